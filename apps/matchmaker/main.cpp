@@ -1,0 +1,10 @@
+#include "engine/app/Runner.h"
+
+int main(int argc, char** argv) {
+  engine::AppInfo app;
+  app.program = "matchmaker";
+  app.title = "Matchmaker";
+  app.mainScene = "Main";
+  app.summary = "Matchmaker: run a matchmaking agency, pair your clients well and keep your reputation.";
+  return engine::RunApp(argc, argv, app);
+}

@@ -1,0 +1,155 @@
+#include "engine/app/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/app/EngineModule.h"
+#include "engine/core/ClassState.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/platform/headless/HeadlessBackend.h"
+#include "engine/scene/Instantiator.h"
+
+namespace engine {
+
+namespace {
+Engine*& CurrentEngine() {
+  static Engine* engine = nullptr;
+  return engine;
+}
+
+struct ModuleEntry {
+  int order;
+  EngineModule::Factory factory;
+};
+std::vector<ModuleEntry>& ModuleFactories() {
+  static std::vector<ModuleEntry> factories;
+  return factories;
+}
+}  // namespace
+
+bool EngineModule::Register(int order, Factory factory) {
+  ModuleFactories().push_back({order, std::move(factory)});
+  return true;
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed ? *options_.seed : RandomSource::SeedFromClock()),
+      handleRandom_(RandomSource::SeedFromClock() ^ 0x9E3779B97F4A7C15ULL) {
+  if (CurrentEngine()) throw std::logic_error("only one engine may run at a time");
+  CurrentEngine() = this;
+  resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
+  storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
+  Storage::Install(storage_.get());
+  Random::Install(&random_);
+  Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
+  Time::Reset();
+  world_ = std::make_unique<World>();
+  auto factories = ModuleFactories();
+  std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  for (auto& f : factories) modules_.push_back(f.factory(*this));
+  backend_ = std::make_unique<HeadlessBackend>();
+}
+
+Engine::~Engine() {
+  pendingRoots_.clear();
+  world_.reset();  // components get their last calls while modules still exist
+  modules_.clear();
+  backend_.reset();
+  ClassStates::ResetAll();
+  Random::Install(nullptr);
+  Storage::Install(nullptr);
+  Settings::SetDevelopment(Settings::DevelopmentDefault());
+  CurrentEngine() = nullptr;
+}
+
+Engine* Engine::Current() { return CurrentEngine(); }
+
+void Engine::SetBackend(std::unique_ptr<Backend> backend) {
+  backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
+}
+
+bool Engine::LoadScene(std::string_view name, std::vector<std::string>* errors) {
+  std::vector<std::string> local;
+  if (!errors) errors = &local;
+  std::string problem;
+  const ObjectFile* file = resources_->FindScene(name, &problem);
+  if (!file) {
+    errors->push_back(problem);
+    return false;
+  }
+  auto roots = Instantiator::BuildScene(*resources_, *file, errors);
+  if (!errors->empty()) return false;
+  world_->DestroySceneRoots();
+  activeScene_ = std::string(name);
+  world_->AttachBatch(std::move(roots), nullptr);
+  return true;
+}
+
+bool Engine::LoadSceneAsync(std::string_view name) {
+  std::vector<std::string> errors;
+  std::string problem;
+  const ObjectFile* file = resources_->FindScene(name, &problem);
+  if (!file) {
+    Log::Error("cannot load scene '" + std::string(name) + "': " + problem);
+    return false;
+  }
+  auto roots = Instantiator::BuildScene(*resources_, *file, &errors);
+  if (!errors.empty()) {
+    for (auto& e : errors) Log::Error(e);
+    return false;
+  }
+  pendingRoots_ = std::move(roots);
+  pendingScene_ = std::string(name);
+  return true;
+}
+
+SceneObject* Engine::Instantiate(std::string_view templateName, SceneObject* parent) {
+  std::vector<std::string> errors;
+  SceneObject* instance = Instantiator::Instantiate(*resources_, templateName, parent, &errors);
+  for (auto& e : errors) Log::Error(e);
+  return instance;
+}
+
+void Engine::Step() {
+  if (!pendingScene_.empty()) {
+    world_->DestroySceneRoots();
+    activeScene_ = std::move(pendingScene_);
+    pendingScene_.clear();
+    world_->AttachBatch(std::move(pendingRoots_), nullptr);
+    pendingRoots_.clear();
+  }
+  float dt = backend_->FrameDelta(options_.fixedStep);
+  Time::BeginFrame(dt);
+  world_->RunPendingStarts();
+
+  backend_->PollEvents(input_);
+  auto events = std::move(input_);
+  input_.clear();
+  for (auto& e : events)
+    for (auto& m : modules_) m->OnInput(e);
+  world_->RunPendingStarts();
+
+  world_->RunUpdates();
+  world_->RunRoutines();
+  for (auto& m : modules_) m->OnLayout();
+  for (auto& m : modules_) m->OnDraw();
+  backend_->Present(*this);
+  world_->FlushDestroyed();
+  for (auto& m : modules_) m->OnAudio(dt);
+}
+
+void Engine::Step(int frames) {
+  for (int i = 0; i < frames; ++i) Step();
+}
+
+void Engine::RunFor(double seconds) {
+  double end = Time::time() + seconds - 1e-9;
+  do {
+    Step();
+  } while (Time::time() < end && !quitRequested_);
+}
+
+}  // namespace engine

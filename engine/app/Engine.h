@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/ResourceStore.h"
+#include "engine/core/Input.h"
+#include "engine/core/RandomSource.h"
+#include "engine/platform/Backend.h"
+#include "engine/scene/World.h"
+#include "engine/storage/Storage.h"
+
+namespace engine {
+
+class EngineModule;
+
+struct EngineOptions {
+  std::string assetRoot;           // the asset folder; empty for in-memory files only
+  std::optional<uint64_t> seed;    // play random source; the clock when missing
+  float fixedStep = 1.0f / 60.0f;  // seconds per frame without a real clock
+  std::string dataDir;             // per-user data; the platform's folder when empty
+  std::optional<bool> development; // the development configuration; the build's default when missing
+};
+
+// One running engine: the world, the assets, the player's storage, the
+// random sources, the modules and the backend. Only one exists at a time;
+// class-wide state of the framework and the game lives and dies with it.
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  World& world() { return *world_; }
+  ResourceStore& resources() { return *resources_; }
+  Storage& storage() { return *storage_; }
+  RandomSource& random() { return random_; }
+  // Identifiers that have nothing to do with play (audio handles).
+  RandomSource& handleRandom() { return handleRandom_; }
+  const EngineOptions& options() const { return options_; }
+
+  // Loads a scene now (single-scene mode: roots not kept by DontDestroyOnLoad
+  // go at the end of the frame). False with the errors when it cannot load.
+  bool LoadScene(std::string_view name, std::vector<std::string>* errors = nullptr);
+  // Parses the scene now and applies it at the start of a later frame.
+  bool LoadSceneAsync(std::string_view name);
+  bool sceneLoadPending() const { return !pendingScene_.empty(); }
+  const std::string& activeSceneName() const { return activeScene_; }
+
+  // A template instance under parent; nullptr after logging its errors.
+  SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+
+  // One frame: pending scene load, starts, input, starts again, updates,
+  // routines, layout, drawing, presenting, end-of-frame destruction, audio.
+  void Step();
+  void Step(int frames);
+  // Frames for that much engine time.
+  void RunFor(double seconds);
+
+  void PushInput(const InputEvent& event) { input_.push_back(event); }
+
+  void SetBackend(std::unique_ptr<Backend> backend);
+  Backend& backend() { return *backend_; }
+
+  template <class M>
+  M* Module() const {
+    for (auto& m : modules_)
+      if (auto* typed = dynamic_cast<M*>(m.get())) return typed;
+    return nullptr;
+  }
+
+  // The title's exit button: the main loop ends after this frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  EngineOptions options_;
+  std::unique_ptr<ResourceStore> resources_;
+  std::unique_ptr<Storage> storage_;
+  RandomSource random_;
+  RandomSource handleRandom_;
+  std::unique_ptr<World> world_;
+  std::vector<std::unique_ptr<EngineModule>> modules_;
+  std::unique_ptr<Backend> backend_;
+  std::vector<InputEvent> input_;
+  std::vector<std::unique_ptr<SceneObject>> pendingRoots_;
+  std::string pendingScene_;
+  std::string activeScene_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+#include "engine/app/Runner.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+bool ParseSeed(const std::string& text, uint64_t* out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+std::string RunnerHelp(const AppInfo& app) {
+  std::string out = fmt::format("usage: {} [options]\n", app.program);
+  if (!app.summary.empty()) out += app.summary + "\n";
+  out += fmt::format(
+      "\noptions:\n"
+      "  --headless        run without a window or sound device\n"
+      "  --seed N          seed the game's random draws (a whole number), so a game can be replayed\n"
+      "  --data-dir DIR    keep the player's files in DIR (default: {})\n"
+      "  --assets DIR      read the game's assets from DIR (default: beside the program)\n"
+      "  --help            show this text\n",
+      Storage::DefaultDataDir());
+  return out;
+}
+
+ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppInfo& app) {
+  ParseResult result;
+  RunnerOptions& o = result.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    auto needValue = [&](const char* what) -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size()) {
+        result.error = fmt::format("{}: {} needs {}", app.program, arg, what);
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--seed") {
+      if (!needValue("a whole number")) return result;
+      uint64_t seed = 0;
+      if (!ParseSeed(value, &seed)) {
+        result.error = fmt::format("{}: --seed needs a whole number, got '{}'", app.program, value);
+        return result;
+      }
+      o.seed = seed;
+    } else if (arg == "--data-dir") {
+      if (!needValue("a directory")) return result;
+      if (value.empty()) {
+        result.error = fmt::format("{}: --data-dir needs a directory", app.program);
+        return result;
+      }
+      o.dataDir = value;
+    } else if (arg == "--assets") {
+      if (!needValue("a directory")) return result;
+      if (value.empty()) {
+        result.error = fmt::format("{}: --assets needs a directory", app.program);
+        return result;
+      }
+      o.assetRoot = value;
+    } else {
+      result.error = fmt::format("{}: unknown option '{}' (see --help)", app.program, args[i]);
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string DefaultAssetRoot(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = fs::absolute(argv0, ec);
+  return (exe.parent_path().parent_path() / "assets").lexically_normal().string();
+}
+
+int RunApp(int argc, char** argv, const AppInfo& app) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParseResult parsed = ParseRunnerOptions(args, app);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 2;
+  }
+  const RunnerOptions& o = parsed.options;
+  if (o.help) {
+    std::fputs(RunnerHelp(app).c_str(), stdout);
+    return 0;
+  }
+  std::string assetRoot = o.assetRoot.empty() ? DefaultAssetRoot(argc > 0 ? argv[0] : nullptr) : o.assetRoot;
+  std::error_code ec;
+  if (!fs::is_directory(assetRoot, ec)) {
+    std::fprintf(stderr, "%s: no asset folder at %s\n", app.program.c_str(), assetRoot.c_str());
+    return 1;
+  }
+
+  EngineOptions options;
+  options.assetRoot = assetRoot;
+  options.seed = o.seed;
+  options.dataDir = o.dataDir;
+  Engine engine(options);
+
+  std::unique_ptr<Backend> window;
+  if (!o.headless) {
+    window = Backend::MakeWindowBackend();
+    if (!window) Log::Info("this build has no window; running headless");
+  }
+
+  Log::Info(fmt::format("{}: assets {}, player data {}", app.title, assetRoot, engine.storage().dataDir()));
+  std::vector<std::string> errors;
+  if (!engine.LoadScene(app.mainScene, &errors)) {
+    std::fprintf(stderr, "%s: the main scene '%s' cannot be loaded:\n", app.program.c_str(), app.mainScene.c_str());
+    for (auto& e : errors) std::fprintf(stderr, "  %s\n", e.c_str());
+    return 1;
+  }
+  Log::Info(fmt::format("scene {} loaded", app.mainScene));
+
+  if (window) {
+    std::string problem;
+    if (window->Open(engine, &problem)) {
+      engine.SetBackend(std::move(window));
+      while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
+      return 0;
+    }
+    Log::Warning("no window could be opened (" + problem + "); running headless");
+  }
+  // Headless without anything to drive it: one frame, then stop.
+  engine.Step();
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppInfo {
+  std::string program = "matchmaker";  // for messages and --help
+  std::string title = "Matchmaker";    // the window's title
+  std::string mainScene = "Main";      // assets/scenes/<mainScene>.scene.json
+  std::string summary;                 // one line for --help
+};
+
+// The runner's options (the host engine's, not the game's).
+struct RunnerOptions {
+  bool headless = false;
+  bool help = false;
+  std::optional<uint64_t> seed;
+  std::string dataDir;
+  std::string assetRoot;
+};
+
+struct ParseResult {
+  RunnerOptions options;
+  std::string error;  // non-empty: print it and exit with status 2
+};
+
+ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppInfo& app);
+std::string RunnerHelp(const AppInfo& app);
+// The folder the program's assets are staged in: <executable dir>/../assets.
+std::string DefaultAssetRoot(const char* argv0);
+
+// Parses the options, loads the main scene and runs the main loop.
+// Exit status: 0 normal end, 1 the main scene cannot load, 2 bad options.
+int RunApp(int argc, char** argv, const AppInfo& app);
+
+}  // namespace engine

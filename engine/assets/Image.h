@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/Sprite.h"
+
+namespace engine {
+
+// An RGBA8 picture, decoded from its PNG on first use.
+class Image : public Asset {
+ public:
+  Image() = default;
+  Image(int width, int height, std::vector<uint8_t> rgba);
+  std::string_view TypeName() const override { return "engine.Image"; }
+
+  int width();
+  int height();
+  const std::vector<uint8_t>& pixels();
+  // The whole picture as one sprite.
+  const Sprite* AsSprite();
+  // Nothing happens when already decoded; a failure leaves a 1x1 magenta
+  // picture and writes an error naming the file.
+  void EnsureDecoded();
+  bool decoded() const { return decoded_; }
+  // Bumped whenever the pixels change, so backends know to upload again.
+  uint64_t revision() const { return revision_; }
+
+  std::string sourceFile;  // absolute path of the PNG, when it came from one
+  std::string encoded;     // in-memory PNG bytes (tests), used instead of sourceFile
+
+ private:
+  bool decoded_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+  uint64_t revision_ = 0;
+  Sprite whole_;
+  bool wholeReady_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/Asset.h"
+
+namespace engine {
+
+// A parsed object template (*.template.json) or scene (*.scene.json).
+struct ObjectFile {
+  std::string file;  // path relative to the asset root, for messages
+  nlohmann::json data;
+};
+
+// The asset folder: text resources, templates, scenes and assets by path.
+// Tests add files in memory, which take precedence over the folder.
+class ResourceStore {
+ public:
+  explicit ResourceStore(std::string root = "");
+  ~ResourceStore();
+
+  const std::string& root() const { return root_; }
+  void AddFile(std::string relativePath, std::string content);
+
+  std::optional<std::string> ReadFile(std::string_view relativePath) const;
+  bool Exists(std::string_view relativePath) const;
+  // Every file whose path ends with the suffix, sorted by path.
+  std::vector<std::string> ListFiles(std::string_view suffix) const;
+
+  // "Data/surnames" reads Data/surnames.txt; nothing when there is no such file.
+  std::optional<std::string> LoadText(std::string_view path) const;
+
+  // An object template by its name (the file's stem, unique across the
+  // assets); nullptr after writing the problem into *problem.
+  const ObjectFile* FindTemplate(std::string_view name, std::string* problem);
+  const ObjectFile* FindScene(std::string_view name, std::string* problem);
+
+  // An asset by path without extension ("perks/Kindness", "Sprites/portraits",
+  // "audio/bgm"), loaded on first use and kept for the whole run.
+  Asset* LoadAsset(std::string_view path, std::string* problem);
+  template <class T>
+  T* Load(std::string_view path, std::string* problem = nullptr) {
+    std::string local;
+    Asset* asset = LoadAsset(path, problem ? problem : &local);
+    T* typed = dynamic_cast<T*>(asset);
+    if (asset && !typed && problem) *problem = "'" + std::string(path) + "' is a " + std::string(asset->TypeName());
+    return typed;
+  }
+
+  // Other kinds of asset files ("audio" registers ".wav"). The loader gets
+  // the store, the asset path and the file's path relative to the root.
+  using Loader = std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& file, std::string* problem)>;
+  static void RegisterLoader(std::string extension, Loader loader);
+
+  // Absolute path of a file in the folder (for decoders that read files).
+  std::string FullPath(std::string_view relativePath) const;
+
+ private:
+  const ObjectFile* ParseObjectFile(const std::string& file, std::string* problem);
+  std::unique_ptr<Asset> LoadDataAsset(const std::string& file, std::string* problem);
+  void IndexTemplates();
+
+  std::string root_;
+  std::map<std::string, std::string, std::less<>> memory_;
+  std::unordered_map<std::string, std::unique_ptr<Asset>> assets_;
+  std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
+  std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
+  std::vector<std::string> templateIndexProblems_;
+};
+
+}  // namespace engine

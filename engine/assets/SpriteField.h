@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/assets/Sprite.h"
+#include "engine/scene/FieldVisitor.h"
+
+namespace engine {
+
+// A sprite field: {"asset": "Sprites/portraits", "sprite": "hair_bob"} for a
+// piece of an atlas, or {"asset": "ui/logo"} for a whole picture.
+template <>
+struct FieldCodec<const Sprite*> {
+  static void Read(const nlohmann::json& j, const Sprite*& v, LoadContext& ctx);
+  static nlohmann::json Write(const Sprite* const& v);
+};
+
+}  // namespace engine

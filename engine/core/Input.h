@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/core/Vector2.h"
+
+namespace engine {
+
+// A pointer event in reference coordinates (720x1280, origin top-left).
+struct InputEvent {
+  enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, Key };
+  enum class KeyCode { None, Back };
+
+  Kind kind = Kind::PointerMove;
+  Vector2 position;
+  float wheel = 0;  // positive scrolls content up (towards the start)
+  KeyCode key = KeyCode::None;
+};
+
+}  // namespace engine

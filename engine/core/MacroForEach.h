@@ -1,0 +1,42 @@
+#pragma once
+
+// ENGINE_FOR_EACH_ARG(M, fixed, a, b, c) expands to M(fixed, a) M(fixed, b) M(fixed, c).
+// Up to 32 arguments.
+
+#define ENGINE_FE_COUNT_(_1,_2,_3,_4,_5,_6,_7,_8,_9,_10,_11,_12,_13,_14,_15,_16,_17,_18,_19,_20,_21,_22,_23,_24,_25,_26,_27,_28,_29,_30,_31,_32,N,...) N
+#define ENGINE_FE_COUNT(...) ENGINE_FE_COUNT_(__VA_ARGS__,32,31,30,29,28,27,26,25,24,23,22,21,20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1)
+#define ENGINE_FE_CAT_(a, b) a##b
+#define ENGINE_FE_CAT(a, b) ENGINE_FE_CAT_(a, b)
+#define ENGINE_FE_1(M, F, x) M(F, x)
+#define ENGINE_FE_2(M, F, x, ...) M(F, x) ENGINE_FE_1(M, F, __VA_ARGS__)
+#define ENGINE_FE_3(M, F, x, ...) M(F, x) ENGINE_FE_2(M, F, __VA_ARGS__)
+#define ENGINE_FE_4(M, F, x, ...) M(F, x) ENGINE_FE_3(M, F, __VA_ARGS__)
+#define ENGINE_FE_5(M, F, x, ...) M(F, x) ENGINE_FE_4(M, F, __VA_ARGS__)
+#define ENGINE_FE_6(M, F, x, ...) M(F, x) ENGINE_FE_5(M, F, __VA_ARGS__)
+#define ENGINE_FE_7(M, F, x, ...) M(F, x) ENGINE_FE_6(M, F, __VA_ARGS__)
+#define ENGINE_FE_8(M, F, x, ...) M(F, x) ENGINE_FE_7(M, F, __VA_ARGS__)
+#define ENGINE_FE_9(M, F, x, ...) M(F, x) ENGINE_FE_8(M, F, __VA_ARGS__)
+#define ENGINE_FE_10(M, F, x, ...) M(F, x) ENGINE_FE_9(M, F, __VA_ARGS__)
+#define ENGINE_FE_11(M, F, x, ...) M(F, x) ENGINE_FE_10(M, F, __VA_ARGS__)
+#define ENGINE_FE_12(M, F, x, ...) M(F, x) ENGINE_FE_11(M, F, __VA_ARGS__)
+#define ENGINE_FE_13(M, F, x, ...) M(F, x) ENGINE_FE_12(M, F, __VA_ARGS__)
+#define ENGINE_FE_14(M, F, x, ...) M(F, x) ENGINE_FE_13(M, F, __VA_ARGS__)
+#define ENGINE_FE_15(M, F, x, ...) M(F, x) ENGINE_FE_14(M, F, __VA_ARGS__)
+#define ENGINE_FE_16(M, F, x, ...) M(F, x) ENGINE_FE_15(M, F, __VA_ARGS__)
+#define ENGINE_FE_17(M, F, x, ...) M(F, x) ENGINE_FE_16(M, F, __VA_ARGS__)
+#define ENGINE_FE_18(M, F, x, ...) M(F, x) ENGINE_FE_17(M, F, __VA_ARGS__)
+#define ENGINE_FE_19(M, F, x, ...) M(F, x) ENGINE_FE_18(M, F, __VA_ARGS__)
+#define ENGINE_FE_20(M, F, x, ...) M(F, x) ENGINE_FE_19(M, F, __VA_ARGS__)
+#define ENGINE_FE_21(M, F, x, ...) M(F, x) ENGINE_FE_20(M, F, __VA_ARGS__)
+#define ENGINE_FE_22(M, F, x, ...) M(F, x) ENGINE_FE_21(M, F, __VA_ARGS__)
+#define ENGINE_FE_23(M, F, x, ...) M(F, x) ENGINE_FE_22(M, F, __VA_ARGS__)
+#define ENGINE_FE_24(M, F, x, ...) M(F, x) ENGINE_FE_23(M, F, __VA_ARGS__)
+#define ENGINE_FE_25(M, F, x, ...) M(F, x) ENGINE_FE_24(M, F, __VA_ARGS__)
+#define ENGINE_FE_26(M, F, x, ...) M(F, x) ENGINE_FE_25(M, F, __VA_ARGS__)
+#define ENGINE_FE_27(M, F, x, ...) M(F, x) ENGINE_FE_26(M, F, __VA_ARGS__)
+#define ENGINE_FE_28(M, F, x, ...) M(F, x) ENGINE_FE_27(M, F, __VA_ARGS__)
+#define ENGINE_FE_29(M, F, x, ...) M(F, x) ENGINE_FE_28(M, F, __VA_ARGS__)
+#define ENGINE_FE_30(M, F, x, ...) M(F, x) ENGINE_FE_29(M, F, __VA_ARGS__)
+#define ENGINE_FE_31(M, F, x, ...) M(F, x) ENGINE_FE_30(M, F, __VA_ARGS__)
+#define ENGINE_FE_32(M, F, x, ...) M(F, x) ENGINE_FE_31(M, F, __VA_ARGS__)
+#define ENGINE_FOR_EACH_ARG(M, F, ...) ENGINE_FE_CAT(ENGINE_FE_, ENGINE_FE_COUNT(__VA_ARGS__))(M, F, __VA_ARGS__)

@@ -1,0 +1,48 @@
+#include "engine/core/RandomSource.h"
+
+#include <chrono>
+
+namespace engine {
+
+int RandomSource::Range(int a, int b) {
+  if (b <= a) return a;
+  // Unbiased bounded draw (rejection of the short final bucket).
+  uint32_t span = uint32_t(int64_t(b) - int64_t(a));
+  uint32_t threshold = uint32_t(-span) % span;
+  for (;;) {
+    uint32_t r = gen_();
+    if (r >= threshold) return int(int64_t(a) + int64_t(r % span));
+  }
+}
+
+float RandomSource::Value() {
+  // 24 bits divided by 2^24 - 1: every value is exact in a float, and both
+  // 0 and 1 come out.
+  uint32_t bits = gen_() >> 8;
+  return float(bits) / float((1u << 24) - 1u);
+}
+
+uint64_t RandomSource::SeedFromClock() {
+  return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+         uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+namespace {
+RandomSource*& Installed() {
+  static RandomSource* source = nullptr;
+  return source;
+}
+RandomSource& Fallback() {
+  static RandomSource source(RandomSource::SeedFromClock());
+  return source;
+}
+}  // namespace
+
+RandomSource& Random::Source() {
+  RandomSource* s = Installed();
+  return s ? *s : Fallback();
+}
+
+void Random::Install(RandomSource* source) { Installed() = source; }
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <pcg_random.hpp>
+
+namespace engine {
+
+// A seedable pcg32 stream with the engine's own mappings to ranges, so a
+// seed gives the same game on every platform and standard library.
+class RandomSource {
+ public:
+  explicit RandomSource(uint64_t seed = 0x853c49e6748fea9bULL) : gen_(seed) {}
+
+  void Seed(uint64_t seed) { gen_.seed(seed); }
+  uint32_t NextU32() { return gen_(); }
+  uint64_t NextU64() { return (uint64_t(gen_()) << 32) | gen_(); }
+
+  // Uniform integer from a up to but not including b; a when b is not above a.
+  int Range(int a, int b);
+  // Uniform single-precision value from 0 to 1, both ends included.
+  float Value();
+  // Uniform float from a to b, both ends included.
+  float Range(float a, float b) { return a + (b - a) * Value(); }
+
+  static uint64_t SeedFromClock();
+
+ private:
+  pcg32 gen_;
+};
+
+// The engine's play source, installed by the running engine. Every draw of
+// the game's rules and screens goes through it.
+class Random {
+ public:
+  static int Range(int a, int b) { return Source().Range(a, b); }
+  static float Value() { return Source().Value(); }
+  static float Range(float a, float b) { return Source().Range(a, b); }
+
+  static RandomSource& Source();
+  // nullptr restores the process's fallback source.
+  static void Install(RandomSource* source);
+};
+
+}  // namespace engine

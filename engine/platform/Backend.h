@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+
+namespace engine {
+
+class Engine;
+
+// What a platform gives the engine: events in, frames out. The headless
+// backend does neither; the desktop one opens a window and a sound device.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual const char* Name() const = 0;
+  // Called once the main scene has loaded; false (with the reason) when the
+  // platform cannot be used.
+  virtual bool Open(Engine&, std::string*) { return true; }
+  virtual void PollEvents(std::vector<InputEvent>&) {}
+  // Seconds the next frame advances.
+  virtual float FrameDelta(float fixedStep) { return fixedStep; }
+  // Shows the frame the engine just built.
+  virtual void Present(Engine&) {}
+  // The player closed the window.
+  virtual bool CloseRequested() const { return false; }
+
+  // The desktop backend registers itself when it is linked in.
+  using Factory = std::function<std::unique_ptr<Backend>()>;
+  static bool RegisterWindowBackend(Factory factory);
+  static std::unique_ptr<Backend> MakeWindowBackend();  // nullptr when none is built in
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/scene/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+const std::string& Component::name() const {
+  static const std::string none;
+  return object_ ? object_->name() : none;
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (World* world = World::Current()) world->RefreshComponent(this);
+}
+
+void Component::DeclareFields(FieldVisitor&) {}
+
+int Component::StartRoutine(std::function<bool()> step) {
+  World* world = World::Current();
+  if (!world) return 0;
+  return world->StartRoutine(this, std::move(step));
+}
+
+void Component::StopRoutine(int routine) {
+  if (World* world = World::Current()) world->StopRoutine(routine);
+}
+
+void Component::StopAllRoutines() {
+  if (World* world = World::Current()) world->StopRoutinesOf(this);
+}
+
+}  // namespace engine

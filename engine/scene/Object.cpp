@@ -1,0 +1,29 @@
+#include "engine/scene/Object.h"
+
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+// Identifiers are never reused within a run, across engines too, so a
+// handle from a torn-down engine can never resolve to a new object.
+int NextId() {
+  static int last = 0;
+  return ++last;
+}
+}  // namespace
+
+Object::Object() : id_(NextId()) {
+  if (World* world = World::Current()) world->Register(this);
+}
+
+Object::~Object() {
+  if (World* world = World::Current()) world->Unregister(this);
+}
+
+Object* Object::FindLive(int id) {
+  World* world = World::Current();
+  return world ? world->FindLive(id) : nullptr;
+}
+
+}  // namespace engine

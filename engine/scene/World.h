@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+// The loaded scenes: the live-object table, the root objects, and the
+// lifecycle of every component. One world exists per running engine.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World* Current();
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Deferred: the object counts as none at once and is torn down at the end
+  // of the frame (OnDisable, then OnDestroy, for everything below it).
+  void Destroy(Object* object);
+  Object* FindLive(int id) const;
+
+  std::vector<SceneObject*> roots() const;
+
+  // Attaches a tree built detached (a scene or template batch) and runs the
+  // creation step: components in hierarchy order get OnCreate, then OnEnable,
+  // when still active in the hierarchy at their turn.
+  void AttachBatch(std::vector<std::unique_ptr<SceneObject>> roots, SceneObject* parent);
+
+  // Single-scene mode: marks every root not kept by DontDestroyOnLoad as
+  // destroyed (torn down at the end of the frame).
+  void DestroySceneRoots();
+
+  // Lookups anywhere in the loaded scenes, roots in order, depth-first.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // The first root object with that name.
+  SceneObject* FindRoot(std::string_view name) const;
+
+  // Frame phases, called by the main loop in this order each frame.
+  void RunPendingStarts();
+  void RunUpdates();
+  void RunRoutines();
+  void FlushDestroyed();
+
+  int StartRoutine(Component* owner, std::function<bool()> step);
+  void StopRoutine(int routine);
+  void StopRoutinesOf(Component* owner);
+
+  // For SceneObject and Component.
+  int Register(Object* object);
+  void Unregister(Object* object);
+  void RefreshTree(SceneObject* object);
+  void RefreshComponent(Component* component);
+  void AddRoot(std::unique_ptr<SceneObject> root, int index = -1);
+  std::unique_ptr<SceneObject> TakeRoot(SceneObject* root);
+  int RootIndex(const SceneObject* root) const;
+  void MoveRoot(SceneObject* root, int index);
+
+ private:
+  void MarkDestroyed(SceneObject* object);
+  void TearDown(SceneObject* object);
+  void TearDown(Component* component);
+  void SetEnabledState(Component* c, bool on);
+  void Compact();
+
+  struct RoutineEntry {
+    int id;
+    int ownerId;
+    std::function<bool()> step;
+    bool stopped;
+  };
+
+  std::unordered_map<int, Object*> live_;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<int> pendingStart_;
+  std::vector<Component*> updateList_;
+  size_t updateHoles_ = 0;
+  std::vector<RoutineEntry> routines_;
+  int lastRoutineId_ = 0;
+  std::vector<Object*> pendingDestroy_;
+  bool tearingDown_ = false;
+};
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+  for (auto& root : roots_)
+    if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (auto& root : roots_)
+    for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The per-user data directory: $XDG_DATA_HOME/matchmaker (by default
+// ~/.local/share/matchmaker), or the runner's --data-dir.
+class Storage {
+ public:
+  explicit Storage(std::string dataDir);
+
+  static std::string DefaultDataDir(std::string_view appName = "matchmaker");
+  static Storage& Current();
+  static void Install(Storage* storage);
+
+  const std::string& dataDir() const { return dataDir_; }
+  // A file name joined to the data directory.
+  std::string Path(std::string_view fileName) const;
+
+  bool Exists(const std::string& path) const;
+  // The whole file, or nothing with the reason in *error.
+  std::optional<std::string> Read(const std::string& path, std::string* error) const;
+  // Creates the directory when missing, writes a temporary file beside the
+  // target, flushes it to disk and renames it over the target, so a failure
+  // at any step leaves the previous file as it was.
+  bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error);
+  bool Delete(const std::string& path, std::string* error);
+  bool Rename(const std::string& from, const std::string& to, std::string* error);
+
+  // Tests make one step of the next writes fail.
+  enum class Step { CreateDirectory, Open, Write, Flush, Rename };
+  void FailNext(Step step, int times = 1);
+  void ClearFaults();
+
+ private:
+  bool Faulted(Step step);
+
+  std::string dataDir_;
+  std::optional<Step> faultStep_;
+  int faultCount_ = 0;
+};
+
+}  // namespace engine
