@@ -29,7 +29,7 @@ std::string Stem(const std::string& file, std::string_view suffix) {
 
 std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, std::string* problem) {
   auto text = store.ReadFile(file);
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  engine::Json j = engine::Json::parse(*text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     *problem = file + ": not valid JSON";
     return nullptr;
@@ -48,7 +48,7 @@ std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, 
   }
   auto atlas = std::make_unique<SpriteAtlas>();
   atlas->image = image;
-  auto numbers = [](const nlohmann::json& v, size_t n) {
+  auto numbers = [](const engine::Json& v, size_t n) {
     if (!v.is_array() || v.size() != n) return false;
     for (auto& e : v)
       if (!e.is_number()) return false;
@@ -151,11 +151,11 @@ const ObjectFile* ResourceStore::ParseObjectFile(const std::string& file, std::s
     *problem = file + ": no such file";
     return nullptr;
   }
-  nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
+  engine::Json data = engine::Json::parse(*text, nullptr, false);
   if (data.is_discarded()) {
     // Parse again with exceptions only to get the position of the fault.
     try {
-      (void)nlohmann::json::parse(*text);
+      (void)engine::Json::parse(*text);
     } catch (const std::exception& e) {
       *problem = file + ": not valid JSON: " + e.what();
       return nullptr;
@@ -215,7 +215,7 @@ std::unique_ptr<Asset> ResourceStore::LoadDataAsset(const std::string& file, std
   std::vector<std::string> errors;
   LoadContext ctx(this, &errors);
   ctx.file = file;
-  static const nlohmann::json empty = nlohmann::json::object();
+  static const engine::Json empty = engine::Json::object();
   FieldVisitor visitor(j.contains("fields") ? j["fields"] : empty, ctx);
   asset->DeclareFields(visitor);
   visitor.ReportUnknown();

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 #include "engine/assets/Asset.h"
 
@@ -18,7 +18,7 @@ namespace engine {
 // A parsed object template (*.template.json) or scene (*.scene.json).
 struct ObjectFile {
   std::string file;  // path relative to the asset root, for messages
-  nlohmann::json data;
+  engine::Json data;
 };
 
 // The asset folder: text resources, templates, scenes and assets by path.

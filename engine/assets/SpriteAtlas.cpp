@@ -23,7 +23,7 @@ void SpriteAtlas::AddSprite(Sprite sprite) {
   sprites_.push_back(std::move(owned));
 }
 
-void FieldCodec<const Sprite*>::Read(const nlohmann::json& j, const Sprite*& v, LoadContext& ctx) {
+void FieldCodec<const Sprite*>::Read(const engine::Json& j, const Sprite*& v, LoadContext& ctx) {
   if (j.is_null()) {
     v = nullptr;
     return;
@@ -52,9 +52,9 @@ void FieldCodec<const Sprite*>::Read(const nlohmann::json& j, const Sprite*& v, 
   ctx.Error("'" + path + "' is a " + std::string(asset->TypeName()) + ", not a picture");
 }
 
-nlohmann::json FieldCodec<const Sprite*>::Write(const Sprite* const& v) {
+engine::Json FieldCodec<const Sprite*>::Write(const Sprite* const& v) {
   if (!v || !v->image) return nullptr;
-  return nlohmann::json{{"asset", v->image->path()}, {"sprite", v->name}};
+  return engine::Json{{"asset", v->image->path()}, {"sprite", v->name}};
 }
 
 }  // namespace engine

@@ -9,8 +9,8 @@ namespace engine {
 // piece of an atlas, or {"asset": "ui/logo"} for a whole picture.
 template <>
 struct FieldCodec<const Sprite*> {
-  static void Read(const nlohmann::json& j, const Sprite*& v, LoadContext& ctx);
-  static nlohmann::json Write(const Sprite* const& v);
+  static void Read(const engine::Json& j, const Sprite*& v, LoadContext& ctx);
+  static engine::Json Write(const Sprite* const& v);
 };
 
 }  // namespace engine

@@ -8,25 +8,25 @@ void DataAsset::DeclareFields(FieldVisitor&) {}
 
 namespace detail {
 
-std::string JsonKind(const nlohmann::json& j) {
+std::string JsonKind(const engine::Json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "true or false";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "a whole number";
-    case nlohmann::json::value_t::number_float: return "a number";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::array: return "a list";
-    case nlohmann::json::value_t::object: return "an object";
+    case engine::Json::value_t::null: return "null";
+    case engine::Json::value_t::boolean: return "true or false";
+    case engine::Json::value_t::number_integer:
+    case engine::Json::value_t::number_unsigned: return "a whole number";
+    case engine::Json::value_t::number_float: return "a number";
+    case engine::Json::value_t::string: return "a string";
+    case engine::Json::value_t::array: return "a list";
+    case engine::Json::value_t::object: return "an object";
     default: return "something else";
   }
 }
 
-void TypeError(LoadContext& ctx, const char* expected, const nlohmann::json& got) {
+void TypeError(LoadContext& ctx, const char* expected, const engine::Json& got) {
   ctx.Error(std::string("expected ") + expected + ", got " + JsonKind(got));
 }
 
-SceneObject* ResolveObjectRef(const nlohmann::json& j, LoadContext& ctx, std::string* path) {
+SceneObject* ResolveObjectRef(const engine::Json& j, LoadContext& ctx, std::string* path) {
   *path = j["ref"].get<std::string>();
   SceneObject* target = ctx.resolvePath ? ctx.resolvePath(*path) : nullptr;
   if (!target) ctx.Error("no object at path '" + *path + "'");
@@ -41,19 +41,19 @@ Object* ComponentOn(SceneObject* object, const std::function<bool(Object*)>& mat
 
 }  // namespace detail
 
-void FieldCodec<Vector2>::Read(const nlohmann::json& j, Vector2& v, LoadContext& ctx) {
+void FieldCodec<Vector2>::Read(const engine::Json& j, Vector2& v, LoadContext& ctx) {
   if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) v = {j[0].get<float>(), j[1].get<float>()};
   else detail::TypeError(ctx, "[x, y]", j);
 }
 
-void FieldCodec<Vector3>::Read(const nlohmann::json& j, Vector3& v, LoadContext& ctx) {
+void FieldCodec<Vector3>::Read(const engine::Json& j, Vector3& v, LoadContext& ctx) {
   bool ok = j.is_array() && (j.size() == 2 || j.size() == 3);
   for (size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
   if (ok) v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
   else detail::TypeError(ctx, "[x, y, z]", j);
 }
 
-void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadContext& ctx) {
+void FieldCodec<Color>::Read(const engine::Json& j, Color& v, LoadContext& ctx) {
   if (j.is_string()) {
     auto c = Color::FromHex(j.get<std::string>());
     if (c) v = *c;

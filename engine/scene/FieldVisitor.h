@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 #include "engine/assets/Asset.h"
 #include "engine/core/Color.h"
@@ -42,9 +42,9 @@ struct FieldCodec;
 class FieldVisitor {
  public:
   // Reads from a JSON object of field values.
-  FieldVisitor(const nlohmann::json& fields, LoadContext& context) : in_(&fields), context_(&context) {}
+  FieldVisitor(const engine::Json& fields, LoadContext& context) : in_(&fields), context_(&context) {}
   // Writes into a JSON object.
-  explicit FieldVisitor(nlohmann::json& out) : out_(&out) {}
+  explicit FieldVisitor(engine::Json& out) : out_(&out) {}
 
   bool reading() const { return in_ != nullptr; }
   LoadContext* context() const { return context_; }
@@ -76,15 +76,15 @@ class FieldVisitor {
   }
 
  private:
-  const nlohmann::json* in_ = nullptr;
-  nlohmann::json* out_ = nullptr;
+  const engine::Json* in_ = nullptr;
+  engine::Json* out_ = nullptr;
   LoadContext* context_ = nullptr;
   std::set<std::string> seen_;
 };
 
 namespace detail {
-std::string JsonKind(const nlohmann::json& j);
-void TypeError(LoadContext& ctx, const char* expected, const nlohmann::json& got);
+std::string JsonKind(const engine::Json& j);
+void TypeError(LoadContext& ctx, const char* expected, const engine::Json& got);
 
 template <class T, class = void>
 struct HasDeclareFields : std::false_type {};
@@ -100,16 +100,16 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <>
 struct FieldCodec<bool> {
-  static void Read(const nlohmann::json& j, bool& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, bool& v, LoadContext& ctx) {
     if (j.is_boolean()) v = j.get<bool>();
     else detail::TypeError(ctx, "true or false", j);
   }
-  static nlohmann::json Write(const bool& v) { return v; }
+  static engine::Json Write(const bool& v) { return v; }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, T& v, LoadContext& ctx) {
     if (j.is_number_integer()) {
       auto n = j.get<int64_t>();
       if (n < int64_t(std::numeric_limits<T>::min()) || (n > 0 && uint64_t(n) > uint64_t(std::numeric_limits<T>::max())))
@@ -120,30 +120,30 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
       detail::TypeError(ctx, "a whole number", j);
     }
   }
-  static nlohmann::json Write(const T& v) { return v; }
+  static engine::Json Write(const T& v) { return v; }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, T& v, LoadContext& ctx) {
     if (j.is_number()) v = j.get<T>();
     else detail::TypeError(ctx, "a number", j);
   }
-  static nlohmann::json Write(const T& v) { return v; }
+  static engine::Json Write(const T& v) { return v; }
 };
 
 template <>
 struct FieldCodec<std::string> {
-  static void Read(const nlohmann::json& j, std::string& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, std::string& v, LoadContext& ctx) {
     if (j.is_string()) v = j.get<std::string>();
     else detail::TypeError(ctx, "a string", j);
   }
-  static nlohmann::json Write(const std::string& v) { return v; }
+  static engine::Json Write(const std::string& v) { return v; }
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumTraits<E>::value>> {
-  static void Read(const nlohmann::json& j, E& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, E& v, LoadContext& ctx) {
     if (j.is_number_integer()) {
       v = E(j.get<int64_t>());
       return;
@@ -156,30 +156,30 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumTraits<E>::val
     if (parsed) v = *parsed;
     else ctx.Error("'" + j.get<std::string>() + "' is not a " + EnumTypeName<E>());
   }
-  static nlohmann::json Write(const E& v) { return EnumName(v); }
+  static engine::Json Write(const E& v) { return EnumName(v); }
 };
 
 template <>
 struct FieldCodec<Vector2> {
-  static void Read(const nlohmann::json& j, Vector2& v, LoadContext& ctx);
-  static nlohmann::json Write(const Vector2& v) { return nlohmann::json::array({v.x, v.y}); }
+  static void Read(const engine::Json& j, Vector2& v, LoadContext& ctx);
+  static engine::Json Write(const Vector2& v) { return engine::Json::array({v.x, v.y}); }
 };
 
 template <>
 struct FieldCodec<Vector3> {
-  static void Read(const nlohmann::json& j, Vector3& v, LoadContext& ctx);
-  static nlohmann::json Write(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+  static void Read(const engine::Json& j, Vector3& v, LoadContext& ctx);
+  static engine::Json Write(const Vector3& v) { return engine::Json::array({v.x, v.y, v.z}); }
 };
 
 template <>
 struct FieldCodec<Color> {
-  static void Read(const nlohmann::json& j, Color& v, LoadContext& ctx);
-  static nlohmann::json Write(const Color& v) { return v.ToHex(); }
+  static void Read(const engine::Json& j, Color& v, LoadContext& ctx);
+  static engine::Json Write(const Color& v) { return v.ToHex(); }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-  static void Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, std::vector<T>& v, LoadContext& ctx) {
     if (!j.is_array()) {
       detail::TypeError(ctx, "a list", j);
       return;
@@ -192,8 +192,8 @@ struct FieldCodec<std::vector<T>> {
       ctx.PopField();
     }
   }
-  static nlohmann::json Write(const std::vector<T>& v) {
-    auto out = nlohmann::json::array();
+  static engine::Json Write(const std::vector<T>& v) {
+    auto out = engine::Json::array();
     for (auto& e : v) out.push_back(FieldCodec<T>::Write(e));
     return out;
   }
@@ -201,7 +201,7 @@ struct FieldCodec<std::vector<T>> {
 
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
-  static void Read(const nlohmann::json& j, std::array<T, N>& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, std::array<T, N>& v, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) {
       ctx.Error("expected a list of " + std::to_string(N) + " values, got " + detail::JsonKind(j));
       return;
@@ -212,8 +212,8 @@ struct FieldCodec<std::array<T, N>> {
       ctx.PopField();
     }
   }
-  static nlohmann::json Write(const std::array<T, N>& v) {
-    auto out = nlohmann::json::array();
+  static engine::Json Write(const std::array<T, N>& v) {
+    auto out = engine::Json::array();
     for (auto& e : v) out.push_back(FieldCodec<T>::Write(e));
     return out;
   }
@@ -223,7 +223,7 @@ struct FieldCodec<std::array<T, N>> {
 // key type a list of [key, value] pairs.
 template <class K, class V, class H>
 struct FieldCodec<OrderedMap<K, V, H>> {
-  static void Read(const nlohmann::json& j, OrderedMap<K, V, H>& m, LoadContext& ctx) {
+  static void Read(const engine::Json& j, OrderedMap<K, V, H>& m, LoadContext& ctx) {
     m.clear();
     if constexpr (std::is_same_v<K, std::string>) {
       if (!j.is_object()) {
@@ -258,14 +258,14 @@ struct FieldCodec<OrderedMap<K, V, H>> {
       }
     }
   }
-  static nlohmann::json Write(const OrderedMap<K, V, H>& m) {
+  static engine::Json Write(const OrderedMap<K, V, H>& m) {
     if constexpr (std::is_same_v<K, std::string>) {
-      auto out = nlohmann::json::object();
+      auto out = engine::Json::object();
       for (auto& [k, v] : m) out[k] = FieldCodec<V>::Write(v);
       return out;
     } else {
-      auto out = nlohmann::json::array();
-      for (auto& [k, v] : m) out.push_back(nlohmann::json::array({FieldCodec<K>::Write(k), FieldCodec<V>::Write(v)}));
+      auto out = engine::Json::array();
+      for (auto& [k, v] : m) out.push_back(engine::Json::array({FieldCodec<K>::Write(k), FieldCodec<V>::Write(v)}));
       return out;
     }
   }
@@ -275,7 +275,7 @@ struct FieldCodec<OrderedMap<K, V, H>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<detail::HasDeclareFields<T>::value && !std::is_base_of_v<Object, T> &&
                                       !std::is_base_of_v<Asset, T>>> {
-  static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, T& v, LoadContext& ctx) {
     if (!j.is_object()) {
       detail::TypeError(ctx, "an object of fields", j);
       return;
@@ -284,8 +284,8 @@ struct FieldCodec<T, std::enable_if_t<detail::HasDeclareFields<T>::value && !std
     v.DeclareFields(visitor);
     visitor.ReportUnknown();
   }
-  static nlohmann::json Write(const T& v) {
-    nlohmann::json out = nlohmann::json::object();
+  static engine::Json Write(const T& v) {
+    engine::Json out = engine::Json::object();
     FieldVisitor visitor(out);
     const_cast<T&>(v).DeclareFields(visitor);
     return out;
@@ -294,7 +294,7 @@ struct FieldCodec<T, std::enable_if_t<detail::HasDeclareFields<T>::value && !std
 
 namespace detail {
 // Resolves {"ref": "path"} to the object at that path in the batch being built.
-SceneObject* ResolveObjectRef(const nlohmann::json& j, LoadContext& ctx, std::string* path);
+SceneObject* ResolveObjectRef(const engine::Json& j, LoadContext& ctx, std::string* path);
 Object* ComponentOn(SceneObject* object, const std::function<bool(Object*)>& matches);
 }  // namespace detail
 
@@ -302,7 +302,7 @@ Object* ComponentOn(SceneObject* object, const std::function<bool(Object*)>& mat
 // on that object, inside the same template (or scene).
 template <class T>
 struct FieldCodec<Ref<T>> {
-  static void Read(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, Ref<T>& v, LoadContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return;
@@ -334,13 +334,13 @@ struct FieldCodec<Ref<T>> {
       ctx.objectPath = savedPath;
     });
   }
-  static nlohmann::json Write(const Ref<T>& v);
+  static engine::Json Write(const Ref<T>& v);
 };
 
 // {"asset": "perks/Kindness"}: a data asset, atlas, image or clip by path.
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-  static void Read(const nlohmann::json& j, T*& v, LoadContext& ctx) {
+  static void Read(const engine::Json& j, T*& v, LoadContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return;
@@ -355,9 +355,9 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     v = dynamic_cast<T*>(asset);
     if (!v) ctx.Error("'" + path + "' is a " + std::string(asset->TypeName()) + ", not the field's type");
   }
-  static nlohmann::json Write(T* const& v) {
+  static engine::Json Write(T* const& v) {
     if (!v) return nullptr;
-    return nlohmann::json{{"asset", v->path()}};
+    return engine::Json{{"asset", v->path()}};
   }
 };
 
@@ -366,13 +366,13 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
 #include "engine/scene/SceneObject.h"
 
 template <class T>
-nlohmann::json engine::FieldCodec<engine::Ref<T>>::Write(const engine::Ref<T>& v) {
+engine::Json engine::FieldCodec<engine::Ref<T>>::Write(const engine::Ref<T>& v) {
   T* target = v.get();
   if (!target) return nullptr;
-  if constexpr (std::is_same_v<T, SceneObject>) return nlohmann::json{{"ref", target->GetPath()}};
-  else if constexpr (std::is_base_of_v<Component, T>) return nlohmann::json{{"ref", target->sceneObject()->GetPath()}};
+  if constexpr (std::is_same_v<T, SceneObject>) return engine::Json{{"ref", target->GetPath()}};
+  else if constexpr (std::is_base_of_v<Component, T>) return engine::Json{{"ref", target->sceneObject()->GetPath()}};
   else {
     auto* c = dynamic_cast<Component*>(target);
-    return c ? nlohmann::json{{"ref", c->sceneObject()->GetPath()}} : nlohmann::json(nullptr);
+    return c ? engine::Json{{"ref", c->sceneObject()->GetPath()}} : engine::Json(nullptr);
   }
 }

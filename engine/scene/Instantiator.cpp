@@ -10,7 +10,7 @@
 
 namespace engine {
 
-using nlohmann::json;
+using Json = engine::Json;
 
 // Builds one batch of detached objects (it may set their flags before they
 // join the world, hence a friend of SceneObject and Component).
@@ -25,7 +25,8 @@ class InstanceBuilder {
     std::string problem;
     const ObjectFile* file = store_.FindTemplate(name, &problem);
     if (!file) {
-      ctx_.Error(problem);
+      if (ctx_.file.empty()) ctx_.Raw(problem);
+      else ctx_.Error(problem);
       return nullptr;
     }
     if (!active_.insert(file->file).second) {
@@ -55,7 +56,7 @@ class InstanceBuilder {
     return root;
   }
 
-  std::unique_ptr<SceneObject> BuildObject(const json& node, const std::string& parentPath) {
+  std::unique_ptr<SceneObject> BuildObject(const Json& node, const std::string& parentPath) {
     if (!node.is_object()) {
       ctx_.objectPath = parentPath;
       ctx_.Error("an object must be a JSON object");
@@ -84,7 +85,7 @@ class InstanceBuilder {
     ReadVector(node, "scale", object->localScale);
 
     if (node.contains("components")) {
-      const json& list = node["components"];
+      const Json& list = node["components"];
       if (!list.is_array()) ctx_.Error("\"components\" must be a list");
       else
         for (size_t i = 0; i < list.size(); ++i) {
@@ -93,7 +94,7 @@ class InstanceBuilder {
         }
     }
     if (node.contains("children")) {
-      const json& list = node["children"];
+      const Json& list = node["children"];
       if (!list.is_array()) {
         ctx_.objectPath = path;
         ctx_.Error("\"children\" must be a list");
@@ -114,7 +115,7 @@ class InstanceBuilder {
   void ResolveScope() { ctx_.RunDeferred(); }
 
  private:
-  std::unique_ptr<SceneObject> BuildNested(const json& node, const std::string& parentPath) {
+  std::unique_ptr<SceneObject> BuildNested(const Json& node, const std::string& parentPath) {
     ctx_.objectPath = parentPath.empty() ? "(root)" : parentPath;
     if (!node["template"].is_string()) {
       ctx_.Error("\"template\" must be a template name");
@@ -130,14 +131,14 @@ class InstanceBuilder {
     return object;
   }
 
-  void ReadVector(const json& node, const char* key, Vector3& out) {
+  void ReadVector(const Json& node, const char* key, Vector3& out) {
     if (!node.contains(key)) return;
     ctx_.PushField(key);
     FieldCodec<Vector3>::Read(node[key], out, ctx_);
     ctx_.PopField();
   }
 
-  void AddComponent(SceneObject& object, const json& entry, size_t index) {
+  void AddComponent(SceneObject& object, const Json& entry, size_t index) {
     ctx_.PushField("components[" + std::to_string(index) + "]");
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
       ctx_.Error("a component needs \"type\"");

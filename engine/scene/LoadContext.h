@@ -27,6 +27,10 @@ class LoadContext {
   std::string FieldPath() const;
 
   void Error(std::string_view problem);
+  // A problem that already says where it is (a file that cannot be read).
+  void Raw(std::string problem) {
+    if (errors_) errors_->push_back(std::move(problem));
+  }
   size_t ErrorCount() const { return errors_ ? errors_->size() : 0; }
   const std::vector<std::string>* errors() const { return errors_; }
 

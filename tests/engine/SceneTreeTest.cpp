@@ -1,0 +1,81 @@
+#include "engine/app/Scene.h"
+#include "engine/scene/FieldVisitor.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+class Marker : public engine::Component {
+  ENGINE_TYPE(Marker, "test.Marker")
+};
+class SpecialMarker : public Marker {
+  ENGINE_TYPE(SpecialMarker, "test.SpecialMarker")
+};
+
+class SceneTreeTest : public testsupport::EngineTest {};
+
+std::vector<std::string> Names(const std::vector<engine::SceneObject*>& objects) {
+  std::vector<std::string> out;
+  for (auto* o : objects) out.push_back(o->name());
+  return out;
+}
+
+TEST_F(SceneTreeTest, SiblingOrderPathsAndFind) {
+  auto* root = engine::CreateObject("Root");
+  auto* a = engine::CreateObject("Item", root);
+  auto* b = engine::CreateObject("Item", root);
+  auto* c = engine::CreateObject("Other", root);
+  EXPECT_EQ(b->GetSiblingIndex(), 1);
+  a->SetAsLastSibling();
+  EXPECT_EQ(Names(root->children()), (std::vector<std::string>{"Item", "Other", "Item"}));
+  EXPECT_EQ(root->GetChild(2), a);
+  c->SetSiblingIndex(0);
+  EXPECT_EQ(root->GetChild(0), c);
+  EXPECT_EQ(root->Find("Item[1]"), a);
+  EXPECT_EQ(root->Find("Item"), b);
+  EXPECT_EQ(root->Find("Item[2]"), nullptr);
+  auto* deep = engine::CreateObject("leaf", a);
+  EXPECT_EQ(deep->GetPath(), "Root/Item/leaf");
+  EXPECT_EQ(root->Find("Item[1]/leaf"), deep);
+  EXPECT_THROW(root->SetParent(deep), std::invalid_argument);
+}
+
+TEST_F(SceneTreeTest, LookupsMatchSubclassesAndFollowTheActiveRules) {
+  auto* root = engine::CreateObject("Root");
+  auto* mid = engine::CreateObject("Mid", root);
+  auto* leaf = engine::CreateObject("Leaf", mid);
+  auto* m1 = root->AddComponent<Marker>();
+  auto* m2 = leaf->AddComponent<SpecialMarker>();
+  mid->SetActive(false);
+
+  EXPECT_EQ(leaf->GetComponentInParent<Marker>(), m2);  // self first
+  EXPECT_EQ(leaf->GetComponentsInParent<Marker>(), (std::vector<Marker*>{m2, m1}));  // inactive ancestors count
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{m1}));
+  EXPECT_EQ(root->GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{m1, m2}));
+  EXPECT_EQ(root->GetComponentInChildren<SpecialMarker>(), nullptr);
+  // Active relative to the object searched from: the inactive ancestor above
+  // it does not matter.
+  EXPECT_EQ(leaf->GetComponentsInChildren<Marker>(), (std::vector<Marker*>{m2}));
+  EXPECT_EQ(engine::FindObjectsOfType<Marker>(), (std::vector<Marker*>{m1}));
+  EXPECT_EQ(engine::FindObjectsOfType<Marker>(true), (std::vector<Marker*>{m1, m2}));
+  engine::Destroy(m1);
+  EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
+}
+
+TEST_F(SceneTreeTest, IdentifiersAreUniqueAndNeverReused) {
+  auto* a = engine::CreateObject("A");
+  int first = a->GetInstanceID();
+  engine::Destroy(a);
+  engine().Step();
+  auto* b = engine::CreateObject("B");
+  EXPECT_GT(b->GetInstanceID(), first);
+  EXPECT_EQ(engine::Object::FindLive(first), nullptr);
+}
+
+TEST_F(SceneTreeTest, HandlesFromATornDownEngineAreDead) {
+  engine::Ref<engine::SceneObject> ref(engine::CreateObject("A"));
+  EXPECT_TRUE(ref);
+  RestartEngine();
+  EXPECT_FALSE(ref);
+}
+
+}  // namespace
