@@ -16,10 +16,22 @@ int RandomSource::Range(int a, int b) {
 }
 
 float RandomSource::Value() {
+  if (nextQueued_ < queued_.size()) {
+    float v = queued_[nextQueued_++];
+    if (nextQueued_ == queued_.size()) {
+      queued_.clear();
+      nextQueued_ = 0;
+    }
+    return v;
+  }
   // 24 bits divided by 2^24 - 1: every value is exact in a float, and both
   // 0 and 1 come out.
   uint32_t bits = gen_() >> 8;
   return float(bits) / float((1u << 24) - 1u);
+}
+
+void RandomSource::QueueValues(std::initializer_list<float> values) {
+  queued_.insert(queued_.end(), values.begin(), values.end());
 }
 
 uint64_t RandomSource::SeedFromClock() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
+
 #include <pcg_random.hpp>
 
 namespace engine {
@@ -22,10 +26,19 @@ class RandomSource {
   // Uniform float from a to b, both ends included.
   float Range(float a, float b) { return a + (b - a) * Value(); }
 
+  // Tests: the next Value() calls give these, in order, and then the
+  // generator takes over again. Boundary rolls such as exactly 0.5 never
+  // come out of the 24-bit mapping, so rules that compare against them can
+  // only be pinned this way. Integer draws are not affected.
+  void QueueValues(std::initializer_list<float> values);
+  size_t queuedValues() const { return queued_.size() - nextQueued_; }
+
   static uint64_t SeedFromClock();
 
  private:
   pcg32 gen_;
+  std::vector<float> queued_;
+  size_t nextQueued_ = 0;
 };
 
 // The engine's play source, installed by the running engine. Every draw of
