@@ -1,0 +1,25 @@
+#pragma once
+
+// Integrated loudness after ITU-R BS.1770: K-weighting (a high shelf for the
+// head and a high-pass for what ears barely hear), mean square over 400 ms
+// blocks overlapping by 75%, an absolute gate at -70 LUFS and a relative
+// gate 10 LU below the level of the blocks that passed it.
+
+#include <vector>
+
+#include "tools/music/Biquad.h"
+
+namespace music {
+
+class Loudness {
+ public:
+  // LUFS of a mono signal; -inf for silence. A signal shorter than one
+  // block is measured as a single block.
+  static double Integrated(const std::vector<float>& samples, double sampleRate);
+
+  // The two K-weighting stages, designed for any sample rate.
+  static Biquad ShelfStage(double sampleRate);
+  static Biquad HighPassStage(double sampleRate);
+};
+
+}  // namespace music
