@@ -1,0 +1,114 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "engine/assets/ResourceStore.h"
+
+namespace engine {
+
+namespace {
+
+uint32_t Read32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t Read16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+std::string Stem(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::unique_ptr<Asset> LoadWav(ResourceStore& store, const std::string& file, std::string* problem) {
+  auto bytes = store.ReadFile(file);
+  if (!bytes) {
+    *problem = file + ": cannot be read";
+    return nullptr;
+  }
+  return AudioClip::DecodeWav(*bytes, file, problem);
+}
+
+const bool wavLoaderRegistered = [] {
+  ResourceStore::RegisterLoader(".wav", LoadWav);
+  return true;
+}();
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
+    : name_(std::move(name)),
+      sampleRate_(sampleRate),
+      channels_(channels < 1 ? 1 : channels),
+      frames_(int64_t(samples.size()) / channels_),
+      samples_(std::move(samples)) {
+  samples_.resize(size_t(frames_ * channels_));
+}
+
+std::unique_ptr<AudioClip> AudioClip::DecodeWav(std::string_view bytes, const std::string& file,
+                                                std::string* problem) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<AudioClip> {
+    *problem = file + ": " + what;
+    return nullptr;
+  };
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t size = bytes.size();
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    return fail("not a WAV file (no RIFF/WAVE header)");
+
+  bool haveFormat = false;
+  uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
+  uint32_t rate = 0;
+  const unsigned char* pcm = nullptr;
+  uint32_t pcmBytes = 0;
+
+  size_t at = 12;
+  while (at + 8 <= size) {
+    std::string id(reinterpret_cast<const char*>(data + at), 4);
+    uint32_t chunk = Read32(data + at + 4);
+    const unsigned char* body = data + at + 8;
+    size_t left = size - at - 8;
+    if (chunk > left) {
+      if (id == "data")
+        return fail(fmt::format("the sound data is cut short ({} of {} bytes)", left, chunk));
+      return fail(fmt::format("the '{}' chunk is cut short", id));
+    }
+    if (id == "fmt ") {
+      if (chunk < 16) return fail("the format chunk is too short");
+      format = Read16(body);
+      channels = Read16(body + 2);
+      rate = Read32(body + 4);
+      blockAlign = Read16(body + 12);
+      bits = Read16(body + 14);
+      // WAVE_FORMAT_EXTENSIBLE names the real format in its sub-format GUID.
+      if (format == 0xFFFE) {
+        if (chunk < 40) return fail("the extensible format chunk is too short");
+        format = Read16(body + 24);
+      }
+      haveFormat = true;
+    } else if (id == "data") {
+      pcm = body;
+      pcmBytes = chunk;
+    }
+    at += 8 + size_t(chunk) + (chunk & 1u);  // chunks are padded to even sizes
+  }
+
+  if (!haveFormat) return fail("no format chunk");
+  if (format != 1) return fail(fmt::format("sample format {} is not PCM (16-bit PCM only)", format));
+  if (bits != 16) return fail(fmt::format("{}-bit samples are not supported (16-bit PCM only)", bits));
+  if (channels != 1 && channels != 2)
+    return fail(fmt::format("{} channels are not supported (mono or stereo only)", channels));
+  if (rate == 0 || rate > 384000) return fail(fmt::format("sample rate {} is not usable", rate));
+  if (blockAlign != channels * 2)
+    return fail(fmt::format("frame size {} does not match {} channel(s) of 16 bits", blockAlign, channels));
+  if (!pcm) return fail("no sound data (no data chunk)");
+  if (pcmBytes % blockAlign != 0)
+    return fail(fmt::format("the sound data holds {} bytes, not a whole number of {}-byte frames", pcmBytes,
+                            blockAlign));
+
+  std::vector<int16_t> samples(pcmBytes / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(Read16(pcm + 2 * i));
+  return std::make_unique<AudioClip>(Stem(file), int(rate), int(channels), std::move(samples));
+}
+
+}  // namespace engine

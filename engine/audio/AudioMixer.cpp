@@ -1,0 +1,212 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kOne = 4294967296.0;  // 1.0 in 32.32 fixed point
+constexpr float kFracScale = 1.0f / 4294967296.0f;
+constexpr float kPcmScale = 1.0f / 32768.0f;
+
+float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN gives 0
+
+// Adds one voice into `out`, ramping its gain from g0 to g1 across the call
+// so volume changes between mixes do not click. False once a clip that does
+// not loop has played its last frame.
+template <int C>
+bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out, int frames) {
+  const AudioClip& clip = *v.clip;
+  const int64_t n = clip.frames();
+  if (n <= 0 || v.step == 0) return false;
+  const int16_t* d = clip.samples();
+  const uint64_t end = uint64_t(n) << 32;
+  // Below this position the frame after the current one is inside the clip.
+  const uint64_t lastFrame = uint64_t(n - 1) << 32;
+  const uint64_t step = v.step;
+  uint64_t pos = v.position;
+  float g = g0 * kPcmScale;
+  const float dg = (g1 - g0) * kPcmScale / float(frames);
+
+  int done = 0;
+  while (done < frames) {
+    if (pos >= end) {
+      if (!loop) break;
+      pos %= end;
+    }
+    const bool inner = pos < lastFrame;
+    const uint64_t limit = inner ? lastFrame : end;
+    const uint64_t run = (limit - pos + step - 1) / step;
+    const int todo = int(std::min<uint64_t>(run, uint64_t(frames - done)));
+    float* o = out + 2 * done;
+    if (inner) {
+      for (int i = 0; i < todo; ++i) {
+        const size_t idx = size_t(pos >> 32);
+        const float frac = float(uint32_t(pos)) * kFracScale;
+        const int16_t* a = d + idx * C;
+        if constexpr (C == 1) {
+          const float s = (float(a[0]) + float(a[1] - a[0]) * frac) * g;
+          o[0] += s;
+          o[1] += s;
+        } else {
+          o[0] += (float(a[0]) + float(a[2] - a[0]) * frac) * g;
+          o[1] += (float(a[1]) + float(a[3] - a[1]) * frac) * g;
+        }
+        o += 2;
+        pos += step;
+        g += dg;
+      }
+    } else {
+      // The clip's last frame leads into its first when looping, else holds.
+      const int16_t* a = d + size_t(n - 1) * C;
+      const int16_t* b = loop ? d : a;
+      for (int i = 0; i < todo; ++i) {
+        const float frac = float(uint32_t(pos)) * kFracScale;
+        if constexpr (C == 1) {
+          const float s = (float(a[0]) + float(b[0] - a[0]) * frac) * g;
+          o[0] += s;
+          o[1] += s;
+        } else {
+          o[0] += (float(a[0]) + float(b[0] - a[0]) * frac) * g;
+          o[1] += (float(a[1]) + float(b[1] - a[1]) * frac) * g;
+        }
+        o += 2;
+        pos += step;
+        g += dg;
+      }
+    }
+    done += todo;
+  }
+  v.position = pos;
+  return loop || pos < end;
+}
+
+bool Render(AudioMixer::Voice& v, bool loop, float target, float* out, int frames) {
+  float from = v.lastGain < 0.0f ? target : v.lastGain;
+  v.lastGain = target;
+  if (v.clip->channels() == 2) return RenderVoice<2>(v, loop, from, target, out, frames);
+  return RenderVoice<1>(v, loop, from, target, out, frames);
+}
+
+}  // namespace
+
+uint64_t AudioMixer::StepFor(int sampleRate) {
+  if (sampleRate <= 0) return 0;
+  return uint64_t(std::llround(double(sampleRate) * kOne / kSampleRate));
+}
+
+void AudioMixer::Channel::Assign(const AudioClip* clip) {
+  if (clip == main.clip) return;
+  main = Voice{};
+  main.clip = clip;
+  main.step = clip ? StepFor(clip->sampleRate()) : 0;
+  mainPlaying = false;
+}
+
+void AudioMixer::Channel::Play() {
+  if (!main.clip) return;
+  if (mainPlaying) main.position = 0;
+  mainPlaying = true;
+}
+
+void AudioMixer::Channel::PlayOneShot(const AudioClip* clip, float scale) {
+  if (!clip || clip->frames() == 0) return;
+  if (oneShots.size() >= kMaxOneShots) oneShots.erase(oneShots.begin());
+  Voice v;
+  v.clip = clip;
+  v.step = StepFor(clip->sampleRate());
+  v.scale = Clamp01(scale);
+  oneShots.push_back(v);
+}
+
+void AudioMixer::Channel::Stop() {
+  mainPlaying = false;
+  main.position = 0;
+  main.lastGain = -1.0f;
+  oneShots.clear();
+}
+
+double AudioMixer::Channel::Time() const {
+  if (!main.clip || main.clip->sampleRate() <= 0) return 0.0;
+  return double(main.position) / kOne / main.clip->sampleRate();
+}
+
+void AudioMixer::Channel::SetTime(double seconds) {
+  if (!main.clip) return;
+  const double n = double(main.clip->frames());
+  double frames = seconds * main.clip->sampleRate();
+  if (!(frames > 0.0) || n <= 0.0) {  // also NaN
+    main.position = 0;
+    return;
+  }
+  if (frames >= n) {
+    if (!loop) {
+      main.position = uint64_t(main.clip->frames()) << 32;
+      return;
+    }
+    frames = std::fmod(frames, n);
+  }
+  main.position = std::min(uint64_t(frames * kOne), (uint64_t(main.clip->frames()) << 32) - 1);
+}
+
+void AudioMixer::Add(Channel* channel) {
+  Guard guard(this);
+  if (std::find(channels_.begin(), channels_.end(), channel) == channels_.end()) channels_.push_back(channel);
+}
+
+void AudioMixer::Remove(Channel* channel) {
+  Guard guard(this);
+  channels_.erase(std::remove(channels_.begin(), channels_.end(), channel), channels_.end());
+}
+
+void AudioMixer::Clear() {
+  Guard guard(this);
+  channels_.clear();
+}
+
+void AudioMixer::SetMasterVolume(float volume) {
+  Guard guard(this);
+  masterVolume_ = Clamp01(volume);
+}
+
+void AudioMixer::SetLock(std::function<void()> lock, std::function<void()> unlock) {
+  lock_ = std::move(lock);
+  unlock_ = std::move(unlock);
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+  if (frames <= 0) return;
+  std::fill(out, out + size_t(frames) * kChannels, 0.0f);
+  for (Channel* c : channels_) {
+    if (!c->isPlaying()) continue;
+    if (c->mainPlaying) {
+      if (!c->main.clip || !Render(c->main, c->loop, c->volume, out, frames)) {
+        // Finished: rewound, as a source reads after its clip ends.
+        c->mainPlaying = false;
+        c->main.position = 0;
+        c->main.lastGain = -1.0f;
+      }
+    }
+    auto& shots = c->oneShots;
+    size_t kept = 0;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      if (Render(shots[i], false, c->volume * shots[i].scale, out, frames)) {
+        if (kept != i) shots[kept] = shots[i];
+        ++kept;
+      }
+    }
+    shots.resize(kept);
+  }
+  const float master = masterVolume_;
+  for (size_t i = 0, count = size_t(frames) * kChannels; i < count; ++i) {
+    float s = out[i] * master;
+    out[i] = s > 1.0f ? 1.0f : (s < -1.0f ? -1.0f : s);
+  }
+  framesMixed_ += uint64_t(frames);
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+
+// The engine's software mixer. Every audio source owns a channel: the clip
+// assigned to it plus the one-shots layered over it. Mix renders all of them
+// into interleaved F32 stereo at 44100 Hz, resampling each clip linearly from
+// its own rate, and advances their playback: a device's callback or, with no
+// device, the engine's frame time (AudioModule) drives it, never both.
+//
+// Threads: a device pulls on its own thread. The backend that attaches one
+// installs its device lock (SetLock); the main thread takes it (Guard) around
+// every change or read of channel state, and Mix runs with it already held
+// (as an SDL callback does). Without a device the lock is empty and free.
+class AudioMixer {
+ public:
+  static constexpr int kSampleRate = 44100;
+  static constexpr int kChannels = 2;
+  // Layered one-shots per source; the oldest makes way beyond this.
+  static constexpr size_t kMaxOneShots = 32;
+
+  // One clip being played: position and step in frames of the clip, 32.32
+  // fixed point, so advancing by N output frames is exact whether it happens
+  // in one call or many.
+  struct Voice {
+    const AudioClip* clip = nullptr;
+    uint64_t position = 0;
+    uint64_t step = 0;
+    float scale = 1.0f;     // a one-shot's own volume factor
+    float lastGain = -1.0f; // gain at the end of the last mix (ramped to the new one); < 0: none yet
+  };
+
+  // The playing state of one audio source.
+  struct Channel {
+    Voice main;             // the assigned clip (main.clip)
+    bool mainPlaying = false;
+    bool loop = false;
+    float volume = 1.0f;
+    std::vector<Voice> oneShots;
+
+    bool isPlaying() const { return mainPlaying || !oneShots.empty(); }
+
+    // The operations of an audio source; the caller holds the mixer's lock.
+    void Assign(const AudioClip* clip);  // a different clip stops the main voice and rewinds
+    void Play();                         // from the current position; a playing clip restarts
+    void PlayOneShot(const AudioClip* clip, float scale);
+    void Stop();                         // everything, rewound
+    double Time() const;                 // seconds into the assigned clip
+    void SetTime(double seconds);        // wraps when looping, else clamped to the clip
+  };
+
+  AudioMixer() = default;
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  void Add(Channel* channel);
+  void Remove(Channel* channel);
+  // Removes every channel (the engine is going away while a device may still pull).
+  void Clear();
+
+  // Writes `frames` stereo frames (2 * frames floats) and advances every
+  // channel by as much. The caller holds the lock.
+  void Mix(float* out, int frames);
+
+  // Output gain over everything, kept within 0..1.
+  float masterVolume() const { return masterVolume_; }
+  void SetMasterVolume(float volume);
+
+  // Total frames mixed so far.
+  uint64_t framesMixed() const { return framesMixed_; }
+
+  void SetLock(std::function<void()> lock, std::function<void()> unlock);
+  void Lock() const {
+    if (lock_) lock_();
+  }
+  void Unlock() const {
+    if (unlock_) unlock_();
+  }
+
+  // Holds the mixer's lock for a scope; a null mixer is fine.
+  class Guard {
+   public:
+    explicit Guard(const AudioMixer* mixer) : mixer_(mixer) {
+      if (mixer_) mixer_->Lock();
+    }
+    ~Guard() {
+      if (mixer_) mixer_->Unlock();
+    }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    const AudioMixer* mixer_;
+  };
+
+  // Step of a clip at this rate, in clip frames per output frame (32.32).
+  static uint64_t StepFor(int sampleRate);
+
+ private:
+  std::vector<Channel*> channels_;
+  float masterVolume_ = 1.0f;
+  uint64_t framesMixed_ = 0;
+  std::function<void()> lock_;
+  std::function<void()> unlock_;
+};
+
+}  // namespace engine

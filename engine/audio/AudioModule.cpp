@@ -1,0 +1,57 @@
+#include "engine/audio/AudioModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Engine.h"
+
+namespace engine {
+
+namespace {
+// After drawing; the mixer only needs to run after end-of-frame destruction,
+// which the frame does before every module's audio step.
+const bool registered = EngineModule::Register(900, [](Engine&) { return std::make_unique<AudioModule>(); });
+}  // namespace
+
+AudioModule::AudioModule() : mixer_(std::make_shared<AudioMixer>()) {}
+
+AudioModule::~AudioModule() {
+  // A device may still hold the mixer; leave it nothing to play.
+  mixer_->Clear();
+}
+
+AudioModule* AudioModule::Current() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->Module<AudioModule>() : nullptr;
+}
+
+std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock, std::function<void()> unlock) {
+  mixer_->SetLock(std::move(lock), std::move(unlock));
+  deviceDriven_ = true;
+  pendingFrames_ = 0.0;
+  lastOutput_.clear();
+  return mixer_;
+}
+
+void AudioModule::DetachDevice() {
+  mixer_->SetLock(nullptr, nullptr);
+  deviceDriven_ = false;
+  pendingFrames_ = 0.0;
+}
+
+void AudioModule::OnAudio(float dt) {
+  if (deviceDriven_) return;
+  lastOutput_.clear();
+  if (!(dt > 0.0f)) return;
+  pendingFrames_ += double(dt) * AudioMixer::kSampleRate;
+  double whole = std::floor(pendingFrames_);
+  pendingFrames_ -= whole;
+  int frames = int(whole);
+  lastOutput_.resize(size_t(frames) * AudioMixer::kChannels);
+  // In device-sized blocks, so a long frame ramps and ends voices as a device would.
+  constexpr int kBlock = 1024;
+  for (int done = 0; done < frames; done += kBlock)
+    mixer_->Mix(lastOutput_.data() + size_t(done) * AudioMixer::kChannels, std::min(kBlock, frames - done));
+}
+
+}  // namespace engine
