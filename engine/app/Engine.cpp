@@ -54,7 +54,7 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-  pendingRoots_.clear();
+  pendingScenes_.clear();
   world_.reset();  // components get their last calls while modules still exist
   modules_.clear();
   backend_.reset();
@@ -101,8 +101,7 @@ bool Engine::LoadSceneAsync(std::string_view name) {
     for (auto& e : errors) Log::Error(e);
     return false;
   }
-  pendingRoots_ = std::move(roots);
-  pendingScene_ = std::string(name);
+  pendingScenes_.push_back({std::string(name), std::move(roots)});
   return true;
 }
 
@@ -114,12 +113,12 @@ SceneObject* Engine::Instantiate(std::string_view templateName, SceneObject* par
 }
 
 void Engine::Step() {
-  if (!pendingScene_.empty()) {
+  if (!pendingScenes_.empty()) {
+    PendingScene next = std::move(pendingScenes_.front());
+    pendingScenes_.pop_front();
     world_->DestroySceneRoots();
-    activeScene_ = std::move(pendingScene_);
-    pendingScene_.clear();
-    world_->AttachBatch(std::move(pendingRoots_), nullptr);
-    pendingRoots_.clear();
+    activeScene_ = std::move(next.name);
+    world_->AttachBatch(std::move(next.roots), nullptr);
   }
   float dt = backend_->FrameDelta(options_.fixedStep);
   Time::BeginFrame(dt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,8 +51,9 @@ class Engine {
   // go at the end of the frame). False with the errors when it cannot load.
   bool LoadScene(std::string_view name, std::vector<std::string>* errors = nullptr);
   // Parses the scene now and applies it at the start of a later frame.
+  // Loads started together complete one per frame, in the order started.
   bool LoadSceneAsync(std::string_view name);
-  bool sceneLoadPending() const { return !pendingScene_.empty(); }
+  bool sceneLoadPending() const { return !pendingScenes_.empty(); }
   const std::string& activeSceneName() const { return activeScene_; }
 
   // A template instance under parent; nullptr after logging its errors.
@@ -90,8 +92,11 @@ class Engine {
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unique_ptr<Backend> backend_;
   std::vector<InputEvent> input_;
-  std::vector<std::unique_ptr<SceneObject>> pendingRoots_;
-  std::string pendingScene_;
+  struct PendingScene {
+    std::string name;
+    std::vector<std::unique_ptr<SceneObject>> roots;
+  };
+  std::deque<PendingScene> pendingScenes_;
   std::string activeScene_;
   bool quitRequested_ = false;
 };
