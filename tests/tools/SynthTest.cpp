@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +30,13 @@ using music::SongParser;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// Scratch paths of their own, so test runs of several build trees at once
+// never share files.
+fs::path ScratchPath(const std::string& name) {
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return fs::temp_directory_path() / (name + "_" + std::to_string(stamp));
+}
 
 fs::path MusicSourceDir() {
   if (const char* root = std::getenv("MM_SOURCE_DIR")) return fs::path(root) / "tools" / "music";
@@ -70,9 +83,9 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
-class SongParserErrors : public ::testing::TestWithParam<ErrorCase> {};
+class MusicSongParserErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(SongParserErrors, NameFileAndLine) {
+TEST_P(MusicSongParserErrors, NameFileAndLine) {
   const ErrorCase& c = GetParam();
   const std::string message = ParseError(kHeader + c.body);
   EXPECT_EQ(message.rfind(c.location, 0), 0u) << message;
@@ -80,7 +93,7 @@ TEST_P(SongParserErrors, NameFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BadSongs, SongParserErrors,
+    BadSongs, MusicSongParserErrors,
     ::testing::Values(
         ErrorCase{"unknown pitch", "track a lead\n  C4:w |\n  D4:h H4:h |\n", "bad.song:6:", "'H4' is not a note"},
         ErrorCase{"unknown duration", "track a lead\n  C4:w C4:z\n", "bad.song:5:", "unknown duration 'z'"},
@@ -106,14 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(SongParser, LoopMustDeclareItsBars) {
+TEST(MusicSongParser, LoopMustDeclareItsBars) {
   const std::string message = ParseError("tempo 96\nloop\ninstrument l sine\ntrack a l\n  C4:w\n");
   EXPECT_EQ(message.rfind("bad.song:2:", 0), 0u) << message;
   EXPECT_NE(message.find("bars"), std::string::npos) << message;
 }
 
-TEST(SongParser, ErrorInAnIncludedFileNamesThatFile) {
-  const fs::path dir = fs::temp_directory_path() / "mm_synth_test_include";
+TEST(MusicSongParser, ErrorInAnIncludedFileNamesThatFile) {
+  const fs::path dir = ScratchPath("mm_synth_include");
   fs::create_directories(dir);
   {
     std::ofstream(dir / "band.inc") << "# voices\ninstrument lead pulse\ninstrument bass triangle widht=3\n";
@@ -140,7 +153,7 @@ TEST(SongParser, ErrorInAnIncludedFileNamesThatFile) {
   fs::remove_all(dir);
 }
 
-TEST(SongParser, ExpandsGroupsChordsTiesAndDefaultDurations) {
+TEST(MusicSongParser, ExpandsGroupsChordsTiesAndDefaultDurations) {
   const Song song = SongParser::ParseText(
       "tempo 96\n"
       "time 3/4\n"
@@ -176,7 +189,7 @@ TEST(SongParser, ExpandsGroupsChordsTiesAndDefaultDurations) {
 
 // The game swaps between the band pieces at the same playback position, so
 // they must match sample for sample; win and lose are short stings.
-TEST(GameMusic, PiecesHaveTheirLengths) {
+TEST(MusicPieces, PiecesHaveTheirLengths) {
   const Renderer renderer;
   struct Piece {
     const char* name;
@@ -230,7 +243,7 @@ double Correlation(const float* a, const float* b, size_t n) {
 // A loop must sound exactly like one pass of the figure played over and
 // over: the tails of its end are heard at its start, and the seam is
 // invisible.
-TEST(Renderer, LoopSoundsLikeTheFigureRepeated) {
+TEST(MusicRenderer, LoopSoundsLikeTheFigureRepeated) {
   const Renderer renderer;
   const Song loop = SongParser::ParseText(Figure("bars 1\nloop\n") + "  r:h C5:e E5:e G5:q |\n", "loop.song");
   const Song repeated =
@@ -253,7 +266,7 @@ TEST(Renderer, LoopSoundsLikeTheFigureRepeated) {
 
 // The target is met by scaling while the peaks have room; a target beyond
 // that is approached by limiting, and no sample ever passes the ceiling.
-TEST(Renderer, HitsTheLoudnessTargetAndStaysBelowTheCeiling) {
+TEST(MusicRenderer, HitsTheLoudnessTargetAndStaysBelowTheCeiling) {
   const Renderer renderer;
   auto render = [&](int target) {
     const Song song = SongParser::ParseText(
@@ -275,7 +288,7 @@ TEST(Renderer, HitsTheLoudnessTargetAndStaysBelowTheCeiling) {
 
 // -------------------------------------------------------------- loudness
 
-TEST(Loudness, KWeightingAt48kHzMatchesThePublishedFilters) {
+TEST(MusicLoudness, KWeightingAt48kHzMatchesThePublishedFilters) {
   const music::Biquad shelf = music::Loudness::ShelfStage(48000.0);
   EXPECT_NEAR(shelf.b0, 1.53512485958697, 1e-9);
   EXPECT_NEAR(shelf.b1, -2.69169618940638, 1e-9);
@@ -287,7 +300,7 @@ TEST(Loudness, KWeightingAt48kHzMatchesThePublishedFilters) {
   EXPECT_NEAR(highPass.a2, 0.99007225036621, 1e-9);
 }
 
-TEST(Loudness, FullScaleToneReadsMinusThreeAtEveryRate) {
+TEST(MusicLoudness, FullScaleToneReadsMinusThreeAtEveryRate) {
   for (double rate : {22050.0, 44100.0, 48000.0}) {
     SCOPED_TRACE(rate);
     EXPECT_NEAR(music::Loudness::Integrated(Sine(997.0, 1.0, 5.0, rate), rate), -3.01, 0.05);
@@ -296,7 +309,7 @@ TEST(Loudness, FullScaleToneReadsMinusThreeAtEveryRate) {
 
 // Twice as much silence as tone would read 4.8 LU quieter without the
 // gates; only the few blocks that straddle the tone's end still count.
-TEST(Loudness, SilenceIsGatedOut) {
+TEST(MusicLoudness, SilenceIsGatedOut) {
   const double rate = 22050.0;
   std::vector<float> tone = Sine(997.0, 0.1, 3.0, rate);
   const double alone = music::Loudness::Integrated(tone, rate);
@@ -308,8 +321,8 @@ TEST(Loudness, SilenceIsGatedOut) {
 
 // --------------------------------------------------------------- WAV files
 
-TEST(WavWriter, WritesMono16BitPcm) {
-  const fs::path path = fs::temp_directory_path() / "mm_synth_test.wav";
+TEST(MusicWavWriter, WritesMono16BitPcm) {
+  const fs::path path = ScratchPath("mm_synth") += ".wav";
   music::WavWriter::Write(path, {1.0f, -1.0f, 0.5f, 2.0f}, 22050);
   std::ifstream in(path, std::ios::binary);
   const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -46,8 +46,8 @@ struct Instrument {
   double indexFloor = 0.0;    // ifloor: share of the index that never decays
   double noise = 0.0;         // noise: white noise mixed in at note start
   double noiseDecay = 0.02;   // noisedecay: seconds for that noise to fall to 1/e
-  int pitch = 60;             // pitch: MIDI note of an 'x' hit
-  double maxLength = 8.0;     // maxlength: seconds after which a voice is cut
+  int pitch = 60;             // pitch: the note an 'x' hit sounds, as a name (A1)
+  double maxLength = 8.0;     // maxlength: seconds after which a voice fades out
 };
 
 struct NoteEvent {

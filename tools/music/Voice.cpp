@@ -53,7 +53,8 @@ Voice::Voice(const Instrument& instrument, int midiNote, double velocity, double
       amplitude_(velocity * std::pow(10.0, instrument.gainDb / 20.0)),
       env_(instrument.attack, instrument.decay, instrument.sustain, instrument.release, sampleRate),
       rng_(seed),
-      maxSamples_(static_cast<std::int64_t>(instrument.maxLength * sampleRate)) {
+      maxSamples_(static_cast<std::int64_t>(instrument.maxLength * sampleRate)),
+      cutFade_(std::max<std::int64_t>(1, std::min(maxSamples_ / 2, static_cast<std::int64_t>(0.05 * sampleRate)))) {
   const int n = instrument.unison;
   for (int k = 0; k < n; ++k) {
     const double cents = n == 1 ? 0.0 : instrument.detune * (static_cast<double>(k) / (n - 1) - 0.5);
@@ -133,8 +134,12 @@ float Voice::Next() {
   float out = lowPass_.LowPass(static_cast<float>(sample));
   if (inst_.steep) out = lowPass2_.LowPass(out);
   if (inst_.hipass > 0.0) out = highPass_.HighPass(out);
+  // A voice cut at its longest length fades out quickly instead of clicking.
+  float cut = 1.0f;
+  const std::int64_t left = maxSamples_ - age_;
+  if (left < cutFade_) cut = static_cast<float>(left) / static_cast<float>(cutFade_);
   ++age_;
-  return out * env_.Next() * static_cast<float>(amplitude_);
+  return out * env_.Next() * static_cast<float>(amplitude_) * cut;
 }
 
 }  // namespace music

@@ -39,6 +39,7 @@ class Voice {
   double noiseLevel_ = 0.0;
   std::int64_t age_ = 0;
   std::int64_t maxSamples_;
+  std::int64_t cutFade_;  // samples over which a cut voice fades
 };
 
 }  // namespace music
