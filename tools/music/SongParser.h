@@ -3,12 +3,14 @@
 // Song files: the text the music and the sound effects are written in.
 //
 // One statement a line; a '#' at the start of a word starts a comment (so
-// F#3 is a note, not a comment). A line that begins with one of
-// the keywords below is a directive, any other line continues the notes of
-// the track opened last.
+// F#3 is a note, not a comment). A line that begins with one of the
+// keywords below is a directive, any other line continues the notes of the
+// track opened last. A later directive overrides an earlier one, so a song
+// can change what an included file set.
 //
 //   tempo 96              quarter notes per minute
-//   time 4/4              meter (beats per bar / note value of a beat)
+//   time 4/4              meter (beats per bar / note value of a beat),
+//                         before the first track
 //   bars 16               declared length; every track must fill it exactly.
 //                         Required for loops.
 //   loop                  the piece repeats: notes and echoes that ring past
