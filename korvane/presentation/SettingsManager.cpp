@@ -1,0 +1,7 @@
+#include "korvane/presentation/SettingsManager.h"
+
+namespace Korvane {
+
+void SettingsManager::InitializeManager() {}
+
+}  // namespace Korvane

@@ -1,0 +1,13 @@
+#include "korvane/presentation/TransformExtension.h"
+
+#include "engine/app/Scene.h"
+
+namespace Korvane {
+
+void TransformExtension::DestroyAllChild(engine::SceneObject* node) {
+  if (!node) return;
+  for (engine::SceneObject* child : node->children())
+    if (!child->IsDestroyed()) engine::Destroy(child);
+}
+
+}  // namespace Korvane
