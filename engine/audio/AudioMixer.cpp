@@ -81,6 +81,7 @@ bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out
     }
     done += todo;
   }
+  if (loop && pos >= end) pos %= end;
   v.position = pos;
   return loop || pos < end;
 }
