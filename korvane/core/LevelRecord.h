@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Korvane {
+
+// A named level with the experience collected towards the next one.
+class LevelRecord {
+ public:
+  static constexpr const char* PayloadTypeName = "Korvane.LevelRecord";
+
+  LevelRecord() = default;
+  LevelRecord(std::string key, int32_t level, int32_t exp = 0);
+
+  std::string key;
+  int32_t level = 0;
+  int32_t exp = 0;  // may be negative: a level up does not check that it was earned
+
+  bool operator==(const LevelRecord&) const = default;
+
+  nlohmann::json ToPayload() const;
+  static LevelRecord FromPayload(const nlohmann::json& payload);
+};
+
+}  // namespace Korvane

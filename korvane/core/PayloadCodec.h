@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/OrderedMap.h"
+#include "korvane/core/PayloadReader.h"
+
+namespace Korvane {
+
+// How one type of the player's profile turns into a typed payload and back.
+// TypeName() is stored in the file's header, so a file can only ever load as
+// the type it was saved as. Records bring their own conversion:
+//   static constexpr const char* PayloadTypeName = "Korvane.LevelRecord";
+//   nlohmann::json ToPayload() const;
+//   static LevelRecord FromPayload(const nlohmann::json&);  // throws PayloadReader::Error
+template <class T>
+struct PayloadCodec {
+  static std::string TypeName() { return T::PayloadTypeName; }
+  static nlohmann::json Encode(const T& value) { return value.ToPayload(); }
+  static T Decode(const nlohmann::json& payload) { return T::FromPayload(payload); }
+};
+
+template <>
+struct PayloadCodec<int32_t> {
+  static std::string TypeName() { return "int32"; }
+  static nlohmann::json Encode(int32_t value) { return value; }
+  static int32_t Decode(const nlohmann::json& payload) { return PayloadReader::ToInt32(payload, "the value"); }
+};
+
+// A map is a list of [key, value] pairs rather than a CBOR map: the list keeps
+// the map's insertion order, and a repeated key is caught instead of one of
+// the two silently winning.
+template <class V>
+struct PayloadCodec<engine::OrderedMap<std::string, V>> {
+  using Map = engine::OrderedMap<std::string, V>;
+
+  static std::string TypeName() { return "map<string, " + PayloadCodec<V>::TypeName() + ">"; }
+
+  static nlohmann::json Encode(const Map& map) {
+    auto out = nlohmann::json::array();
+    for (const auto& [key, value] : map) out.push_back(nlohmann::json::array({key, PayloadCodec<V>::Encode(value)}));
+    return out;
+  }
+
+  static Map Decode(const nlohmann::json& payload) {
+    if (!payload.is_array())
+      PayloadReader::Fail(fmt::format("the map is {}, not a list of entries", PayloadReader::Kind(payload)));
+    Map map;
+    size_t index = 0;
+    for (const auto& entry : payload) {
+      if (!entry.is_array() || entry.size() != 2)
+        PayloadReader::Fail(fmt::format("map entry {} is not a [key, value] pair", index));
+      std::string key = PayloadReader::ToString(entry[0], fmt::format("the key of map entry {}", index));
+      if (map.contains(key))
+        PayloadReader::Fail(fmt::format("map entry {} repeats the key {}", index, PayloadReader::Quote(key)));
+      try {
+        map.insert(key, PayloadCodec<V>::Decode(entry[1]));
+      } catch (const PayloadReader::Error& e) {
+        PayloadReader::Fail(fmt::format("map entry {} ({}): {}", index, PayloadReader::Quote(key), e.what()));
+      }
+      ++index;
+    }
+    return map;
+  }
+};
+
+}  // namespace Korvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "korvane/core/PayloadCodec.h"
+
+namespace Korvane {
+
+// The bytes of a profile file. All numbers are little-endian:
+//
+//   offset  size  field
+//   0       4     magic "KVPF"
+//   4       2     format version (1)
+//   6       2     length n of the type name (1..kMaxTypeName)
+//   8       n     type name, e.g. "map<string, Korvane.LevelRecord>"
+//   8+n     4     payload length
+//   12+n    4     CRC-32 of every byte before this field and of the payload
+//   16+n    ...   payload: CBOR of the type's own conversion, nothing after it
+//
+// Decoding checks each of these before it trusts the next, reads no more
+// than the file holds, refuses files above kMaxFileSize and payloads nested
+// deeper than kMaxDepth, and only ever yields the type asked for.
+class ProfileFileFormat {
+ public:
+  static constexpr uint16_t kVersion = 1;
+  static constexpr size_t kMaxFileSize = size_t(1) << 20;
+  static constexpr size_t kMaxTypeName = 200;
+  static constexpr int kMaxDepth = 16;
+  static constexpr size_t kHeaderFixedSize = 16;
+
+  // Header and payload around already encoded payload bytes.
+  static std::string Frame(std::string_view typeName, std::string_view payload);
+  // The payload bytes of a file that holds expectedType, or false with what is wrong.
+  static bool Unframe(std::string_view file, std::string_view expectedType, std::string_view& payload,
+                      std::string& error);
+
+  static std::string EncodePayload(const nlohmann::json& payload);
+  static bool DecodePayload(std::string_view bytes, nlohmann::json& out, std::string& error);
+
+  static uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
+
+  template <class T>
+  static std::string Encode(const T& data) {
+    return Frame(PayloadCodec<T>::TypeName(), EncodePayload(PayloadCodec<T>::Encode(data)));
+  }
+
+  // Leaves `out` untouched unless the whole file is good.
+  template <class T>
+  static bool Decode(std::string_view file, T& out, std::string& error) {
+    std::string_view payloadBytes;
+    if (!Unframe(file, PayloadCodec<T>::TypeName(), payloadBytes, error)) return false;
+    nlohmann::json payload;
+    if (!DecodePayload(payloadBytes, payload, error)) return false;
+    try {
+      out = PayloadCodec<T>::Decode(payload);
+    } catch (const PayloadReader::Error& e) {
+      error = e.what();
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace Korvane
