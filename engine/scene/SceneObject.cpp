@@ -160,4 +160,18 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   return raw;
 }
 
+bool SceneObject::MoveComponentTo(Component* component, SceneObject* target) {
+  if (!component || !target || target == this || target->IsDestroyed() || component->IsDestroyed()) return false;
+  for (auto it = components_.begin(); it != components_.end(); ++it) {
+    if (it->get() != component) continue;
+    std::unique_ptr<Component> moving = std::move(*it);
+    components_.erase(it);
+    component->object_ = target;
+    target->components_.push_back(std::move(moving));
+    if (World* world = World::Current()) world->RefreshComponent(component);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace engine

@@ -65,6 +65,10 @@ class SceneObject final : public Object {
     return raw;
   }
   Component* AddComponent(std::unique_ptr<Component> component);
+  // Moves one of this object's components to another live object, keeping
+  // its identity and its state; enable and disable calls follow when the
+  // move changes whether it is active. False when it is not one of ours.
+  bool MoveComponentTo(Component* component, SceneObject* target);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Lookups match a class and its subclasses and skip destroyed objects.
