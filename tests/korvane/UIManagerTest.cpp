@@ -4,6 +4,7 @@
 
 #include "engine/app/Scene.h"
 #include "engine/scene/FieldVisitor.h"
+#include "korvane/core/Toolbox.h"
 #include "korvane/presentation/UIManager.h"
 #include "tests/support/EngineFixture.h"
 
@@ -183,6 +184,19 @@ TEST_F(UIManagerTest, PanelsSurviveASceneLoad) {
   EXPECT_TRUE(office);
   EXPECT_NE(world().FindRoot("UIRoot"), nullptr);
   EXPECT_NE(world().FindRoot("Fresh"), nullptr);
+}
+
+TEST_F(UIManagerTest, TheRegistryInitialisesTheManagerFromSceneData) {
+  AddFile("scenes/Start.scene.json", R"({"roots": [{"name": "Toolbox",
+    "components": [{"type": "Korvane.Toolbox"}],
+    "children": [{"name": "UI", "components": [{"type": "Korvane.UIManager",
+                                                 "fields": {"templateNameList": ["Office", "Title"]}}]}]}]})");
+  ASSERT_TRUE(engine().LoadScene("Start"));
+  auto* manager = Korvane::Toolbox::Instance()->GetManager<UIManager>();
+  EXPECT_EQ(manager->sceneObject()->name(), "UI");
+  EXPECT_EQ(RootChildren(manager), (Strings{"Office", "(Title)"}));
+  ASSERT_NE(manager->GetPanel<TitlePanel>(), nullptr);
+  EXPECT_EQ(world().FindRoot("UIRoot"), manager->uiRoot());
 }
 
 }  // namespace
