@@ -1,0 +1,96 @@
+#pragma once
+
+// What one frame shows, backend-neutral: textured, coloured triangles
+// (usually quads) grouped into commands that share a texture and a clip
+// rectangle, in drawing order. Solid colours sample a white texel of the
+// font atlas, so most of the UI is one texture.
+//
+// A backend only has to:
+//   - upload each command's texture (an engine::Image, RGBA8, straight
+//     alpha) and upload again when its revision() changes; textures live as
+//     long as the engine that drew them;
+//   - scale reference coordinates (referenceSize, origin top left) to its
+//     window, set the clip rectangle as a scissor, and draw indices
+//     [firstIndex, firstIndex + indexCount) of the shared vertex buffer with
+//     straight-alpha "over" blending;
+//   - present.
+// Besides the geometry the list keeps one record per drawn element (image or
+// text) so tests and automation can ask what is visible, where and with
+// which text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/Rect.h"
+
+namespace engine {
+
+class Image;
+
+struct DrawVertex {
+  float x = 0, y = 0;  // reference coordinates
+  float u = 0, v = 0;  // normalised texture coordinates
+  uint32_t color = 0xFFFFFFFF;  // RGBA8, r in the lowest byte (as SDL_Color in memory)
+};
+
+struct DrawCommand {
+  Image* texture = nullptr;
+  Rect clip;  // reference coordinates; nothing outside it is drawn
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+// One visible element of the frame, for inspection.
+struct DrawnElement {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  int objectId = 0;   // the scene object it belongs to
+  Rect rect;          // where it is on screen, before clipping
+  Rect clip;          // the clip rectangle it was drawn with
+  Color color;        // final colour (tint and group alpha applied)
+  std::string text;   // the text as written, for text elements
+  const void* sprite = nullptr;  // the engine::Sprite drawn, if any
+  bool raycastTarget = false;
+
+  Rect visibleRect() const { return rect.Intersect(clip); }
+};
+
+class DrawList {
+ public:
+  static constexpr float kReferenceWidth = 720;
+  static constexpr float kReferenceHeight = 1280;
+  Vector2 referenceSize{kReferenceWidth, kReferenceHeight};
+
+  std::vector<DrawVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<DrawCommand> commands;
+  std::vector<DrawnElement> elements;
+
+  // Keeps the capacity, so a steady frame allocates nothing.
+  void Clear();
+
+  // Pure geometry. Corners in order top-left, top-right, bottom-right,
+  // bottom-left (any convex quad works); uv the same order.
+  void AddQuad(Image* texture, const Rect& clip, const Vector2 (&pos)[4], const Vector2 (&uv)[4],
+               const uint32_t (&colors)[4]);
+  void AddQuad(Image* texture, const Rect& clip, const Rect& rect, Vector2 uv0, Vector2 uv1, uint32_t color);
+  void AddTriangle(Image* texture, const Rect& clip, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c);
+
+  static uint32_t PackColor(const Color& c);
+  static Color UnpackColor(uint32_t packed);
+
+  // Inspection helpers over elements.
+  // Text elements in drawing order.
+  std::vector<const DrawnElement*> Texts() const;
+  // The first text element whose text equals / contains the given text.
+  const DrawnElement* FindText(std::string_view exact) const;
+  const DrawnElement* FindTextContaining(std::string_view part) const;
+
+ private:
+  DrawCommand& CommandFor(Image* texture, const Rect& clip);
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/IPointerHandler.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine {
+
+// A pressable element ("engine.Button"). A click (press and release over
+// it) runs onClick when the button is interactable: its own flag and every
+// enclosing CanvasGroup's. In data:
+//   "interactable": true,
+//   "targetGraphic": {"ref": "..."}   the graphic that shows the state
+//                                      (default: the graphic on its own object)
+//   "pressedColor": "#C73E5B"         shown while held (unset: no change)
+//   "disabledColor": "#B9AFC0"        shown while not interactable (unset: no change)
+//   "onClick": [{"call": "...", "target": {"ref": "..."}, "argument": ...}]
+// Run-time callbacks: onClick.AddListener(fn) returns an id for
+// onClick.RemoveListener; onClick.RemoveAllListeners keeps the data calls.
+class Button : public Component, public IPointerHandler {
+  ENGINE_TYPE(Button, "engine.Button")
+
+  bool interactable = true;
+  Ref<Graphic> targetGraphic;
+  Color pressedColor = Color::Clear();
+  Color disabledColor = Color::Clear();
+  UIEvent<> onClick;
+
+  void DeclareFields(FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnDisable() override;
+
+  bool IsInteractable() const;
+  bool isPressed() const { return pressed_; }
+  // What a click does: onClick's snapshot, if interactable.
+  void Click();
+
+  bool HandlesPointerEvent(EventTriggerType kind) const override;
+  void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
+
+  // Called by the UI each frame so the state colour follows interactability.
+  void RefreshStateColor();
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldVisitor.h"
+
+namespace engine {
+
+// How a child takes part in its parent's layout group ("engine.LayoutElement").
+// Negative values are unset: the child's own size (or its text, or its own
+// group) decides. ignoreLayout leaves the child where its rectangle puts it.
+class LayoutElement : public Component {
+  ENGINE_TYPE(LayoutElement, "engine.LayoutElement")
+
+  bool ignoreLayout = false;
+  float preferredWidth = -1;
+  float preferredHeight = -1;
+  float flexibleWidth = -1;
+  float flexibleHeight = -1;
+
+  void DeclareFields(FieldVisitor& v) override {
+    Component::DeclareFields(v);
+    v.Field("ignoreLayout", ignoreLayout);
+    v.Field("preferredWidth", preferredWidth);
+    v.Field("preferredHeight", preferredHeight);
+    v.Field("flexibleWidth", flexibleWidth);
+    v.Field("flexibleHeight", flexibleHeight);
+  }
+};
+
+}  // namespace engine

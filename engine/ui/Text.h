@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace engine {
+
+// A text label ("engine.Text"). Line breaks are kept as written, a tab moves
+// to the next tab stop (every tabWidth pixels, default eight spaces), and
+// with wrap on, lines break at spaces to fit the rectangle's width. Text
+// outside the rectangle still draws (only clip rectangles cut it). Not a
+// raycast target unless set.
+class Text : public Graphic {
+  ENGINE_TYPE(Text, "engine.Text")
+
+  Text();
+
+  std::string text;
+  float fontSize = 32;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  float lineSpacing = 1.25f;
+  float tabWidth = 0;
+
+  void DeclareFields(FieldVisitor& v) override;
+
+  void SetText(std::string value) { text = std::move(value); }
+
+  // The unwrapped width of the widest line, and the height of the text
+  // wrapped at the given width (the current rectangle's when negative).
+  float preferredWidth();
+  float preferredHeight(float width = -1);
+  // Lines as last laid out for drawing.
+  int lineCount();
+
+  void Populate(UIDrawContext& context) override;
+
+ private:
+  const TextLayoutResult& Layout(Vector2 box, bool bake);
+  TextLayoutSettings Settings() const;
+
+  struct Cache {
+    std::string text;
+    TextLayoutSettings settings;
+    Vector2 box{-1, -1};
+    bool baked = false;
+    uint64_t atlasRevision = 0;
+    TextLayoutResult result;
+  };
+  Cache cache_;
+  Cache measure_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/app/EngineModule.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FontAtlas.h"
+#include "engine/render/Rect.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class Button;
+class Engine;
+class Graphic;
+class PointerRouter;
+class SceneObject;
+
+// The UI's frame steps: pointer input routed to elements (OnInput), the
+// layout of every rectangle (OnLayout) and the frame's draw list (OnDraw).
+// Roots, and children of each object, are visited in sibling order, stably
+// sorted by their object's layer, so panels draw in layer order and
+// within a panel in sibling order; the pointer hits the last-drawn raycast
+// target under it.
+class UIModule : public EngineModule {
+ public:
+  explicit UIModule(Engine& engine);
+  ~UIModule() override;
+
+  // The running engine's UI; nullptr without an engine.
+  static UIModule* Current();
+
+  void OnInput(const InputEvent& event) override;
+  void OnLayout() override;
+  void OnDraw() override;
+
+  // The frame built by the last OnDraw (valid until the next one).
+  const DrawList& frame() const { return frame_; }
+  FontAtlas& fonts() { return *fonts_; }
+
+  // State of the last frame, for routing, tests and automation.
+  // The topmost raycast target under a point (nullptr: none).
+  Graphic* Raycast(Vector2 point) const;
+  // Drawing position of an object in the last frame (-1: not visited,
+  // i.e. inactive or under something inactive).
+  int DrawOrderOf(const SceneObject* object) const;
+  // The part of an object's rectangle on screen inside its clip, from the
+  // last layout; empty when it was not laid out or is clipped away.
+  Rect VisibleRectOf(const SceneObject* object) const;
+  // Buttons laid out last frame that are interactable and at least partly
+  // visible, topmost (last drawn) first.
+  std::vector<Button*> VisibleButtons() const;
+
+  SceneObject* selected() const;
+  SceneObject* pressed() const;
+  SceneObject* hovered() const;
+  // Moves the selection (deselect, then select events).
+  void SetSelected(SceneObject* object);
+
+  // Lays out and draws now, outside the frame (tests reading rectangles).
+  void Refresh();
+
+ private:
+  struct Visit;
+  struct Frame;
+  void LayoutTree(SceneObject* object, const Frame& parent);
+  void DrawTree(SceneObject* object, const Frame& parent);
+  void SortedChildren(SceneObject* object, std::vector<SceneObject*>& out) const;
+
+  Engine& engine_;
+  std::unique_ptr<FontAtlas> fonts_;
+  std::unique_ptr<PointerRouter> router_;
+  DrawList frame_;
+  struct RaycastEntry {
+    Graphic* graphic;
+    int id;
+    Rect rect;  // on screen, clipped
+  };
+  std::vector<RaycastEntry> raycast_;
+  struct Visited {
+    int id;
+    Rect visible;
+  };
+  std::vector<Visited> visited_;  // in drawing order
+  std::vector<std::vector<SceneObject*>> childScratch_;
+  int depth_ = 0;
+};
+
+}  // namespace engine
