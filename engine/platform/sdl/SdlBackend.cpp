@@ -1,0 +1,315 @@
+#include "engine/platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/app/Engine.h"
+#include "engine/assets/Image.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameOutput.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kDefaultWidth = 405;
+constexpr int kDefaultHeight = 720;
+// Letterbox bars: the dusk of the title screen.
+constexpr SDL_Color kLetterbox = {0x2B, 0x21, 0x40, 0xFF};
+
+void AudioCallback(void* user, Uint8* stream, int length) {
+  auto* mixer = static_cast<AudioMixer*>(user);
+  mixer->Mix(reinterpret_cast<float*>(stream), length / int(sizeof(float) * AudioMixer::kChannels));
+}
+
+// SDL falls back to an invisible offscreen window when there is no display;
+// a player would then see nothing, so that counts as no window unless a
+// driver was asked for explicitly.
+bool HasDisplay() {
+  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<SdlBackend>("Matchmaker"); });
+
+}  // namespace
+
+SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) { (void)registered; }
+
+SdlBackend::~SdlBackend() {
+  CloseAudio();
+  for (auto& [image, t] : textures_) SDL_DestroyTexture(t.texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlBackend::Open(Engine& engine, std::string* problem) {
+  if (!HasDisplay()) {
+    *problem = "no display";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *problem = SDL_GetError();
+    return false;
+  }
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    *problem = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    *problem = SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  UpdateViewport();
+  // The device starts after the assets are loaded, so it never plays the
+  // silence of a loading game.
+  OpenAudio(engine);
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void SdlBackend::OpenAudio(Engine& engine) {
+  AudioModule* module = engine.Module<AudioModule>();
+  if (!module) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
+    return;
+  }
+  SDL_AudioSpec want{};
+  want.freq = AudioMixer::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = AudioMixer::kChannels;
+  want.samples = 512;
+  want.callback = AudioCallback;
+  want.userdata = &module->mixer();
+  SDL_AudioSpec have{};
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audioDevice_ == 0) {
+    Log::Warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
+    return;
+  }
+  uint32_t device = audioDevice_;
+  mixer_ = module->AttachDevice([device] { SDL_LockAudioDevice(device); }, [device] { SDL_UnlockAudioDevice(device); });
+  SDL_PauseAudioDevice(audioDevice_, 0);
+}
+
+void SdlBackend::CloseAudio() {
+  if (audioDevice_ == 0) return;
+  SDL_CloseAudioDevice(audioDevice_);  // stops the callback before the mixer goes
+  audioDevice_ = 0;
+  if (Engine* engine = Engine::Current())
+    if (auto* module = engine->Module<AudioModule>()) module->DetachDevice();
+  mixer_.reset();
+}
+
+void SdlBackend::UpdateViewport() {
+  int outW = 0, outH = 0, winW = 0, winH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  SDL_GetWindowSize(window_, &winW, &winH);
+  float scale = std::min(float(outW) / DrawList::kReferenceWidth, float(outH) / DrawList::kReferenceHeight);
+  view_.scale = scale;
+  view_.x = (float(outW) - DrawList::kReferenceWidth * scale) * 0.5f;
+  view_.y = (float(outH) - DrawList::kReferenceHeight * scale) * 0.5f;
+  view_.pointScaleX = winW > 0 ? float(outW) / float(winW) : 1.0f;
+  view_.pointScaleY = winH > 0 ? float(outH) / float(winH) : 1.0f;
+  dirty_ = true;
+}
+
+Vector2 SdlBackend::ToReference(float windowX, float windowY) const {
+  float px = windowX * view_.pointScaleX, py = windowY * view_.pointScaleY;
+  return {(px - view_.x) / view_.scale, (py - view_.y) / view_.scale};
+}
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    InputEvent in;
+    switch (e.type) {
+      case SDL_QUIT:
+        closeRequested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateViewport();
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 1);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimized_ && audioDevice_) SDL_PauseAudioDevice(audioDevice_, 0);
+            minimized_ = false;
+            dirty_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            dirty_ = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp;
+        in.position = ToReference(float(e.button.x), float(e.button.y));
+        out.push_back(in);
+        break;
+      case SDL_MOUSEMOTION:
+        in.kind = InputEvent::Kind::PointerMove;
+        in.position = ToReference(float(e.motion.x), float(e.motion.y));
+        out.push_back(in);
+        break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        in.kind = InputEvent::Kind::Wheel;
+        in.position = ToReference(float(x), float(y));
+        in.wheel = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) in.wheel = -in.wheel;
+        out.push_back(in);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        in.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
+                  : e.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
+                                           : InputEvent::Kind::PointerMove;
+        in.position = ToReference(e.tfinger.x * float(winW), e.tfinger.y * float(winH));
+        out.push_back(in);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+          in.kind = InputEvent::Kind::Key;
+          in.key = InputEvent::KeyCode::Back;
+          out.push_back(in);
+        }
+        break;
+      default:
+        break;
+    }
+    dirty_ = true;
+  }
+}
+
+float SdlBackend::FrameDelta(float) {
+  uint64_t now = SDL_GetPerformanceCounter();
+  double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
+  lastCounter_ = now;
+  // A long stall (a dragged window, a debugger) must not jump animations.
+  return float(std::clamp(seconds, 0.0, 0.1));
+}
+
+uint64_t SdlBackend::Fingerprint(const DrawList& list) const {
+  // FNV-1a over what reaches the screen; textures by identity and revision.
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* data, size_t size) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  };
+  mix(list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
+  mix(list.indices.data(), list.indices.size() * sizeof(uint32_t));
+  for (auto& c : list.commands) {
+    mix(&c.texture, sizeof(c.texture));
+    uint64_t revision = c.texture ? c.texture->revision() : 0;
+    mix(&revision, sizeof(revision));
+    mix(&c.clip, sizeof(c.clip));
+    mix(&c.firstIndex, sizeof(c.firstIndex));
+    mix(&c.indexCount, sizeof(c.indexCount));
+  }
+  return h;
+}
+
+SDL_Texture* SdlBackend::TextureFor(Image* image) {
+  if (!image) return nullptr;
+  Texture& t = textures_[image];
+  const auto& pixels = image->pixels();  // decodes on first use
+  if (t.texture && t.revision == image->revision()) return t.texture;
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->width(),
+                                image->height());
+  if (!t.texture) {
+    Log::Error(std::string("cannot make a texture for '") + image->path() + "': " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(t.texture, nullptr, pixels.data(), image->width() * 4);
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  t.revision = image->revision();
+  return t.texture;
+}
+
+void SdlBackend::Present(Engine& engine) {
+  const DrawList* list = FrameDrawList(engine);
+  if (!list || minimized_) {
+    SDL_WaitEventTimeout(nullptr, 50);
+    return;
+  }
+  uint64_t fingerprint = Fingerprint(*list);
+  if (!dirty_ && fingerprint == lastFingerprint_) {
+    // Nothing new to show: sleep until something happens (or a short while,
+    // so routines and music fades keep their pace).
+    SDL_WaitEventTimeout(nullptr, 50);
+    return;
+  }
+  lastFingerprint_ = fingerprint;
+  dirty_ = false;
+
+  SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderClear(renderer_);
+
+  // Reference coordinates to output pixels, once per vertex.
+  static_assert(sizeof(SDL_Vertex) == 20, "SDL_Vertex layout");
+  std::vector<SDL_Vertex> vertices(list->vertices.size());
+  for (size_t i = 0; i < list->vertices.size(); ++i) {
+    const DrawVertex& v = list->vertices[i];
+    SDL_Vertex& o = vertices[i];
+    o.position = {view_.x + v.x * view_.scale, view_.y + v.y * view_.scale};
+    std::memcpy(&o.color, &v.color, sizeof(o.color));
+    o.tex_coord = {v.u, v.v};
+  }
+  indexScratch_.assign(list->indices.begin(), list->indices.end());
+
+  for (const DrawCommand& c : list->commands) {
+    if (c.indexCount == 0) continue;
+    SDL_Rect clip;
+    clip.x = int(view_.x + c.clip.x * view_.scale);
+    clip.y = int(view_.y + c.clip.y * view_.scale);
+    clip.w = int(view_.x + (c.clip.x + c.clip.width) * view_.scale + 0.999f) - clip.x;
+    clip.h = int(view_.y + (c.clip.y + c.clip.height) * view_.scale + 0.999f) - clip.y;
+    if (clip.w <= 0 || clip.h <= 0) continue;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_RenderGeometry(renderer_, TextureFor(c.texture), vertices.data(), int(vertices.size()),
+                       indexScratch_.data() + c.firstIndex, int(c.indexCount));
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+// The desktop backend on SDL2.
+//  [X] resizable portrait window, the 720x1280 reference area scaled to fit
+//      with letterboxing at any size and pixel density
+//  [X] the draw list through SDL_RenderGeometry, linear filtering, vsync;
+//      a frame that shows nothing new is not redrawn
+//  [X] mouse and touch as pointer events, the wheel as scrolling, Escape
+//      (and Android's back key) as the engine's back key
+//  [X] a sound device pulling the engine's mixer (F32 stereo 44.1 kHz);
+//      silence with one warning when none opens; paused while minimised
+//  [X] the window's close button ends the program
+//  [ ] text input, gamepads
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/platform/Backend.h"
+#include "engine/render/Rect.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Image;
+class AudioMixer;
+class DrawList;
+
+class SdlBackend : public Backend {
+ public:
+  explicit SdlBackend(std::string title);
+  ~SdlBackend() override;
+
+  const char* Name() const override { return "sdl"; }
+  bool Open(Engine& engine, std::string* problem) override;
+  void PollEvents(std::vector<InputEvent>& out) override;
+  float FrameDelta(float fixedStep) override;
+  void Present(Engine& engine) override;
+  bool CloseRequested() const override { return closeRequested_; }
+
+ private:
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    uint64_t revision = 0;
+  };
+  struct Viewport {
+    float scale = 1, x = 0, y = 0;  // reference units to output pixels
+    float pointScaleX = 1, pointScaleY = 1;  // window points to output pixels
+  };
+
+  void OpenAudio(Engine& engine);
+  void CloseAudio();
+  void UpdateViewport();
+  Vector2 ToReference(float windowX, float windowY) const;
+  SDL_Texture* TextureFor(Image* image);
+  uint64_t Fingerprint(const DrawList& list) const;
+
+  std::string title_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  uint32_t audioDevice_ = 0;
+  std::shared_ptr<AudioMixer> mixer_;
+  std::unordered_map<Image*, Texture> textures_;
+  Viewport view_;
+  bool closeRequested_ = false;
+  bool minimized_ = false;
+  bool dirty_ = true;  // something happened that may change the picture
+  uint64_t lastFingerprint_ = 0;
+  uint64_t lastCounter_ = 0;
+  std::vector<int> indexScratch_;
+};
+
+}  // namespace engine
