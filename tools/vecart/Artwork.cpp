@@ -571,7 +571,9 @@ class Parser {
   static int canvasSize(const std::string& text, const Loc& loc) {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || v < 1 || v > 8192) fail(loc, "bad canvas size " + inQuotes(text));
+    if (end != text.c_str() + text.size() || v < 1 || v > 4096) {
+      fail(loc, "bad canvas size " + inQuotes(text) + " (1 to 4096)");
+    }
     return static_cast<int>(v);
   }
 

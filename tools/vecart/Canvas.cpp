@@ -128,7 +128,8 @@ void Canvas::eraseLayer(const Canvas& layer, float opacity) {
 void Canvas::blur(float sigma) {
   if (!(sigma > 0.f) || drawn_.width == 0) return;
   // Three passes of a box of width w have the variance 3 * (w*w - 1) / 12.
-  const int r = std::max(1, static_cast<int>(std::lround((std::sqrt(4.f * sigma * sigma + 1.f) - 1.f) / 2.f)));
+  const float box = (std::sqrt(4.f * sigma * sigma + 1.f) - 1.f) / 2.f;
+  const int r = static_cast<int>(std::clamp(std::round(box), 1.f, static_cast<float>(std::max(width_, height_))));
   // The blur spreads at most 3r beyond what is drawn; the canvas edge acts
   // as transparent.
   markDrawn(drawn_.x - 3 * r, drawn_.y - 3 * r, drawn_.x + drawn_.width + 3 * r, drawn_.y + drawn_.height + 3 * r);

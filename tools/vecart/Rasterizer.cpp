@@ -129,10 +129,12 @@ Coverage rasterize(const Outline& outline, int canvasWidth, int canvasHeight) {
   }
   Coverage cov;
   if (minX > maxX) return cov;
-  const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-  const int x1 = std::min(canvasWidth, static_cast<int>(std::ceil(maxX)) + 1);
-  const int y1 = std::min(canvasHeight, static_cast<int>(std::ceil(maxY)) + 1);
+  // Clamped as floats first: a far-away point must not overflow an int.
+  const float w = static_cast<float>(canvasWidth), h = static_cast<float>(canvasHeight);
+  const int x0 = static_cast<int>(std::clamp(std::floor(minX), 0.f, w));
+  const int y0 = static_cast<int>(std::clamp(std::floor(minY), 0.f, h));
+  const int x1 = static_cast<int>(std::clamp(std::ceil(maxX) + 1.f, 0.f, w));
+  const int y1 = static_cast<int>(std::clamp(std::ceil(maxY) + 1.f, 0.f, h));
   if (x0 >= x1 || y0 >= y1) return cov;
   Accumulator acc(x1 - x0, y1 - y0);
   const Vec2 origin{static_cast<float>(x0), static_cast<float>(y0)};

@@ -22,7 +22,8 @@ float angleStep(float radius, float tolerance) {
 }
 
 void addArc(std::vector<Vec2>& out, Vec2 centre, float radius, float startAngle, float sweep, float tolerance) {
-  const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / angleStep(radius, tolerance))));
+  const float steps = std::ceil(std::fabs(sweep) / angleStep(radius, tolerance));
+  const int n = static_cast<int>(std::clamp(steps, 1.f, 1024.f));
   for (int i = 0; i <= n; ++i) {
     const float a = startAngle + sweep * static_cast<float>(i) / static_cast<float>(n);
     out.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
