@@ -152,19 +152,35 @@ end
 
 TEST(VecartArtwork, ClipAndEraseLimitDrawingToTheirShapes) {
   const Artwork art = Artwork::parse(R"(canvas 20 20
-group g
+symbol bottom
+  rect 0 10 20 10 black
+end
+group byShape
   clip rect 0 0 10 20
     rect 0 0 20 20 #00FF00
   end
   circle 5 10 2 erase
 end
+group bySymbol
+  clip use bottom
+    rect 0 0 20 20 #00FF00
+  end
+  layer erase
+    rect 15 0 5 20 #123456
+  end
+end
 )",
                                      "test.vart");
-  art.render([&](const std::string&, const Canvas& c) {
-    EXPECT_FLOAT_EQ(c.at(2, 2).a, 1.f);
-    EXPECT_FLOAT_EQ(c.at(15, 2).a, 0.f);
-    EXPECT_FLOAT_EQ(c.at(5, 10).a, 0.f);
-  });
+  std::vector<Canvas> groups;
+  art.render([&](const std::string&, const Canvas& c) { groups.push_back(c); });
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_FLOAT_EQ(groups[0].at(2, 2).a, 1.f);
+  EXPECT_FLOAT_EQ(groups[0].at(15, 2).a, 0.f);
+  EXPECT_FLOAT_EQ(groups[0].at(5, 10).a, 0.f);
+  // Kept where the symbol draws, then rubbed out where the erasing layer covers.
+  EXPECT_FLOAT_EQ(groups[1].at(5, 5).a, 0.f);
+  EXPECT_FLOAT_EQ(groups[1].at(5, 15).a, 1.f);
+  EXPECT_FLOAT_EQ(groups[1].at(17, 15).a, 0.f);
 }
 
 struct BadSource {

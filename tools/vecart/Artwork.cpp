@@ -381,9 +381,6 @@ class Parser {
   };
 
   std::vector<Statement>& current() { return open_.empty() ? p_.top : *open_.back().body; }
-  bool inside(const std::string& keyword) const {
-    return std::any_of(open_.begin(), open_.end(), [&](const Open& o) { return o.keyword == keyword; });
-  }
   bool onlyLoopsAround() const {
     return std::all_of(open_.begin(), open_.end(), [](const Open& o) { return o.keyword == "for"; });
   }
@@ -400,7 +397,7 @@ class Parser {
     const bool inPalette = !open_.empty() && open_.back().keyword == "palette";
 
     if (t.size() >= 2 && (t[1] == "=" || (kw == "let" && t.size() >= 3 && t[2] == "="))) {
-      const size_t nameAt = kw == "let" ? 1 : 0;
+      const size_t nameAt = t[1] == "=" ? 0 : 1;
       const std::string& name = t[nameAt];
       requireName(name, loc, "variable name");
       if (reservedNames().count(name)) fail(loc, inQuotes(name) + " is a reserved word and cannot be a variable");

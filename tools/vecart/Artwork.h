@@ -13,7 +13,7 @@
 //
 //   canvas 256 256                  # size of every picture (default 256 256)
 //
-//   skin = #F1C9A5                  # a variable
+//   skin = #F1C9A5                  # a variable (`let skin = ...` also works)
 //   shade = darken(skin, 15%)
 //   eyeY = 118
 //
@@ -33,7 +33,8 @@
 //   name                           a variable; white, black, transparent and
 //                                  erase (a paint that rubs out what lies
 //                                  beneath) are predefined
-//   (cx + 2*r)                     arithmetic: + - * / and parentheses
+//   (cx + 2*r)  cx+2*r             arithmetic: + - * / and parentheses; an
+//                                  expression with spaces needs parentheses
 //   darken(c, 15%)  lighten(c, 20%)  mix(a, b, 30%)  alpha(c, 40%)
 //   linear(x0, y0, x1, y1, c0, c1, ...)   gradient along a line, stops evenly spread
 //   radial(cx, cy, r, c0, c1, ...)        gradient from a centre outwards
@@ -55,8 +56,9 @@
 //   Path commands: M x y, L x y, H x, V y, Q cx cy x y, T x y,
 //   C c1x c1y c2x c2y x y, S c2x c2y x y, Z; lower case is relative to the
 //   current point, and numbers left over repeat the command (after M: L).
-//   These letters are reserved inside a path, so no variable may be called
-//   M, L, C, ...
+//   These letters (either case) are reserved inside a path, so no variable
+//   may be called M, c, ... Nor may one be called fill, stroke, width, cap,
+//   opacity, rotate, erase, with, in or end.
 //
 // Blocks (each closed by `end`)
 //   palette NAME          named variables: only `name = value` and `with`
@@ -65,7 +67,8 @@
 //   symbol NAME           a drawing to reuse; `use NAME [transform options]`
 //   end                   draws it with the variables of the place of use.
 //   group NAME [with P...]   a named picture on its own transparent canvas,
-//   end                      handed to the program separately (a sprite).
+//   end                      handed to the program separately (a sprite);
+//                            at the top level or inside `for` only.
 //   for VAR in WORD...    the block once per word; VAR holds the word
 //   end                   (a number or colour when it reads as one).
 //   mirror [X]            the block, then again reflected across the
