@@ -54,7 +54,10 @@ bool tryPack(const std::vector<Piece>& pieces, const std::vector<size_t>& order,
 Piece trimPiece(const std::string& name, const vecart::Image& canvas) {
   const auto bounds = canvas.visibleBounds();
   if (!bounds) throw std::runtime_error("sprite '" + name + "' draws nothing");
-  return Piece{name, canvas.crop(*bounds), bounds->x, bounds->y};
+  Piece piece{name, canvas.crop(*bounds), bounds->x, bounds->y};
+  // The game scales portraits down; keep the colour right up to the edges.
+  piece.image.bleedColour(4);
+  return piece;
 }
 
 SpriteSheet packPieces(const std::vector<Piece>& pieces, int maxSide) {

@@ -30,7 +30,8 @@ struct SpriteSheet {
   std::vector<PackedSprite> sprites;  // in the order the pieces were given
 };
 
-// Trims a full-canvas picture; throws when it draws nothing.
+// Trims a full-canvas picture and bleeds its colours into the transparent
+// pixels; throws when it draws nothing.
 Piece trimPiece(const std::string& name, const vecart::Image& canvas);
 
 // Packs into the smallest power-of-two sheet (up to maxSide on a side) with

@@ -1,6 +1,7 @@
 #include "tools/vecart/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -64,6 +65,42 @@ void Image::drawOver(const Image& src, int x, int y) {
         d[c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
       }
       d[3] = static_cast<uint8_t>(std::clamp(std::lround(oa * 255.f), 0L, 255L));
+    }
+  }
+}
+
+void Image::bleedColour(int passes) {
+  std::vector<uint8_t> coloured(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) coloured[static_cast<size_t>(y) * width_ + x] = pixel(x, y)[3] > 0;
+  }
+  std::vector<std::pair<size_t, std::array<uint8_t, 3>>> found;
+  for (int pass = 0; pass < passes; ++pass) {
+    found.clear();
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (coloured[static_cast<size_t>(y) * width_ + x]) continue;
+        int sum[3] = {0, 0, 0}, n = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+            if (!coloured[static_cast<size_t>(ny) * width_ + nx]) continue;
+            const uint8_t* q = pixel(nx, ny);
+            for (int c = 0; c < 3; ++c) sum[c] += q[c];
+            ++n;
+          }
+        }
+        if (n == 0) continue;
+        found.push_back({static_cast<size_t>(y) * width_ + x,
+                         {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n),
+                          static_cast<uint8_t>(sum[2] / n)}});
+      }
+    }
+    if (found.empty()) break;
+    for (const auto& [at, rgb] : found) {
+      std::copy(rgb.begin(), rgb.end(), &rgba_[at * 4]);
+      coloured[at] = 1;
     }
   }
 }

@@ -33,6 +33,11 @@ class Image {
   // Composites src over this picture with its top-left at (x, y).
   void drawOver(const Image& src, int x, int y);
 
+  // Gives fully transparent pixels near visible ones the colour of their
+  // visible neighbours (alpha stays 0), spreading up to `passes` pixels, so
+  // that filtering a scaled sprite never blends in transparent black.
+  void bleedColour(int passes);
+
   // Throws std::runtime_error naming the path when the file cannot be written.
   void writePng(const std::string& path) const;
 
