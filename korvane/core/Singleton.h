@@ -26,6 +26,9 @@ class Singleton : public engine::Component {
  public:
   static T* Instance() {
     State& state = GetState();
+    // A destroyed instance reads as none at once, but its OnDestroy comes
+    // only at the end of the frame; it has been destroyed all the same.
+    if (state.handedOut && !state.instance) state.applicationIsQuitting = true;
     if (state.applicationIsQuitting) {
       engine::Log::Warning("[Singleton] Instance '" + FullName() +
                            "' already destroyed on application quit. Won't create again - returning null.");
@@ -50,6 +53,7 @@ class Singleton : public engine::Component {
         engine::Log::Info("[Singleton] Using instance already created: " + state.instance->sceneObject()->name());
       }
     }
+    state.handedOut = state.instance.get() != nullptr;
     return state.instance.get();
   }
 
@@ -69,6 +73,7 @@ class Singleton : public engine::Component {
     // the lock keeps two simultaneous first requests from making two.
     std::mutex lock;
     bool applicationIsQuitting = false;
+    bool handedOut = false;  // instance has been set once
   };
   static State& GetState() { return engine::ClassState<State>(); }
   static std::string FullName() { return std::string(T::StaticTypeName()); }
