@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "korvane/core/ProfileFileFormat.h"
+
+namespace Korvane {
+
+// Saves, loads and deletes the profile's object graphs as files in the
+// per-user data directory (engine::Storage), in the typed format of
+// ProfileFileFormat.
+//
+// A save replaces the file atomically: the new bytes go to a temporary file
+// beside it, are flushed, and only then renamed over the old one, so a crash
+// or a full disk mid-save leaves the previous file as it was.
+//
+// A file that exists but cannot be read back as the expected type (damaged,
+// cut short, another type, a newer format) is never overwritten: it is moved
+// aside to "<name>.corrupt-<local time>", the host log says which file and
+// what was wrong with it, and the caller starts from a fresh graph.
+class FileSerializer {
+ public:
+  // False, with an error in the host log, when the file could not be written.
+  template <class T>
+  static bool SaveDataToFile(const T& data, const std::string& fileName) {
+    return SaveBytes(fileName, ProfileFileFormat::Encode(data));
+  }
+
+  // Replaces `data` with the graph in the file, or with a new T when there is
+  // no readable file; true when the file was read.
+  template <class T>
+  static bool LoadFileToData(const std::string& fileName, T& data) {
+    std::string bytes;
+    if (!ReadBytes(fileName, bytes)) {
+      data = T();
+      return false;
+    }
+    T loaded;
+    std::string problem;
+    if (!ProfileFileFormat::Decode(bytes, loaded, problem)) {
+      Quarantine(fileName, problem);
+      data = T();
+      return false;
+    }
+    data = std::move(loaded);
+    return true;
+  }
+
+  static void DeleteFile(const std::string& fileName);
+
+  // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS",
+  // with "-2", "-3", ... when that is already taken.
+  static std::string QuarantineName(const std::string& fileName);
+
+ private:
+  static bool SaveBytes(const std::string& fileName, const std::string& bytes);
+  // False when there is no file (with its message) or it cannot be read (then
+  // it is already moved aside).
+  static bool ReadBytes(const std::string& fileName, std::string& bytes);
+  static void Quarantine(const std::string& fileName, const std::string& problem);
+};
+
+}  // namespace Korvane
