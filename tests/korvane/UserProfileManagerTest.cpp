@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,28 @@ TEST_F(UserProfileManagerTest, DeleteAllRemovesEveryFileAndKeepsWhatIsInMemory) 
                                              "stackableInventory.dat deleted.", "statistics.dat deleted."}));
   EXPECT_TRUE(fs::is_empty(dataDir()));
   EXPECT_EQ(profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.at("matches"), 3);
+}
+
+// The game's own scene places the profile under the toolbox, so that the
+// profile loads at start. (Loading that scene needs the game's components,
+// which this suite does not link, so its data is read instead.)
+TEST_F(UserProfileManagerTest, TheMainScenePlacesTheProfileUnderTheToolbox) {
+  std::ifstream in(fs::path(ShippedAssets()) / "scenes" / "Main.scene.json");
+  ASSERT_TRUE(in) << "no main scene in " << ShippedAssets();
+  engine::Json scene = engine::Json::parse(in);
+  const engine::Json* toolbox = nullptr;
+  for (const auto& root : scene.at("roots"))
+    for (const auto& component : root.value("components", engine::Json::array()))
+      if (component.value("type", "") == "Korvane.Toolbox") toolbox = &root;
+  ASSERT_NE(toolbox, nullptr);
+  int profiles = 0;
+  std::function<void(const engine::Json&)> count = [&](const engine::Json& object) {
+    for (const auto& component : object.value("components", engine::Json::array()))
+      profiles += component.value("type", "") == UserProfileManager::StaticTypeName();
+    for (const auto& child : object.value("children", engine::Json::array())) count(child);
+  };
+  for (const auto& child : toolbox->value("children", engine::Json::array())) count(child);
+  EXPECT_EQ(profiles, 1);
 }
 
 }  // namespace
