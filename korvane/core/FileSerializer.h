@@ -49,11 +49,10 @@ class FileSerializer {
 
   static void DeleteFile(const std::string& fileName);
 
-  // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS",
-  // with "-2", "-3", ... when that is already taken.
-  static std::string QuarantineName(const std::string& fileName);
-
  private:
+  // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS"
+  // in local time, with "-2", "-3", ... when that is already taken.
+  static std::string QuarantineName(const std::string& fileName);
   static bool SaveBytes(const std::string& fileName, const std::string& bytes);
   // False when there is no file (with its message) or it cannot be read (then
   // it is already moved aside).
