@@ -152,9 +152,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E> && HasEnumTraits<E>::val
       detail::TypeError(ctx, "a name", j);
       return;
     }
-    auto parsed = EnumParse<E>(j.get<std::string>());
-    if (parsed) v = *parsed;
-    else ctx.Error("'" + j.get<std::string>() + "' is not a " + EnumTypeName<E>());
+    const std::string& name = j.get_ref<const std::string&>();
+    if (auto parsed = EnumParse<E>(name)) {
+      v = *parsed;
+      return;
+    }
+    // Appended piece by piece: g++ 12 at -O2 warns falsely (-Wrestrict)
+    // about a literal + std::string&& chain here.
+    std::string message = "'";
+    message += name;
+    message += "' is not a ";
+    message += EnumTypeName<E>();
+    ctx.Error(message);
   }
   static engine::Json Write(const E& v) { return EnumName(v); }
 };
