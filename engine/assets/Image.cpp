@@ -50,6 +50,21 @@ void Image::EnsureDecoded() {
   ++revision_;
 }
 
+void Image::Replace(int width, int height, std::vector<uint8_t> rgba) {
+  decoded_ = true;
+  width_ = width;
+  height_ = height;
+  pixels_ = std::move(rgba);
+  wholeReady_ = false;
+  ++revision_;
+}
+
+uint8_t* Image::EditPixels() {
+  EnsureDecoded();
+  ++revision_;
+  return pixels_.data();
+}
+
 const Sprite* Image::AsSprite() {
   if (!wholeReady_) {
     wholeReady_ = true;

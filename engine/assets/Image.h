@@ -25,6 +25,9 @@ class Image : public Asset {
   // picture and writes an error naming the file.
   void EnsureDecoded();
   bool decoded() const { return decoded_; }
+  // For pictures made at run time (the font atlas). Both count as a change.
+  void Replace(int width, int height, std::vector<uint8_t> rgba);
+  uint8_t* EditPixels();
   // Bumped whenever the pixels change, so backends know to upload again.
   uint64_t revision() const { return revision_; }
 

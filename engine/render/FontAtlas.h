@@ -52,18 +52,23 @@ class FontAtlas {
   // row by row; when full it grows (the texture's revision changes).
   const BakedGlyph& Glyph(FontStyle style, int pixelSize, uint32_t codepoint);
 
+  // Changes only when baked glyphs move (the atlas was cleared because it
+  // filled up); layouts that kept BakedGlyph positions must bake again.
+  uint64_t generation() const { return generation_; }
+
   // Pixel to normalised texture coordinates.
   Vector2 UV(float px, float py) const;
 
  private:
   struct Face;
-  void Reserve(int width, int height, int* x, int* y);
-  void Grow();
+  bool Reserve(int width, int height, int* x, int* y);
+  void ResetPixels(int width, int height);
 
   std::unique_ptr<Face> faces_[2];
   std::unique_ptr<Image> texture_;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  uint64_t generation_ = 1;
   std::map<uint64_t, BakedGlyph> glyphs_;
 };
 

@@ -24,6 +24,7 @@ bool SceneObject::activeInHierarchy() const {
 }
 
 void SceneObject::SetActive(bool active) {
+  if (active && !IsDestroyed()) ++showRequests_;
   if (IsDestroyed() || active_ == active) return;
   active_ = active;
   World* world = World::Current();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ class SceneObject final : public Object {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
   void SetActive(bool active);
+  // How many times SetActive(true) was called, also on an object already
+  // active: an animator reads "shown again" from it.
+  uint64_t showRequests() const { return showRequests_; }
 
   // Drawing layer of a panel root (from its template); larger draws later.
   int layer = 0;
@@ -93,6 +97,7 @@ class SceneObject final : public Object {
   std::string name_;
   bool active_ = true;
   bool survives_ = false;
+  uint64_t showRequests_ = 0;
   bool inWorld_ = false;  // set on world roots: a detached tree is never active
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

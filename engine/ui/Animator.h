@@ -107,7 +107,7 @@ class Animator : public Component {
   std::vector<Running> running_;
   int current_ = -1;
   float time_ = 0;
-  uint64_t seenActivations_ = 0;
+  uint64_t seenShowRequests_ = 0;
 };
 
 }  // namespace engine

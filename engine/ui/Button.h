@@ -32,18 +32,22 @@ class Button : public Component, public IPointerHandler {
   void OnDisable() override;
 
   bool IsInteractable() const;
-  bool isPressed() const { return pressed_; }
+  // Held down with the pointer over it.
+  bool isPressed() const { return held_ && inside_; }
   // What a click does: onClick's snapshot, if interactable.
   void Click();
 
   bool HandlesPointerEvent(EventTriggerType kind) const override;
   void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
 
-  // Called by the UI each frame so the state colour follows interactability.
-  void RefreshStateColor();
+  // Called by the UI each frame so the state colour follows interactability
+  // (the UI passes what it already knows of the enclosing groups).
+  void RefreshStateColor() { RefreshStateColor(IsInteractable()); }
+  void RefreshStateColor(bool interactableNow);
 
  private:
-  bool pressed_ = false;
+  bool held_ = false;
+  bool inside_ = false;
 };
 
 }  // namespace engine

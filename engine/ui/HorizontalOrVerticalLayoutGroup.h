@@ -24,6 +24,9 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  protected:
   void Arrange(const Rect& rect, bool vertical);
   Vector2 Preferred(float availableWidth, bool vertical);
+
+ private:
+  std::vector<Vector2> sizes_;
 };
 
 }  // namespace engine

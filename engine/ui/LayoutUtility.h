@@ -5,6 +5,7 @@
 namespace engine {
 
 class RectTransform;
+class SceneObject;
 
 // Sizes that layout groups and fitters ask of an element.
 class LayoutUtility {
@@ -16,6 +17,11 @@ class LayoutUtility {
   // A LayoutElement's flexible weights (0 when unset).
   static Vector2 FlexibleSize(RectTransform& element);
   static bool IgnoresLayout(RectTransform& element);
+  // The size the element has now: its sizeDelta on axes whose anchors meet,
+  // else the last layout's size.
+  static Vector2 CurrentSize(RectTransform& element);
+  // The element's RectTransform, nullptr when it has none.
+  static RectTransform* FindRect(const SceneObject& object);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/render/Affine2D.h"
 #include "engine/render/Rect.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UIParts.h"
 
 namespace engine {
 
@@ -55,6 +56,9 @@ class RectTransform : public Component {
   Vector2 InverseTransformPoint(Vector2 screenPoint) const { return world_.Inverse(screenPoint); }
   bool ContainsScreenPoint(Vector2 p) const { return worldRect().Contains(p); }
 
+  // The UI components beside it on its object (kept up to date).
+  UIParts& parts();
+
   // For the layout pass.
   void SetLayoutResult(const Rect& parentRect, const Rect& rect, const Affine2D& world) {
     parentRect_ = parentRect;
@@ -66,6 +70,7 @@ class RectTransform : public Component {
   Rect parentRect_{0, 0, 720, 1280};
   Rect rect_;
   Affine2D world_;
+  UIParts parts_;
 };
 
 }  // namespace engine

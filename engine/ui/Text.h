@@ -40,19 +40,18 @@ class Text : public Graphic {
   void Populate(UIDrawContext& context) override;
 
  private:
-  const TextLayoutResult& Layout(Vector2 box, bool bake);
+  enum Slot { kDraw, kUnwrapped, kWrapped };
+  const TextLayoutResult& Layout(Slot slot, Vector2 box);
   TextLayoutSettings Settings() const;
 
   struct Cache {
     std::string text;
     TextLayoutSettings settings;
     Vector2 box{-1, -1};
-    bool baked = false;
     uint64_t atlasRevision = 0;
     TextLayoutResult result;
   };
-  Cache cache_;
-  Cache measure_;
+  Cache caches_[3];
 };
 
 }  // namespace engine

@@ -11,7 +11,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 // An image element ("engine.Image"): a sprite, or a plain colour when there
 // is none, tinted by color. Options:
 //   cornerRadius     rounded corners (reference pixels; clamped to half the shorter side)
-//   borderWidth/Color an inner border of that width (drawn over the fill)
+//   borderWidth/Color the outer band of that width in borderColor, the fill
+//                    inset inside it (so give a bordered image an opaque fill)
 //   gradientColor    when its alpha is above 0, a vertical gradient from
 //                    color (top) to gradientColor (bottom), for plain fills
 //   fillMethod       None, Horizontal, Vertical or Radial360; fillAmount 0..1

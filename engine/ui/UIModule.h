@@ -12,6 +12,9 @@
 namespace engine {
 
 class Button;
+class ContentSizeFitter;
+class RectTransform;
+class ScrollRect;
 class Engine;
 class Graphic;
 class PointerRouter;
@@ -37,7 +40,8 @@ class UIModule : public EngineModule {
 
   // The frame built by the last OnDraw (valid until the next one).
   const DrawList& frame() const { return frame_; }
-  FontAtlas& fonts() { return *fonts_; }
+  // Made on first use, so engines that draw no text never load a font.
+  FontAtlas& fonts();
 
   // State of the last frame, for routing, tests and automation.
   // The topmost raycast target under a point (nullptr: none).
@@ -62,29 +66,26 @@ class UIModule : public EngineModule {
   void Refresh();
 
  private:
-  struct Visit;
   struct Frame;
-  void LayoutTree(SceneObject* object, const Frame& parent);
-  void DrawTree(SceneObject* object, const Frame& parent);
-  void SortedChildren(SceneObject* object, std::vector<SceneObject*>& out) const;
+  struct Visit;
+  struct Viewport {
+    int id;
+    ScrollRect* scroll;
+  };
+  void LayoutTree(SceneObject* object, const Frame& parent, bool root);
+  void ApplyScroll(ScrollRect& scroll, const Rect& viewportRect);
+  static void ApplyFitter(RectTransform& rect, ContentSizeFitter& fitter, const Rect& parentRect);
+  const Visit* FindVisit(const SceneObject* object) const;
 
   Engine& engine_;
   std::unique_ptr<FontAtlas> fonts_;
   std::unique_ptr<PointerRouter> router_;
   DrawList frame_;
-  struct RaycastEntry {
-    Graphic* graphic;
-    int id;
-    Rect rect;  // on screen, clipped
-  };
-  std::vector<RaycastEntry> raycast_;
-  struct Visited {
-    int id;
-    Rect visible;
-  };
-  std::vector<Visited> visited_;  // in drawing order
+  std::vector<Visit> visits_;  // the last layout, in drawing order
+  std::vector<Viewport> viewports_;
   std::vector<std::vector<SceneObject*>> childScratch_;
-  int depth_ = 0;
+  std::vector<SceneObject*> rootScratch_;
+  size_t depth_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,232 @@
+#include "engine/render/FontAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "engine/assets/Image.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kInitialWidth = 1024;
+constexpr int kInitialHeight = 512;
+constexpr int kMaxHeight = 4096;
+// The corner mask is the top-left quarter of a disc of this radius, whose
+// centre is the mask's bottom-right corner; the white block lies beyond it,
+// so bilinear sampling at the disc's centre side only ever meets white.
+constexpr int kMask = 64;
+constexpr int kReserved = 72;
+constexpr int kPadding = 1;
+
+const char* const kFileNames[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+const char* const kSystemFolder = "/usr/share/fonts/truetype/dejavu/";
+
+// Font files never change during a run; reading them once per process keeps
+// a test suite that starts many engines quick.
+std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::string& path) {
+  static std::unordered_map<std::string, std::shared_ptr<const std::vector<unsigned char>>> cache;
+  auto it = cache.find(path);
+  if (it != cache.end()) return it->second;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+  if (bytes->empty()) return nullptr;
+  cache[path] = bytes;
+  return bytes;
+}
+}  // namespace
+
+struct FontAtlas::Face {
+  std::shared_ptr<const std::vector<unsigned char>> data;
+  stbtt_fontinfo info{};
+  float unitsPerEm = 2048;
+  float ascent = 0.8f, descent = 0.2f;  // per em
+  std::unordered_map<uint32_t, int> glyphIndex;
+
+  int GlyphIndex(uint32_t cp) {
+    auto it = glyphIndex.find(cp);
+    if (it != glyphIndex.end()) return it->second;
+    int g = stbtt_FindGlyphIndex(&info, int(cp));
+    glyphIndex.emplace(cp, g);
+    return g;
+  }
+  float Scale(float size) const { return size / unitsPerEm; }
+};
+
+FontAtlas::FontAtlas(const std::string& assetRoot) {
+  for (int style = 0; style < 2; ++style) {
+    std::vector<std::string> candidates;
+    if (!assetRoot.empty()) candidates.push_back((std::filesystem::path(assetRoot) / "fonts" / kFileNames[style]).string());
+    candidates.push_back(std::string(kSystemFolder) + kFileNames[style]);
+    for (auto& path : candidates) {
+      auto data = ReadFontFile(path);
+      if (!data) continue;
+      auto face = std::make_unique<Face>();
+      face->data = data;
+      if (!stbtt_InitFont(&face->info, data->data(), stbtt_GetFontOffsetForIndex(data->data(), 0))) {
+        Log::Error("cannot read the font " + path);
+        continue;
+      }
+      int x0, y0, x1, y1;
+      stbtt_GetFontBoundingBox(&face->info, &x0, &y0, &x1, &y1);
+      face->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
+      int ascent, descent, gap;
+      stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+      face->ascent = float(ascent) / face->unitsPerEm;
+      face->descent = float(-descent) / face->unitsPerEm;
+      faces_[style] = std::move(face);
+      break;
+    }
+    if (!faces_[style])
+      Log::Error(std::string("no font file ") + kFileNames[style] + " (looked in " +
+                 (assetRoot.empty() ? std::string() : assetRoot + "/fonts and ") + kSystemFolder +
+                 "); texts will not be drawn");
+  }
+  texture_ = std::make_unique<Image>();
+  ResetPixels(kInitialWidth, kInitialHeight);
+}
+
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::hasFont(FontStyle style) const { return faces_[int(style)] != nullptr; }
+
+void FontAtlas::ResetPixels(int width, int height) {
+  atlasWidth_ = width;
+  atlasHeight_ = height;
+  std::vector<uint8_t> px(size_t(width) * size_t(height) * 4, 0);
+  auto set = [&](int x, int y, uint8_t alpha) {
+    uint8_t* p = &px[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    p[0] = p[1] = p[2] = 255;
+    p[3] = alpha;
+  };
+  // Quarter disc, 4x4 samples a pixel.
+  for (int y = 0; y < kReserved; ++y) {
+    for (int x = 0; x < kReserved; ++x) {
+      if (x >= kMask || y >= kMask) {
+        set(x, y, 255);
+        continue;
+      }
+      int inside = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          float dx = float(kMask) - (float(x) + (float(sx) + 0.5f) / 4.0f);
+          float dy = float(kMask) - (float(y) + (float(sy) + 0.5f) / 4.0f);
+          if (dx * dx + dy * dy <= float(kMask * kMask)) ++inside;
+        }
+      set(x, y, uint8_t(inside * 255 / 16));
+    }
+  }
+  texture_->Replace(width, height, std::move(px));
+  shelfX_ = 0;
+  shelfY_ = kReserved + kPadding;
+  shelfHeight_ = 0;
+}
+
+Vector2 FontAtlas::whiteUV() const {
+  return UV(float(kMask) + 4.0f, float(kMask) + 4.0f);
+}
+
+Rect FontAtlas::cornerMaskUV() const {
+  Vector2 a = UV(0, 0), b = UV(float(kMask), float(kMask));
+  return Rect::FromMinMax(a, b);
+}
+
+Vector2 FontAtlas::UV(float px, float py) const { return {px / float(atlasWidth_), py / float(atlasHeight_)}; }
+
+float FontAtlas::Ascent(FontStyle style, float size) const {
+  const Face* f = faces_[int(style)].get();
+  return (f ? f->ascent : 0.8f) * size;
+}
+
+float FontAtlas::Descent(FontStyle style, float size) const {
+  const Face* f = faces_[int(style)].get();
+  return (f ? f->descent : 0.2f) * size;
+}
+
+float FontAtlas::Advance(FontStyle style, float size, uint32_t codepoint) const {
+  Face* f = faces_[int(style)].get();
+  if (!f) return codepoint == ' ' ? 0.3f * size : 0.55f * size;
+  int advance = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&f->info, f->GlyphIndex(codepoint), &advance, &lsb);
+  return float(advance) * f->Scale(size);
+}
+
+float FontAtlas::Kerning(FontStyle style, float size, uint32_t left, uint32_t right) const {
+  Face* f = faces_[int(style)].get();
+  if (!f) return 0;
+  return float(stbtt_GetGlyphKernAdvance(&f->info, f->GlyphIndex(left), f->GlyphIndex(right))) * f->Scale(size);
+}
+
+bool FontAtlas::Reserve(int width, int height, int* x, int* y) {
+  if (width + kPadding > atlasWidth_) return false;
+  if (shelfX_ + width + kPadding > atlasWidth_) {
+    shelfY_ += shelfHeight_ + kPadding;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  while (shelfY_ + height + kPadding > atlasHeight_) {
+    if (atlasHeight_ >= kMaxHeight) return false;
+    // Taller, with the same pixel positions: baked glyphs stay where they are.
+    int newHeight = atlasHeight_ * 2;
+    std::vector<uint8_t> px(size_t(atlasWidth_) * size_t(newHeight) * 4, 0);
+    const auto& old = texture_->pixels();
+    std::copy(old.begin(), old.end(), px.begin());
+    texture_->Replace(atlasWidth_, newHeight, std::move(px));
+    atlasHeight_ = newHeight;
+  }
+  *x = shelfX_;
+  *y = shelfY_;
+  shelfX_ += width + kPadding;
+  shelfHeight_ = std::max(shelfHeight_, height);
+  return true;
+}
+
+const BakedGlyph& FontAtlas::Glyph(FontStyle style, int pixelSize, uint32_t codepoint) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  uint64_t key = (uint64_t(style) << 60) | (uint64_t(pixelSize) << 32) | codepoint;
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return it->second;
+  BakedGlyph glyph;
+  Face* f = faces_[int(style)].get();
+  if (f && codepoint != ' ' && codepoint != '\t') {
+    float scale = f->Scale(float(pixelSize));
+    int g = f->GlyphIndex(codepoint);
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&f->info, g, scale, scale, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+      int ax = 0, ay = 0;
+      if (!Reserve(w, h, &ax, &ay)) {
+        // Full: start again empty. Layouts holding glyph positions see the
+        // new generation and bake again.
+        glyphs_.clear();
+        ResetPixels(atlasWidth_, kInitialHeight);
+        ++generation_;
+        Reserve(w, h, &ax, &ay);
+      }
+      std::vector<unsigned char> coverage(size_t(w) * size_t(h));
+      stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, g);
+      uint8_t* px = texture_->EditPixels();
+      for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) {
+          uint8_t* p = px + (size_t(ay + yy) * size_t(atlasWidth_) + size_t(ax + xx)) * 4;
+          p[0] = p[1] = p[2] = 255;
+          p[3] = coverage[size_t(yy) * size_t(w) + size_t(xx)];
+        }
+      glyph = {ax, ay, w, h, float(x0), float(y0)};
+    }
+  }
+  return glyphs_.emplace(key, glyph).first->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIModule.h"
+
+namespace engine {
+
+namespace {
+FontAtlas* Fonts() {
+  UIModule* ui = UIModule::Current();
+  return ui ? &ui->fonts() : nullptr;
+}
+
+bool SameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
+  return a.fontSize == b.fontSize && a.style == b.style && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing &&
+         a.tabWidth == b.tabWidth && a.alignX == b.alignX && a.alignY == b.alignY;
+}
+}  // namespace
+
+Text::Text() {
+  color = Color::Black();
+  raycastTarget = false;
+}
+
+void Text::DeclareFields(FieldVisitor& v) {
+  Graphic::DeclareFields(v);
+  v.Field("text", text);
+  v.Field("fontSize", fontSize);
+  v.Field("bold", bold);
+  v.Field("alignment", alignment);
+  v.Field("wrap", wrap);
+  v.Field("lineSpacing", lineSpacing);
+  v.Field("tabWidth", tabWidth);
+  if (v.reading() && v.context() && !(fontSize > 0)) v.context()->Error("fontSize must be above 0");
+}
+
+TextLayoutSettings Text::Settings() const {
+  TextLayoutSettings s;
+  s.fontSize = fontSize > 0 ? fontSize : 1;
+  s.style = bold ? FontStyle::Bold : FontStyle::Regular;
+  s.wrap = wrap;
+  s.lineSpacing = lineSpacing;
+  s.tabWidth = tabWidth;
+  s.alignX = AnchorX(alignment);
+  s.alignY = AnchorY(alignment);
+  return s;
+}
+
+const TextLayoutResult& Text::Layout(Slot slot, Vector2 box) {
+  static const TextLayoutResult empty;
+  FontAtlas* fonts = Fonts();
+  if (!fonts) return empty;
+  Cache& c = caches_[slot];
+  bool bake = slot == kDraw;
+  TextLayoutSettings s = Settings();
+  if (!bake) {
+    // Measuring ignores alignment and the box's height.
+    s.alignX = s.alignY = 0;
+    box.y = 0;
+  }
+  if (slot == kUnwrapped) {
+    s.wrap = false;
+    box = {0, 0};
+  }
+  if (c.box == box && c.text == text && SameSettings(c.settings, s) &&
+      (!bake || c.atlasRevision == fonts->generation()))
+    return c.result;
+  c.text = text;
+  c.settings = s;
+  c.box = box;
+  c.atlasRevision = fonts->generation();
+  LayoutText(*fonts, text, s, box, bake, c.result);
+  return c.result;
+}
+
+float Text::preferredWidth() { return Layout(kUnwrapped, {0, 0}).width; }
+
+float Text::preferredHeight(float width) {
+  if (width < 0) {
+    auto* rt = GetComponent<RectTransform>();
+    width = rt ? rt->rect().width : 0;
+  }
+  return Layout(kWrapped, {width, 0}).height;
+}
+
+int Text::lineCount() { return caches_[kDraw].result.lineCount; }
+
+void Text::Populate(UIDrawContext& ctx) {
+  Color c = displayColor();
+  c.a *= ctx.alpha;
+  if (c.a <= 0 || text.empty()) return;
+  DrawnElement e;
+  e.kind = DrawnElement::Kind::Text;
+  e.objectId = ctx.objectId;
+  e.rect = ctx.world.Apply(ctx.rect);
+  e.clip = ctx.clip;
+  e.color = c;
+  e.text = text;
+  e.raycastTarget = raycastTarget;
+  ctx.list.elements.push_back(std::move(e));
+
+  const TextLayoutResult& layout = Layout(kDraw, ctx.rect.size());
+  uint32_t packed = DrawList::PackColor(c);
+  Image* texture = ctx.fonts.texture();
+  Vector2 origin = ctx.rect.min();
+  for (const PlacedGlyph& g : layout.glyphs) {
+    Rect local{origin.x + g.rect.x, origin.y + g.rect.y, g.rect.width, g.rect.height};
+    Rect screen = ctx.world.Apply(local);
+    if (!screen.Overlaps(ctx.clip)) continue;
+    Vector2 uv0 = ctx.fonts.UV(float(g.baked.x), float(g.baked.y));
+    Vector2 uv1 = ctx.fonts.UV(float(g.baked.x + g.baked.width), float(g.baked.y + g.baked.height));
+    ctx.list.AddQuad(texture, ctx.clip, screen, uv0, uv1, packed);
+  }
+}
+
+}  // namespace engine

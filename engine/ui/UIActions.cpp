@@ -1,0 +1,69 @@
+#include "engine/ui/UIActions.h"
+
+#include <map>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, UIActions::Entry, std::less<>>& Table() {
+  static std::map<std::string, UIActions::Entry, std::less<>> table;
+  return table;
+}
+
+const bool engineActions = [] {
+  UIActions::Add("SceneObject.SetActive", ActionArgument::Bool,
+                 [](SceneObject& o, const Json& arg) { o.SetActive(arg.get<bool>()); });
+  UIActions::Add("SceneObject.Destroy", ActionArgument::None, [](SceneObject& o, const Json&) {
+    if (World* world = World::Current()) world->Destroy(&o);
+  });
+  UIActions::Register<Animator>("SetTrigger", ActionArgument::String,
+                                [](Animator& a, const Json& arg) { a.SetTrigger(arg.get<std::string>()); });
+  UIActions::Register<Text>("SetText", ActionArgument::String,
+                            [](Text& t, const Json& arg) { t.SetText(arg.get<std::string>()); });
+  UIActions::Register<Button>("SetInteractable", ActionArgument::Bool,
+                              [](Button& b, const Json& arg) { b.interactable = arg.get<bool>(); });
+  UIActions::Register<AudioSource>("Play", ActionArgument::None, [](AudioSource& s, const Json&) { s.Play(); });
+  UIActions::Register<AudioSource>("Stop", ActionArgument::None, [](AudioSource& s, const Json&) { s.Stop(); });
+  return true;
+}();
+}  // namespace
+
+bool UIActions::Add(std::string name, ActionArgument argument, Action action) {
+  Entry entry{name, argument, std::move(action)};
+  Table()[std::move(name)] = std::move(entry);
+  return true;
+}
+
+const UIActions::Entry* UIActions::Find(std::string_view name) {
+  auto& table = Table();
+  auto it = table.find(name);
+  return it == table.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> UIActions::Names() {
+  std::vector<std::string> out;
+  for (auto& [name, entry] : Table()) out.push_back(name);
+  return out;
+}
+
+std::string UIActions::CheckArgument(ActionArgument kind, const Json& arg) {
+  switch (kind) {
+    case ActionArgument::None:
+      return arg.is_null() ? "" : "takes no argument";
+    case ActionArgument::Bool:
+      return arg.is_boolean() ? "" : "needs \"argument\": true or false";
+    case ActionArgument::Number:
+      return arg.is_number() ? "" : "needs \"argument\": a number";
+    case ActionArgument::String:
+      return arg.is_string() ? "" : "needs \"argument\": a string";
+  }
+  return "";
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include "engine/ui/UIModule.h"
+
+#include <algorithm>
+
+#include "engine/app/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutUtility.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIParts.h"
+
+namespace engine {
+
+namespace {
+// Before drawing-independent modules; the order among modules only matters
+// within a step, and nothing else lays out or draws.
+const bool registered = EngineModule::Register(100, [](Engine& e) { return std::make_unique<UIModule>(e); });
+
+UIModule*& CurrentModule() {
+  static UIModule* current = nullptr;
+  return current;
+}
+
+constexpr Rect kScreen{0, 0, DrawList::kReferenceWidth, DrawList::kReferenceHeight};
+
+bool Enabled(const Component* c) { return c && c->enabled(); }
+}  // namespace
+
+struct UIModule::Frame {
+  Rect rect;        // layout space
+  Affine2D world;   // layout space to screen
+  Rect clip;        // screen
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+struct UIModule::Visit {
+  SceneObject* object;
+  int id;
+  Graphic* graphic;
+  int graphicId;
+  Button* button;
+  int buttonId;
+  Rect rect;
+  Affine2D world;
+  Rect clip;
+  float alpha;
+  bool blocksRaycasts;
+  bool interactable;
+};
+
+UIModule::UIModule(Engine& engine)
+    : engine_(engine), router_(std::make_unique<PointerRouter>([this](Vector2 p) -> SceneObject* {
+        Graphic* g = Raycast(p);
+        return g ? g->sceneObject() : nullptr;
+      })) {
+  CurrentModule() = this;
+}
+
+UIModule::~UIModule() {
+  if (CurrentModule() == this) CurrentModule() = nullptr;
+}
+
+UIModule* UIModule::Current() { return CurrentModule(); }
+
+FontAtlas& UIModule::fonts() {
+  if (!fonts_) fonts_ = std::make_unique<FontAtlas>(engine_.options().assetRoot);
+  return *fonts_;
+}
+
+void UIModule::OnInput(const InputEvent& event) { router_->Handle(event); }
+
+SceneObject* UIModule::selected() const { return router_->selected(); }
+SceneObject* UIModule::pressed() const { return router_->pressed(); }
+SceneObject* UIModule::hovered() const { return router_->hovered(); }
+void UIModule::SetSelected(SceneObject* object) { router_->SetSelected(object); }
+
+void UIModule::Refresh() {
+  OnLayout();
+  OnDraw();
+}
+
+void UIModule::ApplyFitter(RectTransform& rt, ContentSizeFitter& fitter, const Rect& parentRect) {
+  using Fit = ContentSizeFitter::FitMode;
+  if (fitter.horizontalFit == Fit::Unconstrained && fitter.verticalFit == Fit::Unconstrained) return;
+  float widthHint = fitter.horizontalFit == Fit::PreferredSize ? 0 : rt.ComputeRect(parentRect).width;
+  Vector2 preferred = LayoutUtility::PreferredSize(rt, widthHint);
+  if (fitter.horizontalFit == Fit::PreferredSize)
+    rt.sizeDelta.x = preferred.x - (rt.anchorMax.x - rt.anchorMin.x) * parentRect.width;
+  if (fitter.verticalFit == Fit::PreferredSize)
+    rt.sizeDelta.y = preferred.y - (rt.anchorMax.y - rt.anchorMin.y) * parentRect.height;
+}
+
+void UIModule::ApplyScroll(ScrollRect& scroll, const Rect& viewportRect) {
+  RectTransform* content = scroll.content.get();
+  if (!content) return;
+  if (ContentSizeFitter* fitter = content->parts().fitter; Enabled(fitter))
+    ApplyFitter(*content, *fitter, viewportRect);
+  scroll.ApplyToContent(viewportRect, content->ComputeRect(viewportRect).size());
+}
+
+void UIModule::OnLayout() {
+  visits_.clear();
+  viewports_.clear();
+  depth_ = 0;
+  Frame screen;
+  screen.rect = kScreen;
+  screen.clip = kScreen;
+  rootScratch_ = engine_.world().roots();
+  std::stable_sort(rootScratch_.begin(), rootScratch_.end(),
+                   [](const SceneObject* a, const SceneObject* b) { return a->layer < b->layer; });
+  for (size_t i = 0; i < rootScratch_.size(); ++i) LayoutTree(rootScratch_[i], screen, true);
+}
+
+void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
+  if (object->IsDestroyed() || !object->activeSelf()) return;
+  RectTransform* rt = LayoutUtility::FindRect(*object);
+  UIParts local;
+  UIParts* parts = &local;
+  if (rt) parts = &rt->parts();
+  else local.Gather(*object);
+
+  Frame f = parent;
+  Rect r;
+  if (root || Enabled(parts->canvas)) {
+    r = kScreen;
+  } else if (rt) {
+    if (Enabled(parts->fitter)) ApplyFitter(*rt, *parts->fitter, parent.rect);
+    r = rt->ComputeRect(parent.rect);
+  } else {
+    r = parent.rect;
+  }
+  // localPosition moves the element, localScale scales it about its pivot.
+  Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+  Vector2 pv{r.x + r.width * pivot.x, r.y + r.height * pivot.y};
+  const Vector3& lp = object->localPosition;
+  const Vector3& ls = object->localScale;
+  Affine2D local2d{{ls.x, ls.y}, {pv.x - pv.x * ls.x + lp.x, pv.y - pv.y * ls.y + lp.y}};
+  f.world = parent.world * local2d;
+  f.rect = r;
+  if (rt) rt->SetLayoutResult(parent.rect, r, f.world);
+
+  if (CanvasGroup* g = parts->group; Enabled(g)) {
+    if (g->ignoreParentGroups) {
+      f.alpha = g->alpha;
+      f.interactable = g->interactable;
+      f.blocksRaycasts = g->blocksRaycasts;
+    } else {
+      f.alpha *= g->alpha;
+      f.interactable = f.interactable && g->interactable;
+      f.blocksRaycasts = f.blocksRaycasts && g->blocksRaycasts;
+    }
+  }
+
+  int id = object->GetInstanceID();
+  bool clips = Enabled(parts->mask);
+  // A scroll view's viewport clips and places the content before the
+  // content itself is laid out.
+  if (ScrollRect* scroll = parts->scroll; Enabled(scroll)) {
+    RectTransform* vp = scroll->viewportRect();
+    if (!vp || vp == rt) {
+      clips = true;
+      ApplyScroll(*scroll, r);
+    } else {
+      viewports_.push_back({vp->sceneObject()->GetInstanceID(), scroll});
+    }
+  }
+  for (size_t i = 0; i < viewports_.size(); ++i) {
+    if (viewports_[i].id != id) continue;
+    clips = true;
+    ApplyScroll(*viewports_[i].scroll, r);
+  }
+  if (clips) f.clip = f.clip.Intersect(f.world.Apply(r));
+
+  if (LayoutGroup* layout = parts->layout; Enabled(layout)) layout->ArrangeChildren(r);
+  Button* button = parts->button;
+  if (button) button->RefreshStateColor(f.interactable && button->interactable);
+
+  Graphic* graphic = Enabled(parts->graphic) ? parts->graphic : nullptr;
+  visits_.push_back({object, id, graphic, graphic ? graphic->GetInstanceID() : 0, button,
+                     button ? button->GetInstanceID() : 0, r, f.world, f.clip, f.alpha, f.blocksRaycasts,
+                     f.interactable});
+
+  int n = object->childCount();
+  if (n == 0) return;
+  bool sameLayer = true;
+  int firstLayer = object->GetChild(0)->layer;
+  for (int i = 1; i < n && sameLayer; ++i) sameLayer = object->GetChild(i)->layer == firstLayer;
+  ++depth_;
+  if (sameLayer) {
+    for (int i = 0; i < n; ++i) LayoutTree(object->GetChild(i), f, false);
+  } else {
+    if (childScratch_.size() < depth_ + 1) childScratch_.resize(depth_ + 1);
+    auto& sorted = childScratch_[depth_];
+    sorted.clear();
+    for (int i = 0; i < n; ++i) sorted.push_back(object->GetChild(i));
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SceneObject* a, const SceneObject* b) { return a->layer < b->layer; });
+    // Index loop: a deeper level may grow childScratch_, moving this vector.
+    for (size_t i = 0; i < childScratch_[depth_].size(); ++i) LayoutTree(childScratch_[depth_][i], f, false);
+  }
+  --depth_;
+}
+
+void UIModule::OnDraw() {
+  frame_.Clear();
+  for (const Visit& v : visits_) {
+    Graphic* g = v.graphic;
+    if (!g || !Object::FindLive(v.graphicId) || !g->enabled()) continue;
+    Rect screen = v.world.Apply(v.rect);
+    if (!screen.Overlaps(v.clip)) {
+      g->SetDrawn({}, {});
+      continue;
+    }
+    g->SetDrawn(screen, v.clip);
+    UIDrawContext ctx{frame_, fonts(), v.rect, v.world, v.clip, v.alpha, v.id};
+    g->Populate(ctx);
+  }
+}
+
+Graphic* UIModule::Raycast(Vector2 point) const {
+  for (auto it = visits_.rbegin(); it != visits_.rend(); ++it) {
+    const Visit& v = *it;
+    if (!v.graphic || !v.blocksRaycasts || !Object::FindLive(v.graphicId)) continue;
+    Graphic* g = v.graphic;
+    if (!g->raycastTarget || !g->enabled() || !g->sceneObject()->activeInHierarchy()) continue;
+    if (v.world.Apply(v.rect).Intersect(v.clip).Contains(point)) return g;
+  }
+  return nullptr;
+}
+
+const UIModule::Visit* UIModule::FindVisit(const SceneObject* object) const {
+  if (!object) return nullptr;
+  for (const Visit& v : visits_)
+    if (v.object == object && Object::FindLive(v.id)) return &v;
+  return nullptr;
+}
+
+int UIModule::DrawOrderOf(const SceneObject* object) const {
+  const Visit* v = FindVisit(object);
+  return v ? int(v - visits_.data()) : -1;
+}
+
+Rect UIModule::VisibleRectOf(const SceneObject* object) const {
+  const Visit* v = FindVisit(object);
+  if (!v) return {};
+  return v->world.Apply(v->rect).Intersect(v->clip);
+}
+
+std::vector<Button*> UIModule::VisibleButtons() const {
+  std::vector<Button*> out;
+  for (auto it = visits_.rbegin(); it != visits_.rend(); ++it) {
+    const Visit& v = *it;
+    // Only what is still alive is read: the visits may be a frame old.
+    if (!v.button || !Object::FindLive(v.id) || !Object::FindLive(v.buttonId)) continue;
+    Button* b = v.button;
+    if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+    if (!v.object->activeInHierarchy()) continue;
+    if (v.world.Apply(v.rect).Intersect(v.clip).empty()) continue;
+    out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace engine
