@@ -15,10 +15,13 @@ constexpr float kPcmScale = 1.0f / 32768.0f;
 
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN gives 0
 
-// Adds one voice into `out`, ramping its gain from g0 to g1 across the call
-// so volume changes between mixes do not click. False once a clip that does
-// not loop has played its last frame.
-template <int C>
+// Adds one voice into `out` (the mono bus for a mono clip, the stereo
+// output for a stereo one), ramping its gain from g0 to g1 across the call so
+// volume changes between mixes do not click. False once a clip that does not
+// loop has played its last frame.
+// A steady gain keeps the running sum of the ramp out of the loop, which
+// would otherwise be its longest chain of dependent steps.
+template <int C, bool Ramp>
 bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out, int frames) {
   const AudioClip& clip = *v.clip;
   const int64_t n = clip.frames();
@@ -42,23 +45,21 @@ bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out
     const uint64_t limit = inner ? lastFrame : end;
     const uint64_t run = (limit - pos + step - 1) / step;
     const int todo = int(std::min<uint64_t>(run, uint64_t(frames - done)));
-    float* o = out + 2 * done;
+    float* o = out + C * done;
     if (inner) {
       for (int i = 0; i < todo; ++i) {
         const size_t idx = size_t(pos >> 32);
         const float frac = float(uint32_t(pos)) * kFracScale;
         const int16_t* a = d + idx * C;
         if constexpr (C == 1) {
-          const float s = (float(a[0]) + float(a[1] - a[0]) * frac) * g;
-          o[0] += s;
-          o[1] += s;
+          o[0] += (float(a[0]) + float(a[1] - a[0]) * frac) * g;
         } else {
           o[0] += (float(a[0]) + float(a[2] - a[0]) * frac) * g;
           o[1] += (float(a[1]) + float(a[3] - a[1]) * frac) * g;
         }
-        o += 2;
+        o += C;
         pos += step;
-        g += dg;
+        if constexpr (Ramp) g += dg;
       }
     } else {
       // The clip's last frame leads into its first when looping, else holds.
@@ -67,16 +68,14 @@ bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out
       for (int i = 0; i < todo; ++i) {
         const float frac = float(uint32_t(pos)) * kFracScale;
         if constexpr (C == 1) {
-          const float s = (float(a[0]) + float(b[0] - a[0]) * frac) * g;
-          o[0] += s;
-          o[1] += s;
+          o[0] += (float(a[0]) + float(b[0] - a[0]) * frac) * g;
         } else {
           o[0] += (float(a[0]) + float(b[0] - a[0]) * frac) * g;
           o[1] += (float(a[1]) + float(b[1] - a[1]) * frac) * g;
         }
-        o += 2;
+        o += C;
         pos += step;
-        g += dg;
+        if constexpr (Ramp) g += dg;
       }
     }
     done += todo;
@@ -86,11 +85,15 @@ bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out
   return loop || pos < end;
 }
 
-bool Render(AudioMixer::Voice& v, bool loop, float target, float* out, int frames) {
+bool Render(AudioMixer::Voice& v, bool loop, float target, float* mono, float* stereo, int frames) {
   float from = v.lastGain < 0.0f ? target : v.lastGain;
   v.lastGain = target;
-  if (v.clip->channels() == 2) return RenderVoice<2>(v, loop, from, target, out, frames);
-  return RenderVoice<1>(v, loop, from, target, out, frames);
+  const bool ramp = from != target;
+  if (v.clip->channels() == 2)
+    return ramp ? RenderVoice<2, true>(v, loop, from, target, stereo, frames)
+                : RenderVoice<2, false>(v, loop, from, target, stereo, frames);
+  return ramp ? RenderVoice<1, true>(v, loop, from, target, mono, frames)
+              : RenderVoice<1, false>(v, loop, from, target, mono, frames);
 }
 
 }  // namespace
@@ -180,12 +183,25 @@ void AudioMixer::SetLock(std::function<void()> lock, std::function<void()> unloc
 }
 
 void AudioMixer::Mix(float* out, int frames) {
-  if (frames <= 0) return;
+  // In pieces no longer than the mono bus, so a device never makes it grow.
+  while (frames > kMaxBlock) {
+    MixBlock(out, kMaxBlock);
+    out += size_t(kMaxBlock) * kChannels;
+    frames -= kMaxBlock;
+  }
+  if (frames > 0) MixBlock(out, frames);
+}
+
+void AudioMixer::MixBlock(float* out, int frames) {
+  // Mono clips are summed on a mono bus and spread to both sides once at
+  // the end, which halves their work.
+  float* mono = monoBus_.data();
   std::fill(out, out + size_t(frames) * kChannels, 0.0f);
+  std::fill(mono, mono + frames, 0.0f);
   for (Channel* c : channels_) {
     if (!c->isPlaying()) continue;
     if (c->mainPlaying) {
-      if (!c->main.clip || !Render(c->main, c->loop, c->volume, out, frames)) {
+      if (!c->main.clip || !Render(c->main, c->loop, c->volume, mono, out, frames)) {
         // Finished: rewound, as a source reads after its clip ends.
         c->mainPlaying = false;
         c->main.position = 0;
@@ -195,7 +211,7 @@ void AudioMixer::Mix(float* out, int frames) {
     auto& shots = c->oneShots;
     size_t kept = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-      if (Render(shots[i], false, c->volume * shots[i].scale, out, frames)) {
+      if (Render(shots[i], false, c->volume * shots[i].scale, mono, out, frames)) {
         if (kept != i) shots[kept] = shots[i];
         ++kept;
       }
@@ -203,9 +219,10 @@ void AudioMixer::Mix(float* out, int frames) {
     shots.resize(kept);
   }
   const float master = masterVolume_;
-  for (size_t i = 0, count = size_t(frames) * kChannels; i < count; ++i) {
-    float s = out[i] * master;
-    out[i] = s > 1.0f ? 1.0f : (s < -1.0f ? -1.0f : s);
+  auto limit = [](float s) { return s > 1.0f ? 1.0f : (s < -1.0f ? -1.0f : s); };
+  for (int i = 0; i < frames; ++i) {
+    out[2 * i] = limit((out[2 * i] + mono[i]) * master);
+    out[2 * i + 1] = limit((out[2 * i + 1] + mono[i]) * master);
   }
   framesMixed_ += uint64_t(frames);
 }

@@ -24,6 +24,8 @@ class AudioMixer {
   static constexpr int kChannels = 2;
   // Layered one-shots per source; the oldest makes way beyond this.
   static constexpr size_t kMaxOneShots = 32;
+  // Frames mixed in one piece; a longer Mix call is split.
+  static constexpr int kMaxBlock = 4096;
 
   // One clip being played: position and step in frames of the clip, 32.32
   // fixed point, so advancing by N output frames is exact whether it happens
@@ -55,7 +57,7 @@ class AudioMixer {
     void SetTime(double seconds);        // wraps when looping, else clamped to the clip
   };
 
-  AudioMixer() = default;
+  AudioMixer() : monoBus_(kMaxBlock) {}
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
@@ -103,7 +105,10 @@ class AudioMixer {
   static uint64_t StepFor(int sampleRate);
 
  private:
+  void MixBlock(float* out, int frames);
+
   std::vector<Channel*> channels_;
+  std::vector<float> monoBus_;
   float masterVolume_ = 1.0f;
   uint64_t framesMixed_ = 0;
   std::function<void()> lock_;

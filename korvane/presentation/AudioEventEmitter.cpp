@@ -1,0 +1,34 @@
+#include "korvane/presentation/AudioEventEmitter.h"
+
+#include "korvane/core/ConsoleDebugger.h"
+#include "korvane/core/Toolbox.h"
+
+namespace Korvane::Audio {
+
+AudioManager* AudioEventEmitter::audioManager() {
+  if (!_audioManager) {
+    Toolbox* toolbox = Toolbox::Instance();
+    if (toolbox) _audioManager = toolbox->GetManager<AudioManager>();
+  }
+  if (!_audioManager) ConsoleDebugger::LogWarningFormat("Can't find Audio Manager. Source: {0}", name());
+  return _audioManager.get();
+}
+
+void AudioEventEmitter::RunEvent(AudioEventType type) {
+  AudioManager* manager = nullptr;
+  bool resolved = false;
+  if (type == playEvent) {
+    manager = audioManager();
+    resolved = true;
+    if (manager) {
+      audioSourceKey = manager->PlayAudioClip(audioKey, clipType);
+      return;
+    }
+  }
+  if (type == stopEvent && !audioSourceKey.IsEmpty()) {
+    if (!resolved) manager = audioManager();
+    if (manager) manager->StopAudio(audioSourceKey);
+  }
+}
+
+}  // namespace Korvane::Audio
