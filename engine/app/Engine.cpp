@@ -5,6 +5,7 @@
 
 #include "engine/app/EngineModule.h"
 #include "engine/core/ClassState.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -46,6 +47,7 @@ Engine::Engine(EngineOptions options)
   Random::Install(&random_);
   Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
   Time::Reset();
+  Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
   world_ = std::make_unique<World>();
   auto factories = ModuleFactories();
   std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
@@ -62,6 +64,7 @@ Engine::~Engine() {
   Random::Install(nullptr);
   Storage::Install(nullptr);
   Settings::SetDevelopment(Settings::DevelopmentDefault());
+  Clock::ClearFixed();
   CurrentEngine() = nullptr;
 }
 
