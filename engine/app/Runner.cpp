@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/app/AutomationScript.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
@@ -31,6 +32,8 @@ std::string RunnerHelp(const AppInfo& app) {
       "  --seed N          seed the game's random draws (a whole number), so a game can be replayed\n"
       "  --data-dir DIR    keep the player's files in DIR (default: {})\n"
       "  --assets DIR      read the game's assets from DIR (default: beside the program)\n"
+      "  --script FILE     run an automation script (click TEXT, click @PATH, try-click TEXT,\n"
+      "                    tap X Y, wait SECONDS, screen, expect TEXT; '#' starts a comment)\n"
       "  --help            show this text\n",
       Storage::DefaultDataDir());
   return out;
@@ -83,6 +86,13 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppIn
         return result;
       }
       o.assetRoot = value;
+    } else if (arg == "--script") {
+      if (!needValue("a file")) return result;
+      if (value.empty()) {
+        result.error = fmt::format("{}: --script needs a file", app.program);
+        return result;
+      }
+      o.script = value;
     } else {
       result.error = fmt::format("{}: unknown option '{}' (see --help)", app.program, args[i]);
       return result;
@@ -117,6 +127,28 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     return 1;
   }
 
+  AutomationScript script;
+  if (!o.script.empty()) {
+    std::string problem;
+    if (!script.Load(o.script, &problem)) {
+      std::fprintf(stderr, "%s: %s\n", app.program.c_str(), problem.c_str());
+      return 1;
+    }
+  }
+  auto runScript = [&](Engine& engine) {
+    std::string problem;
+    bool ok = script.Run(
+        engine,
+        [](std::string_view text) {
+          std::fwrite(text.data(), 1, text.size(), stdout);
+          std::fflush(stdout);
+        },
+        &problem);
+    if (ok) return 0;
+    std::fprintf(stderr, "%s: %s\n", app.program.c_str(), problem.c_str());
+    return 1;
+  };
+
   EngineOptions options;
   options.assetRoot = assetRoot;
   options.seed = o.seed;
@@ -142,11 +174,13 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     std::string problem;
     if (window->Open(engine, &problem)) {
       engine.SetBackend(std::move(window));
+      if (!o.script.empty()) return runScript(engine);
       while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
       return 0;
     }
     Log::Warning("no window could be opened (" + problem + "); running headless");
   }
+  if (!o.script.empty()) return runScript(engine);
   // Headless without anything to drive it: one frame, then stop.
   engine.Step();
   return 0;

@@ -21,6 +21,7 @@ struct RunnerOptions {
   std::optional<uint64_t> seed;
   std::string dataDir;
   std::string assetRoot;
+  std::string script;  // automation script to run (engine/app/AutomationScript.h)
 };
 
 struct ParseResult {
@@ -34,7 +35,8 @@ std::string RunnerHelp(const AppInfo& app);
 std::string DefaultAssetRoot(const char* argv0);
 
 // Parses the options, loads the main scene and runs the main loop.
-// Exit status: 0 normal end, 1 the main scene cannot load, 2 bad options.
+// Exit status: 0 normal end, 1 the main scene cannot load or the script
+// failed, 2 bad options.
 int RunApp(int argc, char** argv, const AppInfo& app);
 
 }  // namespace engine

@@ -1,0 +1,255 @@
+#include "engine/app/AutomationScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/core.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Text.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIModule.h"
+
+namespace engine {
+
+namespace {
+bool ParseNumber(std::string_view s, float* out) {
+  s = TrimWhitespace(s);
+  if (s.empty()) return false;
+  // from_chars for floats is not everywhere the game builds; strtof on a
+  // copy, rejecting anything left over.
+  std::string copy(s);
+  char* end = nullptr;
+  *out = std::strtof(copy.c_str(), &end);
+  return end == copy.c_str() + copy.size() && std::isfinite(*out);
+}
+
+std::string Escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  return out;
+}
+
+// "Name[2]" -> Name, 2; "Name" -> Name, 0.
+bool SplitIndex(std::string_view segment, std::string_view* name, int* index) {
+  *index = 0;
+  *name = segment;
+  if (segment.empty() || segment.back() != ']') return true;
+  size_t open = segment.rfind('[');
+  if (open == std::string_view::npos) return false;
+  std::string_view digits = segment.substr(open + 1, segment.size() - open - 2);
+  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), *index);
+  if (ec != std::errc() || p != digits.data() + digits.size() || *index < 0) return false;
+  *name = segment.substr(0, open);
+  return true;
+}
+
+bool Labelled(Button* button, std::string_view text) {
+  if (button->sceneObject()->name() == text) return true;
+  for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>())
+    if (label->enabled() && label->text == text) return true;
+  return false;
+}
+
+std::string ButtonName(Button* button) {
+  for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>())
+    if (label->enabled() && !label->text.empty()) return "'" + Escape(label->text) + "'";
+  return "'" + button->sceneObject()->name() + "'";
+}
+}  // namespace
+
+bool AutomationScript::Parse(std::string_view text, std::string fileName, std::string* error) {
+  file_ = std::move(fileName);
+  commands_.clear();
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    std::string_view line = TrimWhitespace(raw);
+    if (line.empty() || line.front() == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    Command c;
+    c.line = lineNo;
+    size_t space = line.find_first_of(" \t");
+    c.verb = std::string(line.substr(0, space));
+    std::string_view arg = space == std::string_view::npos ? std::string_view() : TrimWhitespace(line.substr(space));
+    c.argument = std::string(arg);
+    auto bad = [&](const std::string& what) {
+      if (error) *error = fmt::format("{}:{}: {}", file_, lineNo, what);
+      return false;
+    };
+    if (c.verb == "click" || c.verb == "try-click") {
+      if (arg.empty()) return bad(c.verb + " needs a button's text or @path");
+    } else if (c.verb == "expect") {
+      if (arg.empty()) return bad("expect needs the text to look for");
+    } else if (c.verb == "tap") {
+      size_t gap = arg.find_first_of(" \t");
+      if (gap == std::string_view::npos || !ParseNumber(arg.substr(0, gap), &c.x) ||
+          !ParseNumber(arg.substr(gap), &c.y))
+        return bad("tap needs two numbers, X and Y, got '" + c.argument + "'");
+    } else if (c.verb == "wait") {
+      if (!ParseNumber(arg, &c.x) || c.x < 0) return bad("wait needs seconds (0 or more), got '" + c.argument + "'");
+    } else if (c.verb == "screen") {
+      if (!arg.empty()) return bad("screen takes nothing after it");
+    } else {
+      return bad("unknown command '" + c.verb + "' (commands: click, try-click, tap, wait, screen, expect)");
+    }
+    commands_.push_back(std::move(c));
+    if (end == text.size()) break;
+  }
+  return true;
+}
+
+bool AutomationScript::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read the script " + path;
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return Parse(buffer.str(), path, error);
+}
+
+bool AutomationScript::Fail(const Command& c, const std::string& what, std::string* error) const {
+  if (error) *error = fmt::format("{}:{}: {} {}: {}", file_, c.line, c.verb, c.argument, what);
+  return false;
+}
+
+SceneObject* AutomationScript::FindPath(std::string_view path) {
+  Engine* engine = Engine::Current();
+  if (!engine || path.empty()) return nullptr;
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash), name;
+  int index = 0;
+  if (!SplitIndex(first, &name, &index)) return nullptr;
+  SceneObject* root = nullptr;
+  int seen = 0;
+  for (SceneObject* r : engine->world().roots()) {
+    if (r->IsDestroyed() || r->name() != name) continue;
+    if (seen++ == index) {
+      root = r;
+      break;
+    }
+  }
+  if (!root || slash == std::string_view::npos) return root;
+  return root->Find(path.substr(slash + 1));
+}
+
+Button* AutomationScript::FindButton(std::string_view text) {
+  UIModule* ui = UIModule::Current();
+  if (!ui) return nullptr;
+  for (Button* b : ui->VisibleButtons())
+    if (Labelled(b, text)) return b;
+  return nullptr;
+}
+
+std::string AutomationScript::Screen() {
+  std::string out = "screen:\n";
+  UIModule* ui = UIModule::Current();
+  if (!ui) return out;
+  for (const DrawnElement& e : ui->frame().elements) {
+    if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty()) continue;
+    auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
+    std::string path = object ? object->GetPath() : std::string("?");
+    out += "text: " + path + ": " + Escape(e.text) + "\n";
+  }
+  return out;
+}
+
+bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_view)>& print,
+                           std::string* error) const {
+  // The first frame lays out and draws what the scene shows.
+  engine.Step();
+  auto press = [&](Vector2 at) {
+    InputEvent down;
+    down.kind = InputEvent::Kind::PointerDown;
+    down.position = at;
+    engine.PushInput(down);
+    engine.Step();
+    InputEvent up = down;
+    up.kind = InputEvent::Kind::PointerUp;
+    engine.PushInput(up);
+    engine.Step();
+  };
+  for (const Command& c : commands_) {
+    if (engine.quitRequested()) return true;
+    UIModule* ui = UIModule::Current();
+    if (c.verb == "click" || c.verb == "try-click") {
+      Button* button = nullptr;
+      if (c.argument.front() == '@') {
+        std::string path = c.argument.substr(1);
+        SceneObject* object = FindPath(path);
+        if (!object) {
+          if (c.verb == "try-click") continue;
+          return Fail(c, "no object at '" + path + "'", error);
+        }
+        button = object->GetComponent<Button>();
+        if (!button) {
+          if (c.verb == "try-click") continue;
+          return Fail(c, "'" + path + "' has no button", error);
+        }
+        bool shown = false;
+        if (ui)
+          for (Button* b : ui->VisibleButtons()) shown = shown || b == button;
+        if (!shown) {
+          if (c.verb == "try-click") continue;
+          return Fail(c, "the button at '" + path + "' is not visible or not interactable", error);
+        }
+      } else {
+        button = FindButton(c.argument);
+        if (!button) {
+          if (c.verb == "try-click") continue;
+          std::string seen;
+          int count = 0;
+          if (ui)
+            for (Button* b : ui->VisibleButtons()) {
+              if (count++ == 12) {
+                seen += ", ...";
+                break;
+              }
+              seen += (seen.empty() ? "" : ", ") + ButtonName(b);
+            }
+          return Fail(c,
+                      "no visible, interactable button labelled or named '" + c.argument + "'" +
+                          (seen.empty() ? std::string(" (no button is visible)") : " (visible buttons: " + seen + ")"),
+                      error);
+        }
+      }
+      press(ui->VisibleRectOf(button->sceneObject()).center());
+    } else if (c.verb == "tap") {
+      press({c.x, c.y});
+    } else if (c.verb == "wait") {
+      if (c.x > 0) engine.RunFor(c.x);
+    } else if (c.verb == "screen") {
+      print(Screen());
+    } else if (c.verb == "expect") {
+      bool found = false;
+      if (ui)
+        for (const DrawnElement& e : ui->frame().elements)
+          found = found || (e.kind == DrawnElement::Kind::Text && !e.visibleRect().empty() &&
+                            e.text.find(c.argument) != std::string::npos);
+      if (!found) return Fail(c, "no visible text contains '" + c.argument + "'", error);
+    }
+  }
+  return true;
+}
+
+}  // namespace engine

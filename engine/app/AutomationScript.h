@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Button;
+class Engine;
+
+// An automation script (--script FILE): one command a line, '#' starts a
+// comment, blank lines are skipped.
+//   click TEXT     press and release (one frame each) at the centre of the
+//                  topmost visible, interactable button whose label text or
+//                  object name is TEXT, through normal input routing
+//   click @PATH    the same for the button at that object path
+//                  ("UIRoot/PhoneUIPanel/Home/Interview", "[i]" picks the
+//                  i-th of same-named siblings, from 0)
+//   try-click TEXT as click, but nothing happens when there is no such button
+//   tap X Y        press and release at reference coordinates
+//   wait SECONDS   run frames for that long
+//   screen         print "screen:" and each visible text, in drawing order,
+//                  as "text: PATH: TEXT" (line breaks and tabs as \n and \t)
+//   expect TEXT    fail unless some visible text contains TEXT
+// A failing command stops the script with a message naming the file, the
+// line and what failed.
+class AutomationScript {
+ public:
+  struct Command {
+    int line = 0;
+    std::string verb;
+    std::string argument;
+    float x = 0, y = 0;  // tap; wait uses x
+  };
+
+  // False with the problem ("file:line: ...") when a line is not a command.
+  bool Parse(std::string_view text, std::string fileName, std::string* error);
+  bool Load(const std::string& path, std::string* error);
+
+  // Runs every command against the engine (which has its scene loaded);
+  // `print` gets what goes to standard output. False with the problem when
+  // a command fails. Stops early, successfully, when the game quits.
+  bool Run(Engine& engine, const std::function<void(std::string_view)>& print, std::string* error) const;
+
+  const std::vector<Command>& commands() const { return commands_; }
+
+  // The visible texts of the last frame, as `screen` prints them.
+  static std::string Screen();
+  // The topmost visible, interactable button labelled or named so.
+  static Button* FindButton(std::string_view text);
+  // The object at a path from a root ("UIRoot/Panel/Button[1]").
+  static class SceneObject* FindPath(std::string_view path);
+
+ private:
+  bool Fail(const Command& c, const std::string& what, std::string* error) const;
+  std::string file_;
+  std::vector<Command> commands_;
+};
+
+}  // namespace engine
