@@ -40,8 +40,10 @@ std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, 
   }
   std::string dir = fs::path(file).parent_path().string();
   std::string imageFile = (dir.empty() ? "" : dir + "/") + j["image"].get<std::string>();
-  std::string imagePath = imageFile.substr(0, imageFile.size() - std::string(".png").size());
-  auto* image = store.Load<Image>(imagePath, problem);
+  // The picture is keyed by its file name: an atlas and its PNG usually
+  // share a stem (portraits.atlas.json beside portraits.png), and by the
+  // stem alone the atlas would find itself again.
+  auto* image = store.Load<Image>(imageFile, problem);
   if (!image) {
     *problem = file + ": image '" + j["image"].get<std::string>() + "': " + *problem;
     return nullptr;
@@ -237,7 +239,10 @@ Asset* ResourceStore::LoadAsset(std::string_view path, std::string* problem) {
   bool found = false;
   std::string local;
   if (!problem) problem = &local;
-  if (Exists(key + ".asset.json")) {
+  if (EndsWith(key, ".png") && Exists(key)) {
+    found = true;
+    asset = LoadImage(*this, key, problem);
+  } else if (Exists(key + ".asset.json")) {
     found = true;
     asset = LoadDataAsset(key + ".asset.json", problem);
   } else if (Exists(key + ".atlas.json")) {

@@ -45,7 +45,8 @@ class ResourceStore {
   const ObjectFile* FindScene(std::string_view name, std::string* problem);
 
   // An asset by path without extension ("perks/Kindness", "Sprites/portraits",
-  // "audio/bgm"), loaded on first use and kept for the whole run.
+  // "audio/bgm"), or a picture by its file name ("Sprites/portraits.png"),
+  // loaded on first use and kept for the whole run.
   Asset* LoadAsset(std::string_view path, std::string* problem);
   template <class T>
   T* Load(std::string_view path, std::string* problem = nullptr) {
