@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/SpriteAtlas.h"
+#include "engine/core/OrderedMap.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace Korvane {
+
+// A data asset naming sprite atlases under keys:
+//   {"type": "Korvane.SpriteAtlasLibrary",
+//    "fields": {"spriteAtlasDict": {"portraits": {"asset": "Sprites/portraits"}}}}
+class SpriteAtlasLibrary : public engine::DataAsset {
+  ENGINE_TYPE(SpriteAtlasLibrary, "Korvane.SpriteAtlasLibrary")
+
+  engine::OrderedMap<std::string, engine::SpriteAtlas*> spriteAtlasDict;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    engine::DataAsset::DeclareFields(v);
+    v.Field("spriteAtlasDict", spriteAtlasDict);
+  }
+};
+
+}  // namespace Korvane

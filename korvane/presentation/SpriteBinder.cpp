@@ -1,0 +1,21 @@
+#include "korvane/presentation/SpriteBinder.h"
+
+#include "korvane/core/ConsoleDebugger.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SpriteAtlasManager.h"
+
+namespace Korvane {
+
+void SpriteBinder::OnCreate() {
+  spriteRenderer = GetComponent<engine::SpriteRenderer>();
+  if (!spriteRenderer) ConsoleDebugger::LogWarning("No Sprite Renderer found in object: " + sceneObject()->name());
+}
+
+void SpriteBinder::OnStart() {
+  // Without a renderer there is nothing to show the sprite on.
+  if (!spriteRenderer) return;
+  auto* manager = Toolbox::Instance()->GetManager<SpriteAtlasManager>();
+  spriteRenderer->sprite = manager->GetSprite(spriteName);
+}
+
+}  // namespace Korvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SpriteRenderer.h"
+
+namespace Korvane {
+
+// Shows one editor-named sprite of the registered atlases on the sprite
+// renderer of its own object.
+class SpriteBinder : public engine::Component {
+  ENGINE_TYPE(SpriteBinder, "Korvane.SpriteBinder")
+
+  engine::Ref<engine::SpriteRenderer> spriteRenderer;  // found at creation
+  std::string spriteName;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    engine::Component::DeclareFields(v);
+    v.Field("spriteName", spriteName);
+  }
+
+  void OnCreate() override;
+  void OnStart() override;
+};
+
+}  // namespace Korvane
