@@ -1,0 +1,51 @@
+#include "game/NameLibrary.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
+#include "korvane/core/TextAssetTool.h"
+
+namespace {
+
+std::string Draw(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  return names[size_t(engine::Random::Range(0, int(names.size())))];
+}
+
+}  // namespace
+
+void NameLibrary::OnCreate() {
+  std::vector<std::string> male = LoadNames("Data/maleName");
+  std::vector<std::string> female = LoadNames("Data/femaleName");
+  std::vector<std::string> family = LoadNames("Data/surnames");
+  maleNames = std::move(male);
+  femaleNames = std::move(female);
+  surnames = std::move(family);
+}
+
+std::vector<std::string> NameLibrary::LoadNames(std::string_view resource) {
+  auto lines = Korvane::TextAssetTool::ReadTextAssetData(resource);
+  if (!lines) {
+    engine::Log::Error("NameLibrary: the name list '" + std::string(resource) +
+                       "' is missing, so no name can be drawn from it");
+    return {};
+  }
+  // Lists written with CRLF line ends carry a carriage return on every
+  // entry; nothing else is trimmed, so a stray blank stays visible.
+  std::vector<std::string> names;
+  names.reserve(lines->size());
+  for (std::string& line : *lines) {
+    size_t begin = line.find_first_not_of('\r');
+    if (begin == std::string::npos) {
+      names.emplace_back();
+      continue;
+    }
+    size_t end = line.find_last_not_of('\r');
+    names.push_back(line.substr(begin, end - begin + 1));
+  }
+  return names;
+}
+
+std::string NameLibrary::GetMaleName() const { return Draw(maleNames); }
+std::string NameLibrary::GetFemaleName() const { return Draw(femaleNames); }
+std::string NameLibrary::GetNBName() const { return engine::Random::Value() > 0.5f ? GetMaleName() : GetFemaleName(); }
+std::string NameLibrary::GetSurname() const { return Draw(surnames); }
