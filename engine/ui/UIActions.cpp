@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Animator.h"
@@ -21,6 +22,9 @@ const bool engineActions = [] {
                  [](SceneObject& o, const Json& arg) { o.SetActive(arg.get<bool>()); });
   UIActions::Add("SceneObject.Destroy", ActionArgument::None, [](SceneObject& o, const Json&) {
     if (World* world = World::Current()) world->Destroy(&o);
+  });
+  UIActions::Add("Application.Quit", ActionArgument::None, [](SceneObject&, const Json&) {
+    if (Engine* engine = Engine::Current()) engine->RequestQuit();
   });
   UIActions::Register<Animator>("SetTrigger", ActionArgument::String,
                                 [](Animator& a, const Json& arg) { a.SetTrigger(arg.get<std::string>()); });

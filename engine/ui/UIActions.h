@@ -15,7 +15,7 @@ namespace engine {
 enum class ActionArgument { None, Bool, Number, String };
 
 // The actions that callbacks set in data can name. Engine ones:
-//   SceneObject.SetActive (bool), SceneObject.Destroy,
+//   SceneObject.SetActive (bool), SceneObject.Destroy, Application.Quit,
 //   engine.Animator.SetTrigger (string), engine.Text.SetText (string),
 //   engine.Button.SetInteractable (bool),
 //   engine.AudioSource.Play, engine.AudioSource.Stop

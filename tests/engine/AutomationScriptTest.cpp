@@ -1,0 +1,146 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/AutomationScript.h"
+#include "engine/app/Runner.h"
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A title menu: a heading and a Start button that swaps the heading for a
+// welcome text; a Quit button that ends the program.
+constexpr const char* kMenu = R"({
+  "name": "TestMenu",
+  "components": [{"type": "engine.RectTransform", "fields": {"stretch": true}}],
+  "children": [
+    {"name": "Title", "components": [
+      {"type": "engine.RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                                                   "sizeDelta": [0, 120], "anchoredPosition": [0, 100]}},
+      {"type": "engine.Text", "fields": {"text": "Matchmaker", "fontSize": 88}}]},
+    {"name": "Start", "components": [
+      {"type": "engine.RectTransform", "fields": {"sizeDelta": [400, 96], "anchoredPosition": [0, 200]}},
+      {"type": "engine.Image", "fields": {"color": "#E8506E", "cornerRadius": 24}},
+      {"type": "engine.Button", "fields": {"onClick": [
+        {"call": "SceneObject.SetActive", "target": {"ref": "Title"}, "argument": false},
+        {"call": "SceneObject.SetActive", "target": {"ref": "Welcome"}, "argument": true}]}}],
+     "children": [{"name": "Label", "components": [
+       {"type": "engine.RectTransform", "fields": {"stretch": true}},
+       {"type": "engine.Text", "fields": {"text": "Start", "alignment": "MiddleCenter"}}]}]},
+    {"name": "Quit", "components": [
+      {"type": "engine.RectTransform", "fields": {"sizeDelta": [400, 96], "anchoredPosition": [0, 320]}},
+      {"type": "engine.Image"},
+      {"type": "engine.Button", "fields": {"onClick": [{"call": "Application.Quit"}]}}]},
+    {"name": "Welcome", "active": false, "components": [
+      {"type": "engine.RectTransform", "fields": {"sizeDelta": [600, 200]}},
+      {"type": "engine.Text", "fields": {"text": "Welcome\tin\nthe agency"}}]}]
+})";
+
+class AutomationScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mm-script-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    Write("assets/scenes/Menu.scene.json", R"({"roots": [{"name": "UIRoot", "children": [{"template": "TestMenu"}]}]})");
+    Write("assets/ui/TestMenu.template.json", kMenu);
+    engine::Log::SetEcho(true);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((fs::path(dir) / rel).parent_path());
+    std::ofstream(fs::path(dir) / rel) << text;
+  }
+  // Runs the program on a script; fills out and err.
+  int Run(const std::string& script) {
+    Write("script.txt", script);
+    std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--data-dir", dir + "/data",
+                                     "--script", dir + "/script.txt"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    engine::AppInfo app;
+    app.program = "test";
+    app.mainScene = "Menu";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = engine::RunApp(int(argv.size()), argv.data(), app);
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    return status;
+  }
+  std::string dir, out, err;
+};
+
+TEST_F(AutomationScriptTest, AScriptClicksThroughTheMenuPrintsTheScreenAndEndsWithZero) {
+  int status = Run(
+      "# the title first\n"
+      "screen\n"
+      "click Start\n"
+      "\n"
+      "screen   \n"
+      "expect the agency\n"
+      "wait 0.5\n");
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(out,
+            "screen:\n"
+            "text: UIRoot/TestMenu/Title: Matchmaker\n"
+            "text: UIRoot/TestMenu/Start/Label: Start\n"
+            "screen:\n"
+            "text: UIRoot/TestMenu/Start/Label: Start\n"
+            "text: UIRoot/TestMenu/Welcome: Welcome\\tin\\nthe agency\n");
+}
+
+TEST_F(AutomationScriptTest, ButtonsAreFoundByPathByNameAndTapsGoThroughRouting) {
+  EXPECT_EQ(Run("click @UIRoot/TestMenu/Start\nexpect Welcome\n"), 0) << err;
+  EXPECT_EQ(Run("try-click Credits\ntry-click @UIRoot/Nothing\nclick Start\nexpect Welcome\n"), 0) << err;
+  // The button's centre is at (360, 640 + 200).
+  EXPECT_EQ(Run("tap 360 840\nexpect Welcome\n"), 0) << err;
+  EXPECT_EQ(Run("tap 10 10\nexpect Welcome\n"), 1);
+}
+
+TEST_F(AutomationScriptTest, FailuresNameTheLineAndWhatFailedAndEndWithOne) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"screen\nclick Credits\n", "script.txt:2: click Credits: no visible, interactable button labelled or named 'Credits'"},
+      {"click @UIRoot/TestMenu/Nope\n", "script.txt:1: click @UIRoot/TestMenu/Nope: no object at 'UIRoot/TestMenu/Nope'"},
+      {"click @UIRoot/TestMenu/Title\n", "'UIRoot/TestMenu/Title' has no button"},
+      {"click @UIRoot/TestMenu/Welcome\n", "has no button"},
+      {"expect Goodbye\n", "script.txt:1: expect Goodbye: no visible text contains 'Goodbye'"},
+      {"\n\nclik Start\n", "script.txt:3: unknown command 'clik'"},
+      {"tap 10\n", "script.txt:1: tap needs two numbers"},
+      {"wait soon\n", "script.txt:1: wait needs seconds"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.script), 1) << c.script;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.script << "\nstderr was:\n" << err;
+  }
+}
+
+TEST_F(AutomationScriptTest, QuittingEndsTheScriptWithZero) {
+  EXPECT_EQ(Run("click Quit\nexpect never reached\n"), 0) << err;
+}
+
+TEST_F(AutomationScriptTest, AMissingScriptFileIsAnError) {
+  std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--script", dir + "/none.txt"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  engine::AppInfo app;
+  app.mainScene = "Menu";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read the script"), std::string::npos);
+}
+
+}  // namespace
