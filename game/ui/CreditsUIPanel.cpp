@@ -1,0 +1,16 @@
+#include "game/ui/CreditsUIPanel.h"
+
+#include "game/ui/StartGameUIPanel.h"
+#include "korvane/presentation/UIButtonExtension.h"
+#include "korvane/presentation/UIManager.h"
+
+void CreditsUIPanel::OnCreate() {
+  Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });
+}
+
+void CreditsUIPanel::OnStart() { startGameUIPanel = uiManager()->GetPanel<StartGameUIPanel>(); }
+
+void CreditsUIPanel::onClickBackButton() {
+  HidePanel();
+  startGameUIPanel->ShowPanel();
+}

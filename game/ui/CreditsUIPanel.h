@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "korvane/presentation/UIPanel.h"
+
+class StartGameUIPanel;
+
+// The credits, shown over the title.
+class CreditsUIPanel : public Korvane::UIPanel {
+  ENGINE_TYPE(CreditsUIPanel, "CreditsUIPanel")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::Button> backToTitle;
+  // Before the first frame.
+  engine::Ref<StartGameUIPanel> startGameUIPanel;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    Korvane::UIPanel::DeclareFields(v);
+    v.Field("backToTitle", backToTitle);
+  }
+  void OnCreate() override;
+  void OnStart() override;
+
+  void onClickBackButton();
+};

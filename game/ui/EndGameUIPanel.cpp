@@ -1,0 +1,30 @@
+#include "game/ui/EndGameUIPanel.h"
+
+#include <fmt/format.h>
+
+#include "game/ui/OfficeUIPanel.h"
+#include "game/ui/StartGameUIPanel.h"
+#include "korvane/presentation/UIButtonExtension.h"
+#include "korvane/presentation/UIManager.h"
+
+void EndGameUIPanel::OnCreate() {
+  Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });
+}
+
+void EndGameUIPanel::OnStart() {
+  startGameUIPanel = uiManager()->GetPanel<StartGameUIPanel>();
+  officeUIPanel = uiManager()->GetPanel<OfficeUIPanel>();
+}
+
+void EndGameUIPanel::ShowResult(int day, int reputation, int matches) {
+  dayText->SetText(fmt::format("Day: {0}", day));
+  reputationText->SetText(fmt::format("Reputation: {0}", reputation));
+  successfulMatchText->SetText(fmt::format("Successful Matches: {0}", matches));
+  ShowPanel();
+}
+
+void EndGameUIPanel::onClickBackButton() {
+  HidePanel();
+  officeUIPanel->HidePanel();
+  startGameUIPanel->ShowPanel();
+}

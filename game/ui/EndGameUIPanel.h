@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "korvane/presentation/UIPanel.h"
+
+class StartGameUIPanel;
+class OfficeUIPanel;
+
+// The results of a finished game, and the way back to the title.
+class EndGameUIPanel : public Korvane::UIPanel {
+  ENGINE_TYPE(EndGameUIPanel, "EndGameUIPanel")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::Button> backToTitle;
+  engine::Ref<engine::Text> dayText;
+  engine::Ref<engine::Text> reputationText;
+  engine::Ref<engine::Text> successfulMatchText;
+  // Before the first frame.
+  engine::Ref<StartGameUIPanel> startGameUIPanel;
+  engine::Ref<OfficeUIPanel> officeUIPanel;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    Korvane::UIPanel::DeclareFields(v);
+    v.Field("backToTitle", backToTitle);
+    v.Field("dayText", dayText);
+    v.Field("reputationText", reputationText);
+    v.Field("successfulMatchText", successfulMatchText);
+  }
+  void OnCreate() override;
+  void OnStart() override;
+
+  // Fills in the three results, then shows the screen.
+  void ShowResult(int day, int reputation, int matches);
+  // Back to the title; the office goes too, though no new game has started.
+  void onClickBackButton();
+};

@@ -1,0 +1,9 @@
+#include "game/ui/InGameUIPanel.h"
+
+#include <fmt/format.h>
+
+void InGameUIPanel::SetDay(int day) { dayText->SetText(fmt::format("day {0}", day)); }
+
+void InGameUIPanel::SetReputation(int reputation) { reputationText->SetText(fmt::format("{0}", reputation)); }
+
+void InGameUIPanel::SetMoney(int money) { moneyText->SetText(fmt::format("{0}", money)); }

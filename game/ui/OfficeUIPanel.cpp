@@ -1,0 +1,29 @@
+#include "game/ui/OfficeUIPanel.h"
+
+#include "game/ui/LaptopUIPanel.h"
+#include "game/ui/PhoneUIPanel.h"
+#include "korvane/presentation/UIButtonExtension.h"
+#include "korvane/presentation/UIManager.h"
+
+void OfficeUIPanel::OnCreate() {
+  Korvane::UIButtonExtension::SetOnClickCallback(phoneButton, [this] { OnClickPhoneButton(); });
+  Korvane::UIButtonExtension::SetOnClickCallback(laptopButton, [this] { OnClickLaptopButton(); });
+}
+
+void OfficeUIPanel::OnStart() {
+  phoneUIPanel = uiManager()->GetPanel<PhoneUIPanel>();
+  laptopUIPanel = uiManager()->GetPanel<LaptopUIPanel>();
+}
+
+void OfficeUIPanel::ShowPanel() {
+  Korvane::UIPanel::ShowPanel();
+  if (phoneUIPanel) phoneUIPanel->HidePanel();
+}
+
+// The phone opens over the office, which stays shown beneath it.
+void OfficeUIPanel::OnClickPhoneButton() { phoneUIPanel->ShowPanel(); }
+
+void OfficeUIPanel::OnClickLaptopButton() {
+  HidePanel();
+  laptopUIPanel->ShowPanel();
+}

@@ -1,0 +1,153 @@
+#include "game/ui/PopupUIPanel.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "engine/core/RandomSource.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/AudioManager.h"
+#include "korvane/presentation/UIButtonExtension.h"
+
+namespace {
+
+// Each draw picks afresh; the same line may well come twice in a row.
+template <size_t N>
+const char* Draw(const std::array<const char*, N>& lines) {
+  return lines[size_t(engine::Random::Range(0, int(N)))];
+}
+
+std::array<const char*, 3> InterviewOpeners() {
+  return {"You interviewed", "So tell me about yourself...", "Let's get started, shall we"};
+}
+
+std::array<const char*, 7> SuccessLines() {
+  return {"They succeeded!",
+          "It was a match made in heaven",
+          "They talk, laugh and lived happily ever after",
+          "It was love at first sight",
+          "Their hearts are in sync!",
+          "Partners in crime, minds as one",
+          "Two hearts beat as one"};
+}
+
+std::array<const char*, 6> FailureLines() {
+  return {"They didn't hit it off...",
+          "The date was disastrous...",
+          "It was a bad date...",
+          "They meet for 5 minutes before they tried to kill each other",
+          "They agree just to be 'friends'",
+          "The date ended on a sour note..."};
+}
+
+std::array<const char*, 6> LeavingEndings() {
+  return {"left disappointed and vowed to never return again",
+          "left the agency after several bad matches",
+          "left the agency in a fit of anger",
+          "left the agency along with a bad review",
+          "found the service dissatisfying and left swiftly",
+          "said while leaving \"I won't be coming back here again!\""};
+}
+
+}  // namespace
+
+void PopupUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("dayText", dayText);
+  v.Field("actionText", actionText);
+  v.Field("resultText", resultText);
+  v.Field("closeButton", closeButton);
+  v.Field("resultBand", resultBand);
+  v.Field("accentColor", accentColor);
+  v.Field("successColor", successColor);
+  v.Field("failureColor", failureColor);
+}
+
+void PopupUIPanel::OnCreate() {
+  Korvane::UIButtonExtension::SetOnClickCallback(closeButton, [this] { OnClickCloseButton(); });
+  animator = GetComponent<engine::Animator>();
+}
+
+void PopupUIPanel::OnStart() { audioManager = Korvane::Toolbox::Instance()->GetManager<Korvane::Audio::AudioManager>(); }
+
+void PopupUIPanel::UpdateDay(int day) { dayText->SetText(fmt::format("Day {0} Summary", day)); }
+
+void PopupUIPanel::StartGame() {
+  Korvane::UIPanel::ShowPanel();
+  // The briefing heads the card with day 0, before the first day passes.
+  UpdateDay(0);
+  clientLeaving.clear();
+  SetBand(accentColor);
+  actionText->SetText(
+      "Matchmake as many people as you can!\n"
+      "But don't leave them alone for too long or they'll start leaving.");
+  resultText->SetText(
+      "You'll start with 4 clients and 50 reputation points, \n"
+      "make sure to keep your reputation points high!\n"
+      "The game will end in 30 days.");
+}
+
+void PopupUIPanel::ShowInterview(const ClientInfo& clientInfo, const PerkAffinity& perkAffinity) {
+  Korvane::UIPanel::ShowPanel();
+  SetBand(accentColor);
+  actionText->SetText(fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName));
+  resultText->SetText(fmt::format("{0} apparently {1} {2}", clientInfo.clientName, perkAffinity.affinity,
+                                  perkAffinity.perkData->perkName));
+}
+
+void PopupUIPanel::ShowInterview(const ClientInfo& clientInfo, const PerkData& perkData) {
+  Korvane::UIPanel::ShowPanel();
+  SetBand(accentColor);
+  actionText->SetText(fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName));
+  resultText->SetText(fmt::format("{0} has {1} perk!", clientInfo.clientName, perkData.perkName));
+}
+
+void PopupUIPanel::ShowInterviewFail(const ClientInfo& clientInfo) {
+  Korvane::UIPanel::ShowPanel();
+  SetBand(accentColor);
+  actionText->SetText(fmt::format("You interviewed {0}", clientInfo.clientName));
+  resultText->SetText(fmt::format("{0} has nothing else to disclose", clientInfo.clientName));
+}
+
+void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& client2, bool result,
+                                   int reputation) {
+  Korvane::UIPanel::ShowPanel();
+  SetBand(result ? successColor : failureColor);
+  actionText->SetText(fmt::format("You tried to match {0} and {1}", client1.clientName, client2.clientName));
+  // The sound comes before the line is drawn, so it never depends on the draw.
+  audioManager->PlayAudioClip(result ? "sfx_success" : "sfx_fail", Korvane::Audio::AudioManager::ClipType::SFX);
+  if (result)
+    resultText->SetText(fmt::format("{0}\nYou gain {1} reputation, and they'll be leaving your database with thanks",
+                                    Draw(SuccessLines()), reputation));
+  else
+    resultText->SetText(fmt::format("{0}\nYou lose {1} reputation in the process", Draw(FailureLines()), reputation));
+}
+
+void PopupUIPanel::ShowFindNewClients(int clientCount) {
+  Korvane::UIPanel::ShowPanel();
+  SetBand(accentColor);
+  actionText->SetText("You tried to find more clients");
+  resultText->SetText(fmt::format("You found {0} client{1}!", clientCount, clientCount > 1 ? "s" : ""));
+}
+
+void PopupUIPanel::QueueLeavingClients(std::vector<std::string> clientNames) { clientLeaving = std::move(clientNames); }
+
+void PopupUIPanel::OnClickCloseButton() {
+  if (clientLeaving.empty()) {
+    HidePanelAnimation();
+    return;
+  }
+  std::string body;
+  for (const std::string& name : clientLeaving) body += fmt::format("{0} {1}\n", name, Draw(LeavingEndings()));
+  actionText->SetText("The following people has left due to unsatisfactory service.");
+  resultText->SetText(body);
+  // The card stays open on the leaving page; the next press finds nothing
+  // waiting and closes it.
+  clientLeaving.clear();
+}
+
+void PopupUIPanel::HidePanelAnimation() { animator->SetTrigger("close"); }
+
+void PopupUIPanel::SetBand(const engine::Color& color) {
+  if (resultBand) resultBand->color = color;
+}

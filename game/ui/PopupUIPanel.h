@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
+#include "game/ClientInfo.h"
+#include "game/PerkAffinity.h"
+#include "game/PerkData.h"
+#include "korvane/presentation/UIPanel.h"
+
+namespace Korvane::Audio {
+class AudioManager;
+}
+
+// The message card that opens after every day's action and at the start of
+// a game: what the player did, what came of it, and, when clients left that
+// day, a second page that names them. It decides nothing about the game.
+class PopupUIPanel : public Korvane::UIPanel {
+  ENGINE_TYPE(PopupUIPanel, "PopupUIPanel")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::Text> dayText;
+  engine::Ref<engine::Text> actionText;
+  engine::Ref<engine::Text> resultText;
+  engine::Ref<engine::Button> closeButton;
+  // Optional, editor-set: the card's coloured edge, green or red for a match
+  // result and the accent colour for every other card.
+  engine::Ref<engine::UIImage> resultBand;
+  engine::Color accentColor = engine::Color::FromHex("#E8506E").value();
+  engine::Color successColor = engine::Color::FromHex("#3FB37F").value();
+  engine::Color failureColor = engine::Color::FromHex("#D9534F").value();
+
+  // The popup's own animator, taken at creation; its "close" clip takes the
+  // card out of view and ends with the panel hidden.
+  engine::Ref<engine::Animator> animator;
+  // Full names of clients who left and have not been shown yet.
+  std::vector<std::string> clientLeaving;
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;  // before the first frame
+
+  void DeclareFields(engine::FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnStart() override;
+
+  // "Day {0} Summary"; does not open the card.
+  void UpdateDay(int day);
+  // The briefing of a new game.
+  void StartGame();
+  void ShowInterview(const ClientInfo& clientInfo, const PerkAffinity& perkAffinity);
+  void ShowInterview(const ClientInfo& clientInfo, const PerkData& perkData);
+  void ShowInterviewFail(const ClientInfo& clientInfo);
+  // `reputation` is the size of the change, printed without a sign.
+  void ShowMatchResult(const ClientInfo& client1, const ClientInfo& client2, bool result, int reputation);
+  void ShowFindNewClients(int clientCount);
+  // Replaces the names waiting for the leaving page.
+  void QueueLeavingClients(std::vector<std::string> clientNames);
+  // With names waiting: turns the card to the leaving page. Otherwise closes it.
+  void OnClickCloseButton();
+  void HidePanelAnimation();
+
+ private:
+  void SetBand(const engine::Color& color);
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "korvane/presentation/UIPanel.h"
+
+class CreditsUIPanel;
+namespace Korvane::Audio {
+class AudioManager;
+}
+
+// The title screen: start a game, show the credits, quit.
+class StartGameUIPanel : public Korvane::UIPanel {
+  ENGINE_TYPE(StartGameUIPanel, "StartGameUIPanel")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::SceneObject> startGamePanel;  // the menu, hidden while the credits show
+  engine::Ref<engine::Button> startGameButton;
+  engine::Ref<engine::Button> creditsButton;
+  engine::Ref<engine::Button> exitButton;
+  // Before the first frame.
+  engine::Ref<CreditsUIPanel> creditsUIPanel;
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    Korvane::UIPanel::DeclareFields(v);
+    v.Field("startGamePanel", startGamePanel);
+    v.Field("startGameButton", startGameButton);
+    v.Field("creditsButton", creditsButton);
+    v.Field("exitButton", exitButton);
+  }
+  void OnCreate() override;
+  void OnStart() override;
+
+  // Shows the menu and asks for the title music. The launch shows the title
+  // without this (the panel manager activates it directly), so the title's
+  // template starts the music on its own at launch.
+  void ShowPanel() override;
+
+  void OnClickStartGameButton();
+  void OnClickCreditsButton();
+  void OnClickExitButton();
+};
