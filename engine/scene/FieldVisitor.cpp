@@ -8,6 +8,13 @@ void DataAsset::DeclareFields(FieldVisitor&) {}
 
 namespace detail {
 
+std::string IndexField(size_t index) {
+  std::string field = "[";
+  field += std::to_string(index);
+  field += ']';
+  return field;
+}
+
 std::string JsonKind(const engine::Json& j) {
   switch (j.type()) {
     case engine::Json::value_t::null: return "null";

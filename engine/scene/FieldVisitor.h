@@ -84,6 +84,9 @@ class FieldVisitor {
 
 namespace detail {
 std::string JsonKind(const engine::Json& j);
+// "[3]", the field path of a list element. Out of line: g++ 12 at -O2 warns
+// falsely (-Wrestrict) about the literal + std::string&& chain inlined here.
+std::string IndexField(size_t index);
 void TypeError(LoadContext& ctx, const char* expected, const engine::Json& got);
 
 template <class T, class = void>
@@ -196,7 +199,7 @@ struct FieldCodec<std::vector<T>> {
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-      ctx.PushField("[" + std::to_string(i) + "]");
+      ctx.PushField(detail::IndexField(i));
       FieldCodec<T>::Read(j[i], v[i], ctx);
       ctx.PopField();
     }
@@ -216,7 +219,7 @@ struct FieldCodec<std::array<T, N>> {
       return;
     }
     for (size_t i = 0; i < N; ++i) {
-      ctx.PushField("[" + std::to_string(i) + "]");
+      ctx.PushField(detail::IndexField(i));
       FieldCodec<T>::Read(j[i], v[i], ctx);
       ctx.PopField();
     }
@@ -252,7 +255,7 @@ struct FieldCodec<OrderedMap<K, V, H>> {
         return;
       }
       for (size_t i = 0; i < j.size(); ++i) {
-        ctx.PushField("[" + std::to_string(i) + "]");
+        ctx.PushField(detail::IndexField(i));
         if (!j[i].is_array() || j[i].size() != 2) {
           ctx.Error("expected a [key, value] pair, got " + detail::JsonKind(j[i]));
         } else {
