@@ -245,4 +245,16 @@ TEST_F(PoolTest, AnItemRecyclesItselfThroughItsPoolOrDestroysItselfWithoutOne) {
   EXPECT_TRUE(Logged(engine::LogLevel::Info, "No poolable manager found!"));
 }
 
+TEST_F(PoolTest, ItemsDestroyedFromOutsideAreNeverReused) {
+  auto* pool = MakePool({"RowA"});
+  pool->SetData(Rows{A("x"), A("y")});
+  pool->RecycleAt(1);  // one idle, one in use
+  for (engine::SceneObject* child : pool->sceneObject()->children()) engine::Destroy(child);
+  pool->SetData(Rows{A("z")});
+  engine().Step();
+  EXPECT_EQ(Children(pool), (Strings{"RowA:z"}));
+  EXPECT_EQ(pool->GetActiveObjectCount(), 1);
+  EXPECT_TRUE(pool->GetIdleObjects("RowA").empty());
+}
+
 }  // namespace
