@@ -1,0 +1,22 @@
+#include "game/ui/ClientListUI.h"
+
+#include "game/ui/ClientPoolableObjectData.h"
+#include "game/ui/LaptopUIPanel.h"
+
+void ClientListUI::OnCreate() { laptopUiPanel = GetComponentInParent<LaptopUIPanel>(); }
+
+void ClientListUI::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos) {
+  engine::Ref<ClientListUI> self(this);
+  std::vector<std::shared_ptr<ClientPoolableObjectData>> records;
+  records.reserve(clientInfos.size());
+  for (const std::shared_ptr<ClientInfo>& clientInfo : clientInfos) {
+    records.push_back(ClientPoolableObjectData::ForClient(
+        ClientPoolableObjectData::ClientItemKey, clientInfo,
+        [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
+  }
+  poolableObjectManager->SetData(records);
+}
+
+void ClientListUI::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {
+  laptopUiPanel->ShowClientInfo(clientInfo);
+}

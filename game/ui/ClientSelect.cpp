@@ -1,0 +1,34 @@
+#include "game/ui/ClientSelect.h"
+
+#include <stdexcept>
+
+#include "game/GameManager.h"
+#include "game/ui/ClientPoolableObjectData.h"
+#include "game/ui/ClientUIPoolableObject.h"
+
+void ClientSelect::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("clientItem", clientItem);
+  v.Field("poolableObjectManager", poolableObjectManager);
+}
+
+void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& selectedClient_,
+                               const std::vector<std::shared_ptr<ClientInfo>>& clientInfos) {
+  if (!selectedClient_) throw std::invalid_argument("ClientSelect.ShowMatches: no client to match");
+  selectedClient = selectedClient_;
+  clientItem->SetInfo(*selectedClient);
+
+  engine::Ref<ClientSelect> self(this);
+  std::vector<std::shared_ptr<ClientPoolableObjectData>> records;
+  for (const std::shared_ptr<ClientInfo>& candidate : clientInfos) {
+    if (!candidate || candidate->clientId == selectedClient->clientId) continue;
+    records.push_back(ClientPoolableObjectData::ForClient(
+        ClientPoolableObjectData::ClientItemKey, candidate,
+        [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
+  }
+  poolableObjectManager->SetData(records);
+}
+
+void ClientSelect::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {
+  GameManager::instance()->MatchMake(selectedClient, clientInfo);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/ClientInfo.h"
+#include "game/ui/ClientPoolableObjectData.h"
+#include "game/ui/ClientUITag.h"
+#include "korvane/presentation/PoolableObject.h"
+
+// A client card: the layered portrait, the name, "27/F" and the
+// orientation. Pooled in the laptop's lists; also used as a fixed card that
+// is filled directly with SetInfo.
+class ClientUIPoolableObject : public Korvane::PoolableObject {
+  ENGINE_TYPE(ClientUIPoolableObject, "ClientUIPoolableObject")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::Button> clientItemButton;
+  // Collected on the first SetInfo and kept: a pooled card is reused, and
+  // its layers do not change.
+  std::optional<std::vector<engine::Ref<ClientUITag>>> clientUITags;
+  engine::Ref<engine::Text> clientNameTMP;
+  engine::Ref<engine::Text> clientAgeIdentity;
+  engine::Ref<engine::Text> clientOrientation;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    Korvane::PoolableObject::DeclareFields(v);
+    v.Field("clientItemButton", clientItemButton);
+    v.Field("clientNameTMP", clientNameTMP);
+    v.Field("clientAgeIdentity", clientAgeIdentity);
+    v.Field("clientOrientation", clientOrientation);
+  }
+
+  // Stores the record, then shows it; anything but a client record is a
+  // cast failure.
+  void SetData(std::shared_ptr<IPoolableObjectData> data) override;
+  void SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData);
+  void SetInfo(const ClientInfo& clientInfo);
+
+  // "M", "F" or "NB"; any other identity is not implemented.
+  static std::string GenderLetter(ClientInfo::ClientIdentity identity);
+
+  // Shared by the client rows: the record as a client record, or a cast
+  // failure naming the item.
+  static std::shared_ptr<ClientPoolableObjectData> AsClientData(const std::shared_ptr<IPoolableObjectData>& data,
+                                                                const engine::Component& item);
+  // The record's client; a record without one is the list's mistake.
+  static const ClientInfo& RecordClient(const ClientPoolableObjectData& clientData, const engine::Component& item);
+  // Replaces the button's run-time click handlers with the record's action.
+  // Handlers set in the template's data (a click sound) stay.
+  static void BindClick(const engine::Ref<engine::Button>& button,
+                        const std::shared_ptr<ClientPoolableObjectData>& clientData);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "game/ClientInfo.h"
+#include "korvane/presentation/PoolableObjectManager.h"
+
+class PhoneUIPanel;
+
+// The phone's contact list: one row per client; a tap on a row spends the
+// day interviewing that client.
+class PhoneInterview : public engine::Component {
+  ENGINE_TYPE(PhoneInterview, "PhoneInterview")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::Button> backButton;
+  engine::Ref<Korvane::PoolableObjectManager> poolableObjectManager;  // the contact rows
+  // The enclosing phone, found at creation.
+  engine::Ref<PhoneUIPanel> phoneUIPanel;
+
+  void DeclareFields(engine::FieldVisitor& v) override {
+    engine::Component::DeclareFields(v);
+    v.Field("backButton", backButton);
+    v.Field("poolableObjectManager", poolableObjectManager);
+  }
+  void OnCreate() override;
+
+  // One "PhoneContactItem" row per client, in list order.
+  void UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos);
+  void OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo);
+  void OnClickBackButton();
+};
