@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
+#include "engine/render/FrameOutput.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -67,6 +68,7 @@ UIModule::UIModule(Engine& engine)
 }
 
 UIModule::~UIModule() {
+  if (FrameOutput::Latest() == &frame_) FrameOutput::Publish(nullptr);
   if (CurrentModule() == this) CurrentModule() = nullptr;
 }
 
@@ -225,6 +227,7 @@ void UIModule::OnDraw() {
     UIDrawContext ctx{frame_, fonts(), v.rect, v.world, v.clip, v.alpha, v.id};
     g->Populate(ctx);
   }
+  FrameOutput::Publish(&frame_);
 }
 
 Graphic* UIModule::Raycast(Vector2 point) const {
