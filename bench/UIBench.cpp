@@ -29,7 +29,7 @@ engine::SceneObject* BuildScreen() {
   SceneObject* grid = CreateObject("Grid", root);
   grid->AddComponent<RectTransform>()->Stretch();
   auto* g = grid->AddComponent<GridLayoutGroup>();
-  g->cellSize = {64, 112};
+  g->cellSize = {62, 100};
   g->spacing = {8, 16};
   g->padding = {8, 8, 16, 16};
   for (int i = 0; i < 100; ++i) {
