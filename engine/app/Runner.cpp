@@ -3,10 +3,15 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 #include <fmt/core.h>
 
 #include "engine/app/AutomationScript.h"
+#include "engine/app/TextMode.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameOutput.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
@@ -32,6 +37,9 @@ std::string RunnerHelp(const AppInfo& app) {
       "  --seed N          seed the game's random draws (a whole number), so a game can be replayed\n"
       "  --data-dir DIR    keep the player's files in DIR (default: {})\n"
       "  --assets DIR      read the game's assets from DIR (default: beside the program)\n"
+      "  --text            play in the terminal: the screen's texts and a numbered list of buttons\n"
+      "  --screenshot FILE write what the screen shows as a 720x1280 PNG when the script ends\n"
+      "                    (or after the first frame), drawn without a display\n"
       "  --script FILE     run an automation script (click TEXT, click @PATH, try-click TEXT,\n"
       "                    tap X Y, wait SECONDS, screen, expect TEXT; '#' starts a comment)\n"
       "  --help            show this text\n",
@@ -86,6 +94,15 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppIn
         return result;
       }
       o.assetRoot = value;
+    } else if (arg == "--text") {
+      o.text = true;
+    } else if (arg == "--screenshot") {
+      if (!needValue("a file")) return result;
+      if (value.empty()) {
+        result.error = fmt::format("{}: --screenshot needs a file", app.program);
+        return result;
+      }
+      o.screenshot = value;
     } else if (arg == "--script") {
       if (!needValue("a file")) return result;
       if (value.empty()) {
@@ -98,6 +115,9 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppIn
       return result;
     }
   }
+  if (o.text && !o.script.empty()) result.error = fmt::format("{}: --text and --script cannot be used together", app.program);
+  else if (o.text && !o.screenshot.empty())
+    result.error = fmt::format("{}: --text and --screenshot cannot be used together", app.program);
   return result;
 }
 
@@ -155,8 +175,30 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.dataDir = o.dataDir;
   Engine engine(options);
 
+  // What the frame shows, drawn on the CPU: the same bytes on any machine.
+  auto writeScreenshot = [&]() {
+    const DrawList* frame = FrameOutput::Latest();
+    if (!frame) {
+      std::fprintf(stderr, "%s: nothing was drawn, so there is no screenshot\n", app.program.c_str());
+      return 1;
+    }
+    std::string problem;
+    auto pixels = SoftwareRenderer::Render(*frame, 720, 1280);
+    if (!SoftwareRenderer::WritePng(o.screenshot, 720, 1280, pixels, &problem)) {
+      std::fprintf(stderr, "%s: %s\n", app.program.c_str(), problem.c_str());
+      return 1;
+    }
+    return 0;
+  };
+  auto finish = [&](int status) {
+    if (status == 0 && !o.screenshot.empty()) return writeScreenshot();
+    return status;
+  };
+  auto playInText = [&]() { return TextMode::Run(engine, std::cin, std::cout); };
+
   std::unique_ptr<Backend> window;
-  if (!o.headless) {
+  bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
+  if (windowWanted) {
     window = Backend::MakeWindowBackend();
     if (!window) Log::Info("this build has no window; running headless");
   }
@@ -178,12 +220,17 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
       return 0;
     }
+    if (o.script.empty()) {
+      std::fprintf(stderr, "No window could be opened (%s): playing in text mode.\n", problem.c_str());
+      return playInText();
+    }
     Log::Warning("no window could be opened (" + problem + "); running headless");
   }
-  if (!o.script.empty()) return runScript(engine);
+  if (o.text) return playInText();
+  if (!o.script.empty()) return finish(runScript(engine));
   // Headless without anything to drive it: one frame, then stop.
   engine.Step();
-  return 0;
+  return finish(0);
 }
 
 }  // namespace engine

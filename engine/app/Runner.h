@@ -22,6 +22,8 @@ struct RunnerOptions {
   std::string dataDir;
   std::string assetRoot;
   std::string script;  // automation script to run (engine/app/AutomationScript.h)
+  std::string screenshot;  // PNG written when the script ends, or after the first frame
+  bool text = false;       // play in the terminal (engine/app/TextMode.h)
 };
 
 struct ParseResult {
