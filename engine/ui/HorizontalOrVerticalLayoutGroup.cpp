@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+// The two concrete groups live in their headers only; including them here
+// registers their types in every program, not just in those that happen to
+// include a header.
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
