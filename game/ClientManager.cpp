@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Enum.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "game/GameManager.h"
@@ -44,7 +45,12 @@ void ClientManager::OnCreate() {
 }
 
 void ClientManager::OnStart() {
-  spriteAtlasManager = Korvane::Toolbox::Instance()->GetManager<Korvane::SpriteAtlasManager>();
+  engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
+  if (!toolbox) {
+    engine::Log::Error("ClientManager: the scene has no toolbox, so there is no sprite lookup for the clients' pictures");
+    return;
+  }
+  spriteAtlasManager = toolbox->GetManager<Korvane::SpriteAtlasManager>();
   ReportShortfalls();
 }
 
@@ -176,6 +182,10 @@ void ClientManager::DrawFeelings(ClientInfo& client) const {
 }
 
 void ClientManager::DrawAppearance(ClientInfo& client) const {
+  if (!spriteAtlasManager)
+    throw engine::NullReferenceError(
+        "ClientManager: no sprite lookup to draw a client's picture from; clients are made after the first frame, "
+        "once the registry is up");
   for (Layer layer : kLayers) {
     if (layer == Layer::accessories && !(engine::Random::Value() > 0.5f)) continue;
     std::vector<std::string> names = spriteAtlasManager->GetSpriteNamesWithKey(SpriteKey(layer, client.skinTone));
