@@ -1,17 +1,21 @@
 #include "game/DayManager.h"
 
-#include <string>
+#include "game/GameManager.h"
+#include "game/ui/InGameUIPanel.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/UIManager.h"
 
-#include "engine/core/Errors.h"
-
-namespace {
-
-[[noreturn]] void NotYet(const char* operation) {
-  throw engine::NotImplementedError(std::string("DayManager.") + operation +
-                                    " is not available yet: it comes with the game flow and the heads-up display");
+void DayManager::OnStart() {
+  inGameUIPanel = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<InGameUIPanel>();
 }
 
-}  // namespace
+void DayManager::InitializeGame() {
+  currentDay_ = 1;
+  inGameUIPanel->SetDay(currentDay_);
+}
 
-void DayManager::InitializeGame() { NotYet("InitializeGame"); }
-void DayManager::AdvanceDay() { NotYet("AdvanceDay"); }
+void DayManager::AdvanceDay() {
+  currentDay_ += 1;
+  inGameUIPanel->SetDay(currentDay_);
+  if (currentDay_ >= endGameDay) GameManager::instance()->EndGame();
+}

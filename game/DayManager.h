@@ -2,23 +2,31 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/scene/Ref.h"
 
-// The day counter the game controller drives. Its operations arrive with
-// the game flow and the heads-up display; until then they throw
-// engine::NotImplementedError naming themselves.
+class InGameUIPanel;
+
+// The day counter the game controller drives. Every action passes one day;
+// the arrival of endGameDay ends the game.
 class DayManager : public engine::Component {
   ENGINE_TYPE(DayManager, "DayManager")
 
   // Editor-set: the day whose arrival ends the game.
   int endGameDay = 0;
+  // The heads-up display, looked up before the first frame.
+  engine::Ref<InGameUIPanel> inGameUIPanel;
 
   void DeclareFields(engine::FieldVisitor& v) override {
     engine::Component::DeclareFields(v);
     v.Field("endGameDay", endGameDay);
   }
+  void OnStart() override;
 
   int currentDay() const { return currentDay_; }
+  // Day 1, also on the heads-up display, so a new game never shows the
+  // last game's day.
   void InitializeGame();
+  // One day more, shown; the game ends once endGameDay is reached.
   void AdvanceDay();
 
  private:

@@ -1,10 +1,22 @@
 #include "game/GameManager.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/ClassState.h"
-#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/core/RandomSource.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
+#include "game/ui/EndGameUIPanel.h"
+#include "game/ui/InGameUIPanel.h"
+#include "game/ui/LaptopUIPanel.h"
+#include "game/ui/OfficeUIPanel.h"
+#include "game/ui/PhoneUIPanel.h"
+#include "game/ui/PopupUIPanel.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/AudioManager.h"
+#include "korvane/presentation/UIManager.h"
 
 namespace {
 
@@ -12,10 +24,8 @@ struct GameManagerState {
   engine::Ref<GameManager> instance;
 };
 
-[[noreturn]] void NotYet(const char* operation) {
-  throw engine::NotImplementedError(std::string("GameManager.") + operation +
-                                    " is not available yet: it comes with the game flow and its panels");
-}
+// What a leaving client costs the agency.
+constexpr int kLeavingReputationCost = 5;
 
 }  // namespace
 
@@ -29,11 +39,137 @@ void GameManager::OnCreate() {
   clientManager = GetComponent<ClientManager>();
 }
 
-void GameManager::InitializeGame() { NotYet("InitializeGame"); }
-void GameManager::Interview(const std::shared_ptr<ClientInfo>&) { NotYet("Interview"); }
-void GameManager::SearchNewClients() { NotYet("SearchNewClients"); }
-void GameManager::MatchMake(const std::shared_ptr<ClientInfo>&, const std::shared_ptr<ClientInfo>&) {
-  NotYet("MatchMake");
+void GameManager::OnStart() {
+  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance();
+  audioManager = toolbox->GetManager<Korvane::Audio::AudioManager>();
+  uiManager = toolbox->GetManager<Korvane::UIManager>();
+  laptopUIPanel = uiManager->GetPanel<LaptopUIPanel>();
+  phoneUIPanel = uiManager->GetPanel<PhoneUIPanel>();
+  officeUIPanel = uiManager->GetPanel<OfficeUIPanel>();
+  popupUIPanel = uiManager->GetPanel<PopupUIPanel>();
+  endGameUIPanel = uiManager->GetPanel<EndGameUIPanel>();
+  inGameUIPanel = uiManager->GetPanel<InGameUIPanel>();
 }
-void GameManager::QueueClientLeaving(std::vector<std::string>) { NotYet("QueueClientLeaving"); }
-void GameManager::EndGame() { NotYet("EndGame"); }
+
+void GameManager::InitializeGame() {
+  endGame = false;
+  successfulMatches = 0;
+  inGameUIPanel->ShowPanel();
+  dayManager->InitializeGame();
+  reputationManager->ResetReputation();
+  clientManager->InitializeGame();
+  officeUIPanel->ShowPanel();
+  UpdateClients();
+  popupUIPanel->StartGame();
+}
+
+void GameManager::UpdateClients() {
+  std::vector<std::shared_ptr<ClientInfo>> clients = clientManager->GetAllClientsForUI();
+  laptopUIPanel->UpdateClients(clients);
+  phoneUIPanel->UpdateClients(clients);
+}
+
+bool GameManager::RefuseAfterEnd(const char* action) const {
+  if (!endGame) return false;
+  engine::Log::Warning(fmt::format("GameManager.{0}: the game has ended, so nothing changes", action));
+  return true;
+}
+
+void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
+  if (RefuseAfterEnd("Interview")) return;
+  // The reputation itself is the threshold, not a share of it: during play
+  // it is at least 1, so an interview reveals something whenever something
+  // is left.
+  const float reputation = float(reputationManager->reputation());
+  if (engine::Random::Value() >= reputation || (clientInfo->showedAllPerks(0) && clientInfo->showedAllPerks(1))) {
+    popupUIPanel->ShowInterviewFail(*clientInfo);
+  } else if (engine::Random::Value() < reputation) {
+    if (!InterviewSelfPerk(clientInfo)) InterviewPerkAffinity(clientInfo);
+  } else {
+    if (!InterviewPerkAffinity(clientInfo)) InterviewSelfPerk(clientInfo);
+  }
+
+  dayManager->AdvanceDay();
+  if (endGame) return;
+  clientManager->ReduceAllClientSatisfaction({clientInfo->clientId});
+  // Clients leaving in the daily step may have ended the game.
+  if (endGame) return;
+  officeUIPanel->ShowPanel();
+  // So those who just left disappear from the phone and the laptop.
+  UpdateClients();
+  popupUIPanel->UpdateDay(dayManager->currentDay());
+}
+
+bool GameManager::InterviewSelfPerk(const std::shared_ptr<ClientInfo>& clientInfo) {
+  if (clientInfo->showedAllPerks(0)) return false;
+  clientInfo->showNumOfPerks[0] += 1;
+  popupUIPanel->ShowInterview(*clientInfo, *clientInfo->selfPerks[size_t(clientInfo->showNumOfPerks[0] - 1)]);
+  return true;
+}
+
+bool GameManager::InterviewPerkAffinity(const std::shared_ptr<ClientInfo>& clientInfo) {
+  if (clientInfo->showedAllPerks(1)) return false;
+  clientInfo->showNumOfPerks[1] += 1;
+  popupUIPanel->ShowInterview(*clientInfo, clientInfo->perkAffinities[size_t(clientInfo->showNumOfPerks[1] - 1)]);
+  return true;
+}
+
+void GameManager::SearchNewClients() {
+  if (RefuseAfterEnd("SearchNewClients")) return;
+  // A search spends the day on nobody in particular: everyone waits.
+  clientManager->ReduceAllClientSatisfaction({});
+  const int found = engine::Random::Range(0, 3);
+  for (int i = 0; i < found; ++i) clientManager->AddNewClient();
+  dayManager->AdvanceDay();
+  if (endGame) return;
+  officeUIPanel->ShowPanel();
+  UpdateClients();
+  popupUIPanel->UpdateDay(dayManager->currentDay());
+  popupUIPanel->ShowFindNewClients(found);
+}
+
+void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
+  if (RefuseAfterEnd("MatchMake")) return;
+  const int score = clientManager->MatchClient(*client1, *client2);
+  engine::Log::Info(fmt::format("Match: {0}", score));
+
+  const bool success = score >= matchmakePointReq;
+  int change = 0;
+  if (!success) {
+    clientManager->BadMatch({client1->clientId, client2->clientId});
+    reputationManager->ReduceReputation(failRep);
+    change = failRep;
+  } else {
+    clientManager->RemoveClient(client1);
+    clientManager->RemoveClient(client2);
+    reputationManager->AddReputation(successRep);
+    successfulMatches += 1;
+    change = successRep;
+  }
+
+  dayManager->AdvanceDay();
+  if (endGame) return;
+  // After a success both are off the roster; after a failure this brings
+  // both back to the starting satisfaction.
+  clientManager->ReduceAllClientSatisfaction({client1->clientId, client2->clientId});
+  if (endGame) return;
+  popupUIPanel->ShowMatchResult(*client1, *client2, success, change);
+  popupUIPanel->UpdateDay(dayManager->currentDay());
+  laptopUIPanel->ShowPanel();
+  UpdateClients();
+}
+
+void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
+  if (!clientNames.empty()) reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  // Handed on also when empty, so the card never shows an earlier day's leavers.
+  popupUIPanel->QueueLeavingClients(std::move(clientNames));
+}
+
+void GameManager::EndGame() {
+  endGame = true;
+  popupUIPanel->HidePanel();
+  inGameUIPanel->HidePanel();
+  const int reputation = reputationManager->reputation();
+  audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
+  endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
+}

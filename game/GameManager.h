@@ -12,14 +12,26 @@
 class DayManager;
 class ReputationManager;
 class ClientManager;
+class PopupUIPanel;
+class LaptopUIPanel;
+class PhoneUIPanel;
+class OfficeUIPanel;
+class EndGameUIPanel;
+class InGameUIPanel;
+namespace Korvane {
+class UIManager;
+}
+namespace Korvane::Audio {
+class AudioManager;
+}
 
 // The game controller: starts a game, carries out the player's day actions
 // and ends the game. Screens and the other rule components reach it through
 // GameManager::instance().
 //
-// The action bodies arrive with the game flow and its panels; until then
-// each of them throws engine::NotImplementedError naming itself, so nothing
-// pretends a game ran.
+// Every action passes exactly one day. Once the game has ended, nothing the
+// actions do happens any more: an action that ends the game at any of its
+// steps stops there, and an action asked for afterwards only warns.
 class GameManager : public engine::Component {
   ENGINE_TYPE(GameManager, "GameManager")
 
@@ -31,6 +43,16 @@ class GameManager : public engine::Component {
   engine::Ref<DayManager> dayManager;
   engine::Ref<ReputationManager> reputationManager;
   engine::Ref<ClientManager> clientManager;
+
+  // Registry and panel lookups, before the first frame.
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;
+  engine::Ref<Korvane::UIManager> uiManager;
+  engine::Ref<PopupUIPanel> popupUIPanel;
+  engine::Ref<LaptopUIPanel> laptopUIPanel;
+  engine::Ref<PhoneUIPanel> phoneUIPanel;
+  engine::Ref<OfficeUIPanel> officeUIPanel;
+  engine::Ref<EndGameUIPanel> endGameUIPanel;
+  engine::Ref<InGameUIPanel> inGameUIPanel;
 
   // Editor-set.
   int matchmakePointReq = 0;  // the lowest pair score that counts as a match
@@ -48,6 +70,7 @@ class GameManager : public engine::Component {
   }
 
   void OnCreate() override;
+  void OnStart() override;
 
   void InitializeGame();
   void Interview(const std::shared_ptr<ClientInfo>& clientInfo);
@@ -56,5 +79,15 @@ class GameManager : public engine::Component {
   // The names of the clients who left in a daily step. Virtual so a test
   // can watch the roster hand them over.
   virtual void QueueClientLeaving(std::vector<std::string> clientNames);
+  // Has no guard: a second call in one game repeats every step.
   void EndGame();
+
+ private:
+  // Both lists get the same fresh copy of the roster.
+  void UpdateClients();
+  // Each reveals the next unseen entry and shows it; false when none is left.
+  bool InterviewSelfPerk(const std::shared_ptr<ClientInfo>& clientInfo);
+  bool InterviewPerkAffinity(const std::shared_ptr<ClientInfo>& clientInfo);
+  // Writes the warning of an action asked for after the end.
+  bool RefuseAfterEnd(const char* action) const;
 };

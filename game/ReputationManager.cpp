@@ -1,19 +1,63 @@
 #include "game/ReputationManager.h"
 
-#include <string>
-
-#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "game/GameManager.h"
+#include "game/ui/InGameUIPanel.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/AudioManager.h"
+#include "korvane/presentation/UIManager.h"
 
 namespace {
 
-[[noreturn]] void NotYet(const char* operation) {
-  throw engine::NotImplementedError(std::string("ReputationManager.") + operation +
-                                    " is not available yet: it comes with the game flow, the heads-up display "
-                                    "and the music");
-}
+// The bands meet at 66 and 67, so every value has exactly one band.
+constexpr int kLowBandTop = 33;
+constexpr int kHighBandBottom = 67;
+
+bool InMidBand(int value) { return value > kLowBandTop && value < kHighBandBottom; }
 
 }  // namespace
 
-void ReputationManager::ResetReputation() { NotYet("ResetReputation"); }
-void ReputationManager::AddReputation(int) { NotYet("AddReputation"); }
-void ReputationManager::ReduceReputation(int) { NotYet("ReduceReputation"); }
+void ReputationManager::OnStart() {
+  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance();
+  inGameUIPanel = toolbox->GetManager<Korvane::UIManager>()->GetPanel<InGameUIPanel>();
+  audioManager = toolbox->GetManager<Korvane::Audio::AudioManager>();
+}
+
+void ReputationManager::ResetReputation() {
+  reputation_ = kStartingReputation;
+  ReputationChanged(reputation_, reputation_);
+}
+
+void ReputationManager::AddReputation(int reputationChange) {
+  if (reputationChange < 1) {
+    engine::Log::Warning("Wrong usage of add reputation!");
+    return;
+  }
+  const int old = reputation_;
+  reputation_ += reputationChange;
+  ReputationChanged(old, reputation_);
+}
+
+void ReputationManager::ReduceReputation(int reputationChange) {
+  if (reputationChange < 1) {
+    engine::Log::Warning("Wrong usage of reduce reputation!");
+    return;
+  }
+  const int old = reputation_;
+  reputation_ -= reputationChange;
+  ReputationChanged(old, reputation_);
+  if (reputation_ <= 0) GameManager::instance()->EndGame();
+}
+
+void ReputationManager::ReputationChanged(int oldValue, int newValue) {
+  inGameUIPanel->SetReputation(newValue);
+  using ClipType = Korvane::Audio::AudioManager::ClipType;
+  // Only a crossing into another band swaps the music; a jump from low to
+  // high, or back, goes straight to the new band's piece.
+  if (oldValue > kLowBandTop && newValue <= kLowBandTop)
+    audioManager->PlayAudioClip("bgmLow", ClipType::SwapBGM);
+  else if (oldValue < kHighBandBottom && newValue >= kHighBandBottom)
+    audioManager->PlayAudioClip("bgmHigh", ClipType::SwapBGM);
+  else if (InMidBand(newValue) && !InMidBand(oldValue))
+    audioManager->PlayAudioClip("bgmMid", ClipType::SwapBGM);
+}

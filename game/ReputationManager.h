@@ -1,18 +1,37 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
-// The agency's reputation, the game's score. Its operations arrive with the
-// game flow, the heads-up display and the music; until then they throw
-// engine::NotImplementedError naming themselves.
+class InGameUIPanel;
+namespace Korvane::Audio {
+class AudioManager;
+}
+
+// The agency's reputation, the game's score. Every change shows on the
+// heads-up display; crossing into another band swaps the music (low up to
+// 33, mid 34 to 66, high from 67), and a reduction to 0 or below ends the
+// game. Nothing clamps the value.
 class ReputationManager : public engine::Component {
   ENGINE_TYPE(ReputationManager, "ReputationManager")
 
+  static constexpr int kStartingReputation = 50;
+
+  // Looked up before the first frame.
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;
+  engine::Ref<InGameUIPanel> inGameUIPanel;
+
+  void OnStart() override;
+
   int reputation() const { return reputation_; }
+  // 50, shown, with no music swap.
   void ResetReputation();
+  // A change below 1 is refused with a warning.
   void AddReputation(int reputationChange);
   void ReduceReputation(int reputationChange);
 
  private:
+  void ReputationChanged(int oldValue, int newValue);
+
   int reputation_ = 0;
 };

@@ -106,10 +106,20 @@ class RulesTest : public testsupport::EngineTest {
                              {"matchingAffinityLevel1", t.matchingAffinityLevel1},
                              {"matchingAffinityLevel2", t.matchingAffinityLevel2},
                              {"incrementalMatchingPerks", t.incrementalMatchingPerks}};
+    // The day counter and the reputation write to a heads-up display, so
+    // the toolbox carries a panel manager with a bare one.
+    AddFile("templates/TestHud.template.json", R"({"name": "TestHud",
+      "components": [{"type": "InGameUIPanel", "fields": {
+        "dayText": {"ref": "Day"}, "reputationText": {"ref": "Reputation"}, "moneyText": {"ref": "Money"}}}],
+      "children": [{"name": "Day", "components": [{"type": "engine.Text"}]},
+                   {"name": "Reputation", "components": [{"type": "engine.Text"}]},
+                   {"name": "Money", "components": [{"type": "engine.Text"}]}]})");
     std::string scene = R"({"roots": [
       {"name": "Toolbox", "components": [{"type": "Korvane.Toolbox"}], "children": [
         {"name": "Sprites", "components": [{"type": "Korvane.SpriteAtlasManager",
-          "fields": {"spriteAtlasLibraryList": [{"asset": "Sprites/TestLibrary"}]}}]}]},
+          "fields": {"spriteAtlasLibraryList": [{"asset": "Sprites/TestLibrary"}]}}]},
+        {"name": "Panels", "components": [{"type": "Korvane.UIManager",
+          "fields": {"templateNameList": ["TestHud"]}}]}]},
       {"name": "Game", "components": [
         {"type": "test.RecordingGameManager"},
         {"type": "DayManager"},
