@@ -157,7 +157,8 @@ const ObjectFile* ResourceStore::ParseObjectFile(const std::string& file, std::s
   if (data.is_discarded()) {
     // Parse again with exceptions only to get the position of the fault.
     try {
-      (void)engine::Json::parse(*text);
+      engine::Json again = engine::Json::parse(*text);  // throws: the discarded parse failed
+      (void)again;
     } catch (const std::exception& e) {
       *problem = file + ": not valid JSON: " + e.what();
       return nullptr;
