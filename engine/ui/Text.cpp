@@ -92,7 +92,9 @@ int Text::lineCount() { return caches_[kDraw].result.lineCount; }
 void Text::Populate(UIDrawContext& ctx) {
   Color c = displayColor();
   c.a *= ctx.alpha;
-  if (c.a <= 0 || text.empty()) return;
+  if (text.empty()) return;
+  // Recorded even while faded out: a label that is active and inside its
+  // clip counts as shown (a popup fading in is already on screen).
   DrawnElement e;
   e.kind = DrawnElement::Kind::Text;
   e.objectId = ctx.objectId;
@@ -102,6 +104,7 @@ void Text::Populate(UIDrawContext& ctx) {
   e.text = text;
   e.raycastTarget = raycastTarget;
   ctx.list.elements.push_back(std::move(e));
+  if (c.a <= 0) return;
 
   const TextLayoutResult& layout = Layout(kDraw, ctx.rect.size());
   uint32_t packed = DrawList::PackColor(c);

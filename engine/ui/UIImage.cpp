@@ -130,7 +130,6 @@ void UIImage::Populate(UIDrawContext& ctx) {
   Color border = borderColor;
   border.a *= ctx.alpha;
   bool hasBorder = borderWidth > 0 && border.a > 0;
-  if (base.a <= 0 && !hasBorder) return;
   if (fillMethod != FillMethod::None && fillAmount_ <= 0) return;
 
   const Rect r = ctx.rect;
@@ -140,7 +139,6 @@ void UIImage::Populate(UIDrawContext& ctx) {
   Vector2 uv0 = ctx.fonts.whiteUV(), uv1 = uv0;
   if (sprite && sprite->image && sprite->width > 0 && sprite->height > 0) {
     texture = sprite->image;
-    float W = float(texture->width()), H = float(texture->height());
     Vector2 canvas = (sprite->canvas.x > 0 && sprite->canvas.y > 0)
                          ? sprite->canvas
                          : Vector2{float(sprite->width), float(sprite->height)};
@@ -151,8 +149,6 @@ void UIImage::Populate(UIDrawContext& ctx) {
     }
     piece = {area.x + sprite->offset.x / canvas.x * area.width, area.y + sprite->offset.y / canvas.y * area.height,
              float(sprite->width) / canvas.x * area.width, float(sprite->height) / canvas.y * area.height};
-    uv0 = {float(sprite->x) / W, float(sprite->y) / H};
-    uv1 = {float(sprite->x + sprite->width) / W, float(sprite->y + sprite->height) / H};
   }
 
   Rect clip = ctx.clip;
@@ -180,6 +176,15 @@ void UIImage::Populate(UIDrawContext& ctx) {
   e.sprite = sprite;
   e.raycastTarget = raycastTarget;
   ctx.list.elements.push_back(e);
+  // Recorded while faded out too (it is shown, only see-through), but
+  // nothing to draw.
+  if (base.a <= 0 && !hasBorder) return;
+  if (texture != ctx.fonts.texture()) {
+    // Decoding waits until the picture is really drawn.
+    float W = float(texture->width()), H = float(texture->height());
+    uv0 = {float(sprite->x) / W, float(sprite->y) / H};
+    uv1 = {float(sprite->x + sprite->width) / W, float(sprite->y + sprite->height) / H};
+  }
 
   Color bottom = gradientColor.a > 0 ? Color{gradientColor.r, gradientColor.g, gradientColor.b, gradientColor.a * ctx.alpha}
                                      : base;

@@ -111,6 +111,18 @@ TEST_F(UIDrawTest, TextIsAlignedInsideItsRectangleAndKeptInTheDrawListAsWritten)
   EXPECT_EQ(label->lineCount(), 2);
 }
 
+TEST_F(UIDrawTest, AFadedOutTextStillCountsAsShownButDrawsNothing) {
+  // A popup that starts fading in is on screen for scripts from its first frame.
+  SceneObject* card = MakeRect("Card", root, {0, 0, 400, 400});
+  card->AddComponent<CanvasGroup>()->alpha = 0;
+  uitest::AddLabel(card, "Day 0 Summary");
+  MakeImage("Band", card, {0, 0, 10, 400}, Color(1, 0, 0, 1));
+  engine().Step();
+  EXPECT_EQ(uitest::VisibleTexts(), "Day 0 Summary");
+  EXPECT_EQ(uitest::Frame().elements.size(), 2u);
+  EXPECT_TRUE(uitest::Frame().vertices.empty());
+}
+
 TEST_F(UIDrawTest, FillAmountIsKeptInRangeAndShowsOnlyThatPart) {
   UIImage* bar = MakeImage("Bar", root, {100, 100, 400, 50}, Color(1, 0, 0, 1));
   bar->fillMethod = FillMethod::Horizontal;

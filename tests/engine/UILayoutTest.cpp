@@ -231,8 +231,10 @@ TEST_F(UIScrollTest, TheViewportClipsWhatIsDrawnAndTheContentKeepsItsPlaceWhenIt
   engine().Step();
   EXPECT_EQ(scroll->scrollPosition().y, 0);
   EXPECT_EQ(uitest::VisibleTexts(), "row 0|row 1|row 2|row 3");
-  for (auto& e : uitest::Frame().elements)
-    if (e.kind == DrawnElement::Kind::Text) EXPECT_EQ(e.clip, Rect(100, 200, 500, 400)) << e.text;
+  for (auto& e : uitest::Frame().elements) {
+    if (e.kind != DrawnElement::Kind::Text) continue;
+    EXPECT_EQ(e.clip, Rect(100, 200, 500, 400)) << e.text;
+  }
 }
 
 }  // namespace
