@@ -63,8 +63,8 @@ bool Labelled(Button* button, std::string_view text) {
 
 std::string ButtonName(Button* button) {
   for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>())
-    if (label->enabled() && !label->text.empty()) return "'" + Escape(label->text) + "'";
-  return "'" + button->sceneObject()->name() + "'";
+    if (label->enabled() && !label->text.empty()) return fmt::format("'{}'", Escape(label->text));
+  return fmt::format("'{}'", button->sceneObject()->name());
 }
 }  // namespace
 
