@@ -274,14 +274,13 @@ std::vector<std::string> ClientManager::RemoveClient(const std::vector<int>& ids
       throw std::invalid_argument(fmt::format("ClientManager: client {0} cannot leave the roster twice", ids[i]));
 
   std::vector<std::string> names(ids.size());
-  size_t found = 0;
+  // Found identifiers leave the map, so an empty map means all are found.
   auto kept = std::remove_if(clientList.begin(), clientList.end(), [&](const std::shared_ptr<ClientInfo>& client) {
-    if (found == wanted.size()) return false;
+    if (wanted.empty()) return false;
     auto it = wanted.find(client->clientId);
     if (it == wanted.end()) return false;
     names[it->second] = client->clientName;
     wanted.erase(it);
-    ++found;
     return true;
   });
   clientList.erase(kept, clientList.end());
