@@ -1,6 +1,7 @@
 #include "game/ui/ClientInfoUI.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -12,10 +13,9 @@ namespace {
 
 // One more entry of a perk line: the first one after a tab, the others
 // after ", ".
-void AppendEntry(std::string& text, const std::string& entry) {
-  if (text.empty()) text = "\t";
-  else text += ", ";
-  text += entry;
+void AppendEntry(std::string& text, std::string_view entry) {
+  text.append(text.empty() ? std::string_view("\t") : std::string_view(", "));
+  text.append(entry);
 }
 
 const std::string& PerkName(const PerkData* perk) {
@@ -74,7 +74,7 @@ void ClientInfoUI::OnClickArrangeMatchButton() { laptopUIPanel->SelectClient(cli
 std::string ClientInfoUI::ConcatPerkText(const std::vector<PerkData*>& perkDatas, int numToShow) {
   std::string text;
   for (size_t i = 0; i < perkDatas.size(); ++i)
-    AppendEntry(text, int64_t(i) < numToShow ? PerkName(perkDatas[i]) : std::string("?"));
+    AppendEntry(text, int64_t(i) < numToShow ? std::string_view(PerkName(perkDatas[i])) : std::string_view("?"));
   return text;
 }
 
@@ -83,7 +83,8 @@ std::string ClientInfoUI::ConcatPerkAffinityText(const std::vector<PerkAffinity>
   std::string text;
   for (size_t i = 0; i < perkDatas.size(); ++i) {
     if (perkDatas[i].affinity != affinity) continue;
-    AppendEntry(text, int64_t(i) < numToShow ? PerkName(perkDatas[i].perkData) : std::string("?"));
+    const PerkData* perk = perkDatas[i].perkData;
+    AppendEntry(text, int64_t(i) < numToShow ? std::string_view(PerkName(perk)) : std::string_view("?"));
   }
   return text;
 }

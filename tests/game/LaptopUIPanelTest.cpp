@@ -151,7 +151,8 @@ void PrintTo(const PerkLines& p, std::ostream* os) {
 TEST_F(LaptopUIPanelTest, PerkLinesNameWhatWasRevealedAndShowAQuestionMarkForEachHiddenEntry) {
   auto maya = Client("Maya Fernandez", Identity::NonBinary, 30, Identity::Pansexual);
   maya->selfPerks = {Perk("Kindness"), Perk("Night Owl"), Perk("Vegan")};
-  maya->perkAffinities = {PerkAffinity(Perk("Cat Person"), Affinity::Like), PerkAffinity(Perk("Smoker"), Affinity::Hate),
+  maya->perkAffinities = {PerkAffinity(Perk("Cat Person"), Affinity::Like),
+                          PerkAffinity(Perk("Smoker"), Affinity::Hate),
                           PerkAffinity(Perk("Board Gamer"), Affinity::Like),
                           PerkAffinity(Perk("Early Bird"), Affinity::Ideal)};
   laptop->UpdateClients({maya});

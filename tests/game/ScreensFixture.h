@@ -44,7 +44,8 @@ class ScreensTest : public testsupport::EngineTest {
     AddFile("templates/TestOffice.template.json", R"({"name": "TestOffice", "components": [
         {"type": "engine.RectTransform", "fields": {"stretch": true}},
         {"type": "engine.Image", "fields": {"color": "#8A5A3B"}},
-        {"type": "OfficeUIPanel", "fields": {"phoneButton": {"ref": "phoneButton"}, "laptopButton": {"ref": "laptopButton"}}}],
+        {"type": "OfficeUIPanel",
+         "fields": {"phoneButton": {"ref": "phoneButton"}, "laptopButton": {"ref": "laptopButton"}}}],
       "children": [
         {"name": "phoneButton", "components": [
           {"type": "engine.RectTransform", "fields": {"anchoredPosition": [-160, 300], "sizeDelta": [240, 120]}},
