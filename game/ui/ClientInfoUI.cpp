@@ -47,9 +47,9 @@ void ClientInfoUI::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(arrangeMatchButton, [this] { OnClickArrangeMatchButton(); });
 }
 
-void ClientInfoUI::ShowClientInfo(const std::shared_ptr<ClientInfo>& clientInfo_) {
-  if (!clientInfo_) throw std::invalid_argument("ClientInfoUI.ShowClientInfo: no client to show");
-  clientInfo = clientInfo_;
+void ClientInfoUI::ShowClientInfo(const std::shared_ptr<ClientInfo>& shown) {
+  if (!shown) throw std::invalid_argument("ClientInfoUI.ShowClientInfo: no client to show");
+  clientInfo = shown;
   const ClientInfo& client = *clientInfo;
   clientUIPoolableObject->SetInfo(client);
   clientName->SetText(client.clientName);

@@ -12,10 +12,10 @@ void ClientSelect::DeclareFields(engine::FieldVisitor& v) {
   v.Field("poolableObjectManager", poolableObjectManager);
 }
 
-void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& selectedClient_,
+void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& client,
                                const std::vector<std::shared_ptr<ClientInfo>>& clientInfos) {
-  if (!selectedClient_) throw std::invalid_argument("ClientSelect.ShowMatches: no client to match");
-  selectedClient = selectedClient_;
+  if (!client) throw std::invalid_argument("ClientSelect.ShowMatches: no client to match");
+  selectedClient = client;
   clientItem->SetInfo(*selectedClient);
 
   engine::Ref<ClientSelect> self(this);

@@ -62,8 +62,8 @@ void LaptopUIPanel::SelectClient(const std::shared_ptr<ClientInfo>& client1) {
   currentState = State::ClientSelect;
 }
 
-void LaptopUIPanel::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos_) {
-  clientInfos = clientInfos_;
+void LaptopUIPanel::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clients) {
+  clientInfos = clients;
   ShowClientsList();
   clientListUI->UpdateClients(clientInfos);
 }
