@@ -1,6 +1,7 @@
 #include "engine/ui/UIModule.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/app/Engine.h"
 #include "engine/render/FrameOutput.h"
@@ -79,7 +80,36 @@ FontAtlas& UIModule::fonts() {
   return *fonts_;
 }
 
-void UIModule::OnInput(const InputEvent& event) { router_->Handle(event); }
+void UIModule::OnInput(const InputEvent& event) {
+  if (event.kind == InputEvent::Kind::Key) {
+    if (event.key == InputEvent::KeyCode::Back) PressBackButton();
+    return;
+  }
+  router_->Handle(event);
+}
+
+bool UIModule::PressBackButton() {
+  // The back key means "back, or close, whatever is in front": a button a
+  // finger could reach now whose object is named for going back, else one
+  // named for closing; the topmost of each wins.
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  Button* close = nullptr;
+  for (Button* b : VisibleButtons()) {
+    Graphic* hit = Raycast(VisibleRectOf(b->sceneObject()).center());
+    if (!hit || (hit->sceneObject() != b->sceneObject() && !hit->sceneObject()->IsChildOf(b->sceneObject()))) continue;
+    std::string name = lower(b->sceneObject()->name());
+    if (name.find("back") != std::string::npos) {
+      b->Click();
+      return true;
+    }
+    if (!close && name.find("close") != std::string::npos) close = b;
+  }
+  if (close) close->Click();
+  return close != nullptr;
+}
 
 SceneObject* UIModule::selected() const { return router_->selected(); }
 SceneObject* UIModule::pressed() const { return router_->pressed(); }
