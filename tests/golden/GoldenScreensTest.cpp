@@ -1,0 +1,127 @@
+// Golden screenshots: the real game, its main scene and shipped assets,
+// driven at a fixed seed by the automation scripts in tests/golden/scripts
+// to each screen, drawn by the software renderer and compared, shrunk, with
+// the references in tests/golden/reference. scripts/refresh-goldens
+// rewrites the references (see tests/golden/README.md).
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/app/AutomationScript.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameOutput.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "tests/golden/GoldenImage.h"
+#include "tests/support/EngineFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The seed every golden game is played with; the scripts are written for it.
+constexpr uint64_t kGoldenSeed = 7;
+// 720x1280 shrunk to 180x320: small references, and still enough to show a
+// moved button, a lost label or a changed colour.
+constexpr int kShrink = 4;
+// The screenshot's size, as --screenshot writes it.
+constexpr int kWidth = 720, kHeight = 1280;
+
+const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
+
+std::string GoldenDir() { return MM_GOLDEN_DIR; }
+std::string OutputDir() { return MM_GOLDEN_OUT; }
+
+bool Refreshing() {
+  const char* v = std::getenv("MM_GOLDEN_REFRESH");
+  return v && *v && std::string(v) != "0";
+}
+
+class GoldenScreens : public testsupport::EngineTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  engine::EngineOptions Options() override {
+    engine::EngineOptions o = EngineTest::Options();
+    o.assetRoot = ShippedAssets();
+    o.seed = kGoldenSeed;
+    return o;
+  }
+
+  // Plays the screen's script from the title and draws the last frame.
+  void Render(const std::string& screen, golden::GoldenImage* out) {
+    engine::AutomationScript script;
+    std::string problem;
+    const std::string scriptPath = GoldenDir() + "/scripts/" + screen + ".script";
+    ASSERT_TRUE(script.Load(scriptPath, &problem)) << problem;
+    std::vector<std::string> errors;
+    if (!engine().LoadScene("Main", &errors)) {
+      std::string all;
+      for (auto& e : errors) all += "\n  " + e;
+      FAIL() << "the main scene does not load:" << all;
+    }
+    ASSERT_TRUE(script.Run(engine(), [](std::string_view) {}, &problem)) << problem;
+    const engine::DrawList* frame = engine::FrameOutput::Latest();
+    ASSERT_NE(frame, nullptr) << screen << ": nothing was drawn";
+    *out = golden::GoldenImage(kWidth, kHeight, engine::SoftwareRenderer::Render(*frame, kWidth, kHeight));
+  }
+};
+
+TEST_P(GoldenScreens, MatchesItsReference) {
+  const std::string screen = GetParam();
+  golden::GoldenImage full;
+  ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
+  const golden::GoldenImage actual = full.Downscaled(kShrink);
+  const std::string reference = GoldenDir() + "/reference/" + screen + ".png";
+  std::string problem;
+
+  if (Refreshing()) {
+    std::error_code ec;
+    fs::create_directories(fs::path(reference).parent_path(), ec);
+    ASSERT_TRUE(actual.Write(reference, &problem)) << problem;
+    std::printf("wrote %s\n", reference.c_str());
+    return;
+  }
+  if (!fs::exists(reference))
+    GTEST_SKIP() << "no reference picture " << reference << " yet; make it with scripts/refresh-goldens";
+
+  golden::GoldenImage expected;
+  ASSERT_TRUE(golden::GoldenImage::Read(reference, &expected, &problem)) << problem;
+  const auto difference = golden::GoldenImage::Compare(expected, actual, kTolerance);
+  const std::string base = OutputDir() + "/" + screen;
+  std::error_code ec;
+  if (difference.Within(kTolerance)) {
+    // What an earlier failure left would only mislead.
+    for (const char* kind : {".actual.png", ".full.png", ".diff.png"}) fs::remove(base + kind, ec);
+    return;
+  }
+
+  fs::create_directories(OutputDir(), ec);
+  bool written = actual.Write(base + ".actual.png", &problem) && full.Write(base + ".full.png", &problem) &&
+                 golden::GoldenImage::DiffImage(expected, actual, kTolerance).Write(base + ".diff.png", &problem);
+  std::string what =
+      difference.sizeMismatch
+          ? fmt::format("the reference is {}x{}, the screen shrinks to {}x{}", expected.width(), expected.height(),
+                        actual.width(), actual.height())
+          : fmt::format("{} of {} pixels ({:.2f}%) differ by more than {} in a channel (largest {}); at most "
+                        "{:.2f}% may",
+                        difference.beyond, difference.pixels, 100.0 * difference.Share(), kTolerance.channel,
+                        difference.largest, 100.0 * kTolerance.share);
+  ADD_FAILURE() << "the " << screen << " screen no longer matches " << reference << ": " << what << "\n"
+                << (written ? fmt::format("  actual: {0}.actual.png (full size: {0}.full.png)\n  diff:   {0}.diff.png "
+                                          "(red: beyond the tolerance)\n",
+                                          base)
+                            : "  (could not write the actual picture: " + problem + ")\n")
+                << "  if the change is intended, run scripts/refresh-goldens and commit the new reference";
+}
+
+// title: the first screen; office: after the welcome card is closed; laptop:
+// the client list; profile: a client's card opened from it; result: the
+// card after a successful match; end: the game over screen.
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
+                         ::testing::Values("title", "office", "laptop", "profile", "result", "end"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
