@@ -1,0 +1,99 @@
+// The popup card of the shipped game: its texts and its two pages.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/ui/PopupUIPanel.h"
+#include "korvane/presentation/UIManager.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+class PopupUIPanelTest : public playtest::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    popup = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<PopupUIPanel>();
+    ASSERT_NE(popup, nullptr);
+    client.clientName = "Ada Moss";
+  }
+  std::string Action() const { return popup->actionText->text; }
+  std::string Result() const { return popup->resultText->text; }
+  bool Shown() const { return popup->sceneObject()->activeSelf(); }
+
+  PopupUIPanel* popup = nullptr;
+  ClientInfo client;
+};
+
+TEST_F(PopupUIPanelTest, TheSearchCardCountsWithAPluralOnlyAboveOne) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "You found 0 client!"}, {1, "You found 1 client!"}, {2, "You found 2 clients!"}};
+  for (const auto& [count, text] : cases) {
+    popup->ShowFindNewClients(count);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Action(), "You tried to find more clients");
+    EXPECT_EQ(Result(), text);
+  }
+}
+
+TEST_F(PopupUIPanelTest, InterviewCardsNameTheClientAndWhatCameOut) {
+  PerkData perk;
+  perk.perkName = "Night Owl";
+  popup->ShowInterview(client, PerkAffinity(&perk, Affinity::Dislike));
+  EXPECT_EQ(Result(), "Ada Moss apparently Dislike Night Owl");
+  const std::vector<std::string> openers = {"You interviewed Ada Moss", "So tell me about yourself... Ada Moss",
+                                            "Let's get started, shall we Ada Moss"};
+  EXPECT_NE(std::find(openers.begin(), openers.end(), Action()), openers.end()) << Action();
+
+  popup->ShowInterview(client, perk);
+  EXPECT_EQ(Result(), "Ada Moss has Night Owl perk!");
+
+  popup->ShowInterviewFail(client);
+  EXPECT_EQ(Action(), "You interviewed Ada Moss");
+  EXPECT_EQ(Result(), "Ada Moss has nothing else to disclose");
+}
+
+// The names handed over last are the ones shown, each on its own line
+// with an ending, and the second press closes the card.
+TEST_F(PopupUIPanelTest, TheLeavingPageShowsTheLatestNamesThenTheCardCloses) {
+  popup->ShowFindNewClients(1);
+  popup->UpdateDay(4);
+  popup->QueueLeavingClients({"Old Name"});
+  popup->QueueLeavingClients({"Bo Lund", "Cy Kim"});
+  popup->OnClickCloseButton();
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(popup->dayText->text, "Day 4 Summary");
+  EXPECT_EQ(Action(), "The following people has left due to unsatisfactory service.");
+  const std::string page = Result();
+  EXPECT_EQ(page.find("Old Name"), std::string::npos);
+  ASSERT_EQ(page.rfind("Bo Lund ", 0), 0u) << page;
+  const size_t second = page.find("\nCy Kim ");
+  ASSERT_NE(second, std::string::npos) << page;
+  EXPECT_EQ(page.find('\n', second + 1), page.size() - 1) << "two lines, the last one ending the text";
+  EXPECT_TRUE(popup->clientLeaving.empty());
+
+  popup->OnClickCloseButton();
+  EXPECT_EQ(Result(), page) << "closing changes no text";
+  engine().RunFor(0.25);
+  EXPECT_FALSE(Shown()) << "the close clip hides the panel at its end";
+}
+
+TEST_F(PopupUIPanelTest, TheBriefingStartsWithNobodyWaitingToBeNamed) {
+  popup->QueueLeavingClients({"Bo Lund"});
+  popup->StartGame();
+  EXPECT_EQ(popup->dayText->text, "Day 0 Summary");
+  EXPECT_EQ(Action(),
+            "Matchmake as many people as you can!\nBut don't leave them alone for too long or they'll start leaving.");
+  EXPECT_EQ(Result(),
+            "You'll start with 4 clients and 50 reputation points, \nmake sure to keep your reputation points "
+            "high!\nThe game will end in 30 days.");
+  popup->OnClickCloseButton();
+  engine().RunFor(0.25);
+  EXPECT_FALSE(Shown());
+}
+
+}  // namespace
