@@ -2,7 +2,7 @@
 // Preview sheets for judging the portrait art by eye: complete portraits
 // composed the way the game composes them, on the round card backdrop.
 
-#include "tools/portraits/SpriteSheet.h"
+#include "tools/portraits/Piece.h"
 
 #include <cstdint>
 #include <string>

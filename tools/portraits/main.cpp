@@ -3,75 +3,48 @@
 // packed atlas picture with its JSON. Optional previews help judge the art.
 
 #include "tools/portraits/ContactSheet.h"
+#include "tools/portraits/Piece.h"
 #include "tools/portraits/PortraitLayers.h"
-#include "tools/portraits/SpriteSheet.h"
 #include "tools/vecart/Artwork.h"
+#include "tools/vecart/AtlasSheet.h"
+#include "tools/vecart/CommandLine.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kCanvas = 256;
+// Transparent pixels between the pieces on the sheet, so that filtering a
+// piece never picks up its neighbour.
+constexpr int kGap = 2;
 
-void usage() {
-  std::cerr << "usage: mm_portraits SOURCE_DIR OUT_DIR [options]\n"
-               "  Renders SOURCE_DIR/portraits.vart into OUT_DIR/portraits.png and portraits.atlas.json.\n"
-               "  --preview FILE        also write a sheet of random complete portraits\n"
-               "  --count N             portraits on the preview (default 12)\n"
-               "  --seed N              seed of the preview (default 1)\n"
-               "  --catalogue KEY FILE  also write every sprite containing KEY on a plain portrait\n";
-}
+constexpr const char* kUsage =
+    "usage: mm_portraits SOURCE_DIR OUT_DIR [options]\n"
+    "  Renders SOURCE_DIR/portraits.vart into OUT_DIR/portraits.png and portraits.atlas.json.\n"
+    "  --preview FILE        also write a sheet of random complete portraits\n"
+    "  --count N             portraits on the preview (default 12)\n"
+    "  --seed N              seed of the preview (default 1)\n"
+    "  --catalogue KEY FILE  also write every sprite containing KEY on a plain portrait\n";
 
-int fail(const std::string& message) {
-  std::cerr << "mm_portraits: " << message << "\n";
-  return 1;
-}
+int fail(const std::string& message) { return vecart::toolFailure("mm_portraits", message); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> positional;
-  std::string previewPath, catalogueKey, cataloguePath;
-  int count = 12;
-  unsigned long seed = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        usage();
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--preview") previewPath = next();
-    else if (a == "--count") count = std::max(1, std::atoi(next().c_str()));
-    else if (a == "--seed") seed = std::strtoul(next().c_str(), nullptr, 10);
-    else if (a == "--catalogue") {
-      catalogueKey = next();
-      cataloguePath = next();
-    } else if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else if (!a.empty() && a[0] == '-') {
-      usage();
-      return 2;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 2) {
-    usage();
-    return 2;
-  }
-  const std::filesystem::path source = std::filesystem::path(positional[0]) / "portraits.vart";
-  const std::filesystem::path outDir = positional[1];
+  const vecart::CommandLine args =
+      vecart::readCommandLine(argc, argv, {{"--preview", 1}, {"--count", 1}, {"--seed", 1}, {"--catalogue", 2}}, 2, kUsage);
+  if (args.stop()) return args.exitCode;
+  const std::string previewPath = args.value("--preview");
+  const int count = std::max(1, std::atoi(args.value("--count", 0, "12").c_str()));
+  const unsigned long seed = std::strtoul(args.value("--seed", 0, "1").c_str(), nullptr, 10);
+  const std::string catalogueKey = args.value("--catalogue", 0), cataloguePath = args.value("--catalogue", 1);
+  const std::filesystem::path source = std::filesystem::path(args.positional[0]) / "portraits.vart";
+  const std::filesystem::path outDir = args.positional[1];
 
   try {
     const vecart::Artwork art = vecart::Artwork::load(source.string());
@@ -97,13 +70,7 @@ int main(int argc, char** argv) {
       return portraits::layerOfSprite(a.name) < portraits::layerOfSprite(b.name);
     });
 
-    const portraits::SpriteSheet sheet = portraits::packPieces(pieces, 2048);
-    std::filesystem::create_directories(outDir);
-    portraits::renderSheet(sheet).writePng((outDir / "portraits.png").string());
-    const std::string jsonPath = (outDir / "portraits.atlas.json").string();
-    std::ofstream json(jsonPath, std::ios::binary);
-    json << portraits::atlasJson(sheet, "portraits.png", kCanvas, kCanvas);
-    if (!json.flush()) return fail(jsonPath + ": cannot write the file");
+    vecart::writeAtlas(outDir, "portraits", pieces, vecart::packShelves(pieces, kGap, 2048));
 
     if (!previewPath.empty()) {
       portraits::randomPortraits(pieces, count, static_cast<uint32_t>(seed)).writePng(previewPath);

@@ -10,6 +10,7 @@
 //     the phone's screen.
 // Files in subfolders are only read through `include`.
 
+#include "tools/vecart/AtlasSheet.h"
 #include "tools/vecart/Image.h"
 
 #include <filesystem>
@@ -18,10 +19,7 @@
 
 namespace uiart {
 
-struct Area {
-  std::string name;
-  vecart::PixelRect rect;  // in the sprite's own pixels
-};
+using Area = vecart::AtlasArea;  // in the sprite's own pixels
 
 struct UiSprite {
   std::string name;

@@ -1,5 +1,5 @@
 #pragma once
-// The UI sprites packed into one picture, and its JSON description.
+// The UI sprites as they go onto the packed sheet.
 //
 // The screens stretch several of these pictures (the dusk backdrop, the soft
 // shadow, the rounded pieces) and the renderer filters linearly, so every
@@ -9,32 +9,19 @@
 // colour of what lies beside it on the sheet.
 
 #include "tools/uiart/ArtFolder.h"
+#include "tools/vecart/AtlasSheet.h"
 
-#include <string>
 #include <vector>
 
 namespace uiart {
 
-struct Placement {
-  int x = 0;  // top-left of the sprite's own pixels on the sheet
-  int y = 0;
-};
+// Each sprite inside its border, colour bled, in the order given. Sprites
+// are not trimmed: the offset is 0, 0 and the canvas is the sprite's size.
+std::vector<vecart::AtlasSprite> borderedSprites(const std::vector<UiSprite>& sprites);
 
-struct Sheet {
-  int width = 0;
-  int height = 0;
-  std::vector<Placement> at;  // one per sprite, in the order given
-};
-
-// The smallest sheet (by area, then the squarer one) up to maxSide on a
-// side that holds every sprite with its border: a power-of-two width and a
-// height cut to what is used. Throws when they do not fit.
-Sheet packSprites(const std::vector<UiSprite>& sprites, int maxSide = 2048);
-
-vecart::Image renderSheet(const std::vector<UiSprite>& sprites, const Sheet& sheet);
-
-// {"image": ..., "sprites": [{"name", "rect", "offset", "canvas"[, "areas"]}]}
-// with the sprites in the order given; areas are in the sprite's pixels.
-std::string atlasJson(const std::vector<UiSprite>& sprites, const Sheet& sheet, const std::string& imageName);
+// Packs them touching (the borders keep the pictures two pixels apart) on
+// the smallest sheet up to maxSide on a side: a power-of-two width and a
+// height cut to what is used.
+vecart::SheetLayout packSprites(const std::vector<vecart::AtlasSprite>& bordered, int maxSide = 2048);
 
 }  // namespace uiart

@@ -5,56 +5,31 @@
 
 #include "tools/uiart/ArtFolder.h"
 #include "tools/uiart/Atlas.h"
+#include "tools/vecart/AtlasSheet.h"
+#include "tools/vecart/CommandLine.h"
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: mm_uiart ART_DIR OUT_DIR [--each DIR]\n"
-               "  Renders every ART_DIR/*.vart into OUT_DIR/ui.png and ui.atlas.json.\n"
-               "  --each DIR   also write every sprite as DIR/<name>.png, to look at one by one\n";
-}
+constexpr const char* kUsage =
+    "usage: mm_uiart ART_DIR OUT_DIR [--each DIR]\n"
+    "  Renders every ART_DIR/*.vart into OUT_DIR/ui.png and ui.atlas.json.\n"
+    "  --each DIR   also write every sprite as DIR/<name>.png, to look at one by one\n";
 
-int fail(const std::string& message) {
-  std::cerr << "mm_uiart: " << message << "\n";
-  return 1;
-}
+int fail(const std::string& message) { return vecart::toolFailure("mm_uiart", message); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> positional;
-  std::string eachDir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--each") {
-      if (i + 1 >= argc) {
-        usage();
-        return 2;
-      }
-      eachDir = argv[++i];
-    } else if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else if (!a.empty() && a[0] == '-') {
-      usage();
-      return 2;
-    } else {
-      positional.push_back(a);
-    }
-  }
-  if (positional.size() != 2) {
-    usage();
-    return 2;
-  }
-  const std::filesystem::path artDir = positional[0];
-  const std::filesystem::path outDir = positional[1];
+  const vecart::CommandLine args = vecart::readCommandLine(argc, argv, {{"--each", 1}}, 2, kUsage);
+  if (args.stop()) return args.exitCode;
+  const std::string eachDir = args.value("--each");
+  const std::filesystem::path artDir = args.positional[0];
+  const std::filesystem::path outDir = args.positional[1];
 
   try {
     const std::vector<uiart::UiSprite> sprites = uiart::loadArtFolder(artDir);
@@ -70,14 +45,8 @@ int main(int argc, char** argv) {
       return fail(text);
     }
 
-    const uiart::Sheet sheet = uiart::packSprites(sprites, 2048);
-    std::filesystem::create_directories(outDir);
-    uiart::renderSheet(sprites, sheet).writePng((outDir / "ui.png").string());
-    const std::string jsonPath = (outDir / "ui.atlas.json").string();
-    std::ofstream json(jsonPath, std::ios::binary);
-    json << uiart::atlasJson(sprites, sheet, "ui.png");
-    if (!json.flush()) return fail(jsonPath + ": cannot write the file");
-
+    const std::vector<vecart::AtlasSprite> onSheet = uiart::borderedSprites(sprites);
+    vecart::writeAtlas(outDir, "ui", onSheet, uiart::packSprites(onSheet, 2048));
   } catch (const std::exception& e) {
     return fail(e.what());
   }
