@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include <fmt/core.h>
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
@@ -39,6 +43,16 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+// As near to the program's start as this code gets (static initialisation,
+// after the dynamic loader); the first frame's delay is measured from here.
+const auto programStart = std::chrono::steady_clock::now();
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<SdlBackend>("Matchmaker"); });
 
 }  // namespace
@@ -46,6 +60,15 @@ bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<Sd
 SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) { (void)registered; }
 
 SdlBackend::~SdlBackend() {
+  CountFrame();
+  if (stats_.frames > 0) {
+    auto perFrame = [](double seconds, uint64_t frames) { return frames ? seconds * 1e3 / double(frames) : 0.0; };
+    Log::Info(fmt::format("sdl: {} frames; main thread CPU: first frame {:.1f} ms, {} more drawn {:.3f} ms each "
+                          "(slowest {:.1f} ms), {} unchanged {:.3f} ms each",
+                          stats_.frames, std::max(stats_.firstFrameCpu, 0.0) * 1e3, stats_.drawn,
+                          perFrame(stats_.drawnCpu, stats_.drawn), stats_.slowestDrawnCpu * 1e3, stats_.unchanged,
+                          perFrame(stats_.idleCpu, stats_.unchanged)));
+  }
   CloseAudio();
   for (auto& [image, t] : textures_) SDL_DestroyTexture(t.texture);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -53,7 +76,7 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-bool SdlBackend::Open(Engine& engine, std::string* problem) {
+bool SdlBackend::Open(Engine&, std::string* problem) {
   if (!HasDisplay()) {
     *problem = "no display";
     return false;
@@ -81,9 +104,11 @@ bool SdlBackend::Open(Engine& engine, std::string* problem) {
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   UpdateViewport();
-  // The device starts after the assets are loaded, so it never plays the
-  // silence of a loading game.
-  OpenAudio(engine);
+  // SDL can only poll these every millisecond while "waiting" for events,
+  // which costs more than an unchanged frame; nothing but a quit arrives
+  // there, so they sleep instead.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  canWaitForEvents_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -218,7 +243,35 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
   }
 }
 
+void SdlBackend::WaitForEvents(int milliseconds) {
+  if (canWaitForEvents_)
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+  else
+    SDL_Delay(Uint32(milliseconds));
+}
+
+void SdlBackend::CountFrame() {
+  const double now = ThreadCpuSeconds();
+  if (stats_.frameStartCpu >= 0) {
+    ++stats_.frames;
+    const double cpu = now - stats_.frameStartCpu;
+    if (stats_.lastDrawn && stats_.firstFrameCpu < 0) {
+      stats_.firstFrameCpu = cpu;
+    } else if (stats_.lastDrawn) {
+      ++stats_.drawn;
+      stats_.drawnCpu += cpu;
+      stats_.slowestDrawnCpu = std::max(stats_.slowestDrawnCpu, cpu);
+    } else {
+      ++stats_.unchanged;
+      stats_.idleCpu += cpu;
+    }
+  }
+  stats_.frameStartCpu = now;
+  stats_.lastDrawn = false;
+}
+
 float SdlBackend::FrameDelta(float) {
+  CountFrame();  // a frame starts here and ends at the next one's start
   uint64_t now = SDL_GetPerformanceCounter();
   double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
@@ -227,11 +280,20 @@ float SdlBackend::FrameDelta(float) {
 }
 
 uint64_t SdlBackend::Fingerprint(const DrawList& list) const {
-  // FNV-1a over what reaches the screen; textures by identity and revision.
+  // An FNV-style hash of what reaches the screen; textures by identity and
+  // revision.
   uint64_t h = 1469598103934665603ULL;
   auto mix = [&h](const void* data, size_t size) {
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+    // Eight bytes a step: this runs over every vertex of every frame, and a
+    // byte at a time it was a fifth of an unchanged frame's cost.
+    for (; size >= 8; p += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof(word));
+      h = (h ^ word) * 1099511628211ULL;
+      h ^= h >> 32;
+    }
+    for (; size > 0; ++p, --size) h = (h ^ *p) * 1099511628211ULL;
   };
   mix(list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
   mix(list.indices.data(), list.indices.size() * sizeof(uint32_t));
@@ -268,14 +330,14 @@ SDL_Texture* SdlBackend::TextureFor(Image* image) {
 void SdlBackend::Present(Engine& engine) {
   const DrawList* list = FrameDrawList(engine);
   if (!list || minimized_) {
-    SDL_WaitEventTimeout(nullptr, 50);
+    WaitForEvents(50);
     return;
   }
   uint64_t fingerprint = Fingerprint(*list);
   if (!dirty_ && fingerprint == lastFingerprint_) {
     // Nothing new to show: sleep until something happens (or a short while,
     // so routines and music fades keep their pace).
-    SDL_WaitEventTimeout(nullptr, 50);
+    WaitForEvents(50);
     return;
   }
   lastFingerprint_ = fingerprint;
@@ -310,6 +372,17 @@ void SdlBackend::Present(Engine& engine) {
                        indexScratch_.data() + c.firstIndex, int(c.indexCount));
   }
   SDL_RenderPresent(renderer_);
+  stats_.lastDrawn = true;
+  if (!stats_.firstShown) {
+    stats_.firstShown = true;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+    Log::Info(fmt::format("sdl: first frame shown {:.1f} ms after start-up", ms));
+    // The sound device opens with the first picture, not before: a device
+    // plays (or, on the disk driver, writes) silence until it is fed, so
+    // opened any earlier the game would start with a gap, and the music the
+    // first frame starts would lag the picture.
+    OpenAudio(engine);
+  }
 }
 
 }  // namespace engine

@@ -7,8 +7,11 @@
 //      a frame that shows nothing new is not redrawn
 //  [X] mouse and touch as pointer events, the wheel as scrolling, Escape
 //      (and Android's back key) as the engine's back key
-//  [X] a sound device pulling the engine's mixer (F32 stereo 44.1 kHz);
-//      silence with one warning when none opens; paused while minimised
+//  [X] a sound device pulling the engine's mixer (F32 stereo 44.1 kHz),
+//      opened with the first frame; silence with one warning when none
+//      opens; paused while minimised
+//  [X] a log line with the first frame's delay, and one at the end with
+//      the main thread's CPU time per drawn and per unchanged frame
 //  [X] the window's close button ends the program
 //  [ ] text input, gamepads
 
@@ -60,6 +63,19 @@ class SdlBackend : public Backend {
   SDL_Texture* TextureFor(Image* image);
   uint64_t Fingerprint(const DrawList& list) const;
 
+  // What the run cost, for the log line at the end: how soon the first
+  // frame was on screen and the main thread's CPU time per frame, for frames
+  // drawn and frames skipped because nothing changed.
+  struct Stats {
+    uint64_t frames = 0, drawn = 0, unchanged = 0;  // drawn: after the first
+    double firstFrameCpu = -1, drawnCpu = 0, slowestDrawnCpu = 0, idleCpu = 0;  // seconds
+    double frameStartCpu = -1;
+    bool lastDrawn = false;
+    bool firstShown = false;
+  };
+  void CountFrame();
+  void WaitForEvents(int milliseconds);
+
   std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -70,9 +86,11 @@ class SdlBackend : public Backend {
   bool closeRequested_ = false;
   bool minimized_ = false;
   bool dirty_ = true;  // something happened that may change the picture
+  bool canWaitForEvents_ = true;
   uint64_t lastFingerprint_ = 0;
   uint64_t lastCounter_ = 0;
   std::vector<int> indexScratch_;
+  Stats stats_;
 };
 
 }  // namespace engine
