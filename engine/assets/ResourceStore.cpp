@@ -110,8 +110,19 @@ std::string ResourceStore::FullPath(std::string_view relativePath) const {
 std::optional<std::string> ResourceStore::ReadFile(std::string_view relativePath) const {
   if (auto it = memory_.find(relativePath); it != memory_.end()) return it->second;
   if (root_.empty()) return std::nullopt;
-  std::ifstream in(FullPath(relativePath), std::ios::binary);
+  std::ifstream in(FullPath(relativePath), std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
+  // One read into a string of the file's size: the music alone is megabytes,
+  // and copying it through a string stream costs the start-up several
+  // milliseconds.
+  const std::streamoff size = in.tellg();
+  if (size >= 0 && in.seekg(0)) {
+    std::string bytes(size_t(size), '\0');
+    in.read(bytes.data(), size);
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+  }
+  in.clear();
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
