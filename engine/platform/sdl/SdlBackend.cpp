@@ -10,6 +10,10 @@
 
 #include <fmt/core.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
 #include "engine/audio/AudioModule.h"
@@ -57,7 +61,18 @@ bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<Sd
 
 }  // namespace
 
-SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) { (void)registered; }
+SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) {
+  (void)registered;
+#ifdef __GLIBC__
+  // Decoding an atlas goes through several buffers of its full size (13 MB
+  // for the UI's). glibc maps each one afresh and unmaps it when freed, so
+  // every buffer is page-faulted in from nothing: a fifth of the time to the
+  // first frame. Kept in the heap, freed buffers are reused instead; the
+  // peak memory is the same.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+}
 
 SdlBackend::~SdlBackend() {
   CountFrame();
