@@ -65,7 +65,9 @@ struct Recording {
 
 // Plays the script in the real game with SDL's disk audio driver. Paced:
 // the driver writes in real time (its default); otherwise as fast as the
-// mixer goes (SDL_DISKAUDIODELAY=0), so the file runs ahead of the game.
+// mixer goes (SDL_DISKAUDIODELAY=0), so the file runs far ahead of the game
+// (some ten minutes of sound, 250-350 MB, for the script's few seconds; it
+// is read in pieces and deleted at once).
 Recording Play(const std::string& name, bool paced) {
   const fs::path dir = fs::path(MM_SOUND_OUT);
   fs::create_directories(dir);
