@@ -144,4 +144,12 @@ std::vector<std::string> checkContract(const std::vector<UiSprite>& sprites) {
   return problems;
 }
 
+bool isRoomPicture(const std::string& name) {
+  static const char* const rooms[] = {"office_background", "phone_shell", "laptop_shell", "phone_device",
+                                      "laptop_device"};
+  for (const char* r : rooms)
+    if (name == r) return true;
+  return false;
+}
+
 }  // namespace uiart

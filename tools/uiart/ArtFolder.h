@@ -39,4 +39,9 @@ std::vector<UiSprite> loadArtFolder(const std::filesystem::path& dir);
 // problem; empty when the sprites keep the contract.
 std::vector<std::string> checkContract(const std::vector<UiSprite>& sprites);
 
+// The big pictures of the game's rooms (the office and the device shells),
+// which go on an atlas page of their own ("rooms"); everything else is on
+// the "ui" page.
+bool isRoomPicture(const std::string& name);
+
 }  // namespace uiart

@@ -1,7 +1,9 @@
 // mm_uiart: renders the game's UI pictures (illustrations, backgrounds,
 // device shells, icons, emblems and the stretchable pieces) from the art
-// sources, checks them against what the screens look up, and writes one
-// packed atlas picture with its JSON.
+// sources, checks them against what the screens look up, and writes two
+// packed atlas pictures with their JSON: the big room pictures (office,
+// device shells) apart from the rest, so the title's first frame decodes only
+// the small page and the rooms are decoded when the office first shows.
 
 #include "tools/uiart/ArtFolder.h"
 #include "tools/uiart/Atlas.h"
@@ -17,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: mm_uiart ART_DIR OUT_DIR [--each DIR]\n"
-    "  Renders every ART_DIR/*.vart into OUT_DIR/ui.png and ui.atlas.json.\n"
+    "  Renders every ART_DIR/*.vart into OUT_DIR/ui.png and rooms.png, each with its .atlas.json.\n"
     "  --each DIR   also write every sprite as DIR/<name>.png, to look at one by one\n";
 
 int fail(const std::string& message) { return vecart::toolFailure("mm_uiart", message); }
@@ -45,8 +47,12 @@ int main(int argc, char** argv) {
       return fail(text);
     }
 
-    const std::vector<vecart::AtlasSprite> onSheet = uiart::borderedSprites(sprites);
-    vecart::writeAtlas(outDir, "ui", onSheet, uiart::packSprites(onSheet, 2048));
+    std::vector<uiart::UiSprite> ui, rooms;
+    for (const uiart::UiSprite& s : sprites) (uiart::isRoomPicture(s.name) ? rooms : ui).push_back(s);
+    for (const auto& [page, pageSprites] : {std::pair{"ui", &ui}, std::pair{"rooms", &rooms}}) {
+      const std::vector<vecart::AtlasSprite> onSheet = uiart::borderedSprites(*pageSprites);
+      vecart::writeAtlas(outDir, page, onSheet, uiart::packSprites(onSheet, 2048));
+    }
   } catch (const std::exception& e) {
     return fail(e.what());
   }
