@@ -40,7 +40,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnStart() {
-  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance();
+  engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
   audioManager = toolbox->GetManager<Korvane::Audio::AudioManager>();
   uiManager = toolbox->GetManager<Korvane::UIManager>();
   laptopUIPanel = uiManager->GetPanel<LaptopUIPanel>();

@@ -18,7 +18,7 @@ bool InMidBand(int value) { return value > kLowBandTop && value < kHighBandBotto
 }  // namespace
 
 void ReputationManager::OnStart() {
-  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance();
+  engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
   inGameUIPanel = toolbox->GetManager<Korvane::UIManager>()->GetPanel<InGameUIPanel>();
   audioManager = toolbox->GetManager<Korvane::Audio::AudioManager>();
 }

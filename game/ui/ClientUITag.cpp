@@ -22,7 +22,7 @@ void ClientUITag::Initialize() {
   if (!image)
     throw std::runtime_error("ClientUITag on '" + sceneObject()->GetPath() +
                              "' has no image: give it an engine.Image on its object or set its 'image' field");
-  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance();
+  engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
   if (!toolbox)
     throw std::runtime_error("ClientUITag on '" + sceneObject()->GetPath() +
                              "' found no Toolbox to look up the SpriteAtlasManager");

@@ -22,7 +22,7 @@ ToolboxState& State() { return engine::ClassState<ToolboxState>(); }
 
 }  // namespace
 
-Toolbox* Toolbox::Instance() { return State().instance.get(); }
+engine::Ref<Toolbox> Toolbox::Instance() { return State().instance; }
 
 void Toolbox::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);

@@ -32,9 +32,11 @@ class Toolbox : public engine::Component {
  public:
   enum class ToolboxMerge { ReplaceWithNewManager = 0, KeepOldManager = 1 };
 
-  // The registered toolbox; nullptr before the first one is created and
-  // once it has been destroyed (the next toolbox created then takes its place).
-  static Toolbox* Instance();
+  // The registered toolbox; empty before the first one is created and once
+  // it has been destroyed (the next toolbox created then takes its place).
+  // A lookup through an empty one is the engine's null-reference error,
+  // which the engine logs, instead of a crash.
+  static engine::Ref<Toolbox> Instance();
 
   // Editor-set.
   bool debugMode = false;  // timing and merge messages

@@ -7,7 +7,7 @@ namespace Korvane::Audio {
 
 AudioManager* AudioEventEmitter::audioManager() {
   if (!_audioManager) {
-    Toolbox* toolbox = Toolbox::Instance();
+    engine::Ref<Toolbox> toolbox = Toolbox::Instance();
     if (toolbox) _audioManager = toolbox->GetManager<AudioManager>();
   }
   if (!_audioManager) ConsoleDebugger::LogWarningFormat("Can't find Audio Manager. Source: {0}", name());

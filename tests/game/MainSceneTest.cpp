@@ -26,7 +26,7 @@ TEST_F(MainSceneTest, LoadsWithItsToolboxRegisteredAndKept) {
   EXPECT_TRUE(errors.empty());
   engine().Step();
 
-  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance();
+  Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance().get();
   ASSERT_NE(toolbox, nullptr);
   EXPECT_EQ(toolbox->sceneObject()->parent(), nullptr);
   EXPECT_TRUE(toolbox->sceneObject()->survivesSceneLoad());

@@ -117,7 +117,7 @@ TEST_F(ToolboxTest, CollectsOwnObjectAndDescendantsDepthFirstInactiveIncludedThe
       {"name": "Plain", "components": []}
     ]})");
 
-  Toolbox* toolbox = Toolbox::Instance();
+  Toolbox* toolbox = Toolbox::Instance().get();
   ASSERT_NE(toolbox, nullptr);
   EXPECT_EQ(toolbox->sceneObject()->name(), "Tools");
   EXPECT_EQ(toolbox->registeredKeys(),
@@ -215,7 +215,7 @@ TEST_F(ToolboxTest, AFailingInitialisationIsReportedAndTheNextManagersStillStart
 
 TEST_F(ToolboxTest, GetManagerCreatesAMissingManagerOnceUnderTheToolboxWithTwoMessages) {
   LoadScene("Empty", R"({"name": "Tools", "components": [)" + ToolboxComponent() + "]}");
-  Toolbox* toolbox = Toolbox::Instance();
+  Toolbox* toolbox = Toolbox::Instance().get();
   ClearLog();
 
   struct Case {
@@ -247,7 +247,7 @@ TEST_F(ToolboxTest, GetManagerCreatesAMissingManagerOnceUnderTheToolboxWithTwoMe
 TEST_F(ToolboxTest, FindManagerReportsAMissingKeyAndMatchesTheExactClassOnly) {
   LoadScene("Derived", R"({"name": "Tools", "components": [)" + ToolboxComponent() + R"(], "children": [
     {"name": "Derived", "components": [)" + Component("Test.Registry.DerivedAlphaManager") + "]}]}");
-  Toolbox* toolbox = Toolbox::Instance();
+  Toolbox* toolbox = Toolbox::Instance().get();
   ClearLog();
 
   EXPECT_EQ(toolbox->FindManager<BetaManager>(), nullptr);
@@ -266,7 +266,7 @@ TEST_F(ToolboxTest, FindManagerReportsAMissingKeyAndMatchesTheExactClassOnly) {
 TEST_F(ToolboxTest, ADestroyedManagerIsReplacedByANewWorkingOne) {
   LoadScene("Start", R"({"name": "Tools", "components": [)" + ToolboxComponent() + R"(], "children": [
     {"name": "Alpha", "components": [)" + Component("Test.Registry.AlphaManager") + "]}]}");
-  Toolbox* toolbox = Toolbox::Instance();
+  Toolbox* toolbox = Toolbox::Instance().get();
   engine::Destroy(ManagerOn<AlphaManager>("Tools/Alpha")->sceneObject());
   ClearLog();
   journal.clear();
@@ -304,7 +304,7 @@ std::string WithToolbox(std::string scene, const std::string& fields) {
 
 TEST_F(ToolboxTest, ASecondToolboxWithoutMergingIsDestroyedBeforeAnyOfItsManagersStarts) {
   LoadScene("Level", WithToolbox(kRegisteredScene, ""));
-  Toolbox* registered = Toolbox::Instance();
+  Toolbox* registered = Toolbox::Instance().get();
   auto* alpha = registered->GetManager<AlphaManager>();
   engine().Step();
   journal.clear();
@@ -327,16 +327,19 @@ TEST_F(ToolboxTest, ASecondToolboxWithoutMergingIsDestroyedBeforeAnyOfItsManager
 
 TEST_F(ToolboxTest, AToolboxMadeAfterTheRegisteredOneWasDestroyedTakesItsPlace) {
   LoadScene("Level", WithToolbox(kRegisteredScene, ""));
-  Toolbox* first = Toolbox::Instance();
+  Toolbox* first = Toolbox::Instance().get();
   engine::Destroy(first->sceneObject());
   EXPECT_EQ(Toolbox::Instance(), nullptr);
+  // A lookup without a registered toolbox is the engine's null-reference
+  // error, which the engine catches and logs, never a crash.
+  EXPECT_THROW(Toolbox::Instance()->GetManager<GammaManager>(), engine::NullReferenceError);
   engine().Step();
   journal.clear();
   ClearLog();
 
   LoadScene("Other", R"({"name": "Tools2", "components": [)" + ToolboxComponent() + R"(], "children": [
     {"name": "Gamma", "components": [)" + Component("GammaManager") + "]}]}");
-  Toolbox* second = Toolbox::Instance();
+  Toolbox* second = Toolbox::Instance().get();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->sceneObject()->name(), "Tools2");
   EXPECT_EQ(journal, (Strings{"Gamma:GammaManager"}));
@@ -366,7 +369,7 @@ class ToolboxMergeTest : public ToolboxTest {
   void StartRegistered(const std::string& mergeMethod) {
     LoadScene("Level", WithToolbox(kRegisteredScene,
                                    R"("allowMergeToolbox": true, "mergeMethod": ")" + mergeMethod + R"(")"));
-    registered = Toolbox::Instance();
+    registered = Toolbox::Instance().get();
     registeredAlpha = ManagerOn<AlphaManager>("Tools/Alpha");
     registeredBeta = ManagerOn<BetaManager>("Tools/Beta");
     journal.clear();
@@ -472,7 +475,7 @@ TEST_F(ToolboxMergeTest, ManagersOnTheToolboxesOwnObjectsMoveAndGoAloneNeverTheT
   LoadScene("Level", R"({"name": "Tools", "components": [)" +
                          ToolboxComponent(R"("allowMergeToolbox": true, "mergeMethod": "ReplaceWithNewManager")") +
                          ", " + Component("Test.Registry.AlphaManager") + "]}");
-  registered = Toolbox::Instance();
+  registered = Toolbox::Instance().get();
   AlphaManager* oldAlpha = registered->GetComponent<AlphaManager>();
   LoadScene("Merging", R"({"name": "Tools2", "components": [)" + ToolboxComponent() + ", " +
                            Component("Test.Registry.AlphaManager") + "]}");
