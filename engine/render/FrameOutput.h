@@ -3,7 +3,6 @@
 namespace engine {
 
 class DrawList;
-class Engine;
 
 // Where the frame's finished draw list is published for backends, the
 // screenshot writer and automation. The module that builds the list
@@ -13,7 +12,5 @@ class FrameOutput {
   static void Publish(const DrawList* list);
   static const DrawList* Latest();
 };
-
-inline const DrawList* FrameDrawList(Engine&) { return FrameOutput::Latest(); }
 
 }  // namespace engine

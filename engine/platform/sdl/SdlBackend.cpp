@@ -343,7 +343,7 @@ SDL_Texture* SdlBackend::TextureFor(Image* image) {
 }
 
 void SdlBackend::Present(Engine& engine) {
-  const DrawList* list = FrameDrawList(engine);
+  const DrawList* list = FrameOutput::Latest();
   if (!list || minimized_) {
     WaitForEvents(50);
     return;
