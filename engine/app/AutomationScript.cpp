@@ -174,21 +174,22 @@ std::string AutomationScript::Screen() {
   return out;
 }
 
+void AutomationScript::Tap(Engine& engine, Vector2 at) {
+  InputEvent down;
+  down.kind = InputEvent::Kind::PointerDown;
+  down.position = at;
+  engine.PushInput(down);
+  engine.Step();
+  InputEvent up = down;
+  up.kind = InputEvent::Kind::PointerUp;
+  engine.PushInput(up);
+  engine.Step();
+}
+
 bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_view)>& print,
                            std::string* error) const {
   // The first frame lays out and draws what the scene shows.
   engine.Step();
-  auto press = [&](Vector2 at) {
-    InputEvent down;
-    down.kind = InputEvent::Kind::PointerDown;
-    down.position = at;
-    engine.PushInput(down);
-    engine.Step();
-    InputEvent up = down;
-    up.kind = InputEvent::Kind::PointerUp;
-    engine.PushInput(up);
-    engine.Step();
-  };
   for (const Command& c : commands_) {
     if (engine.quitRequested()) return true;
     UIModule* ui = UIModule::Current();
@@ -233,9 +234,9 @@ bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_
                       error);
         }
       }
-      press(ui->VisibleRectOf(button->sceneObject()).center());
+      Tap(engine, ui->VisibleRectOf(button->sceneObject()).center());
     } else if (c.verb == "tap") {
-      press({c.x, c.y});
+      Tap(engine, {c.x, c.y});
     } else if (c.verb == "wait") {
       if (c.x > 0) engine.RunFor(c.x);
     } else if (c.verb == "screen") {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Vector2.h"
+
 namespace engine {
 
 class Button;
@@ -45,6 +47,10 @@ class AutomationScript {
   bool Run(Engine& engine, const std::function<void(std::string_view)>& print, std::string* error) const;
 
   const std::vector<Command>& commands() const { return commands_; }
+
+  // A finger's press and release at reference coordinates: down in one
+  // frame, up in the next, through normal input routing.
+  static void Tap(Engine& engine, Vector2 at);
 
   // The visible texts of the last frame, as `screen` prints them.
   static std::string Screen();

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/app/AutomationScript.h"
 #include "engine/app/Engine.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Button.h"
@@ -118,16 +119,7 @@ std::string TextMode::Describe() {
 }
 
 void TextMode::Press(Engine& engine, Button* button) {
-  UIModule* ui = UIModule::Current();
-  InputEvent down;
-  down.kind = InputEvent::Kind::PointerDown;
-  down.position = ui->VisibleRectOf(button->sceneObject()).center();
-  engine.PushInput(down);
-  engine.Step();
-  InputEvent up = down;
-  up.kind = InputEvent::Kind::PointerUp;
-  engine.PushInput(up);
-  engine.Step();
+  AutomationScript::Tap(engine, UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
   if (!engine.quitRequested()) engine.RunFor(kSettleSeconds);
 }
 
