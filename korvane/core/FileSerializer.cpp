@@ -30,33 +30,33 @@ bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& b
   return true;
 }
 
-bool FileSerializer::ReadBytes(const std::string& fileName, std::string& bytes) {
+FileSerializer::LoadOutcome FileSerializer::ReadBytes(const std::string& fileName, std::string& bytes) {
   engine::Storage& storage = engine::Storage::Current();
   std::string path = storage.Path(fileName);
   if (!storage.Exists(path)) {
     ConsoleDebugger::LogWarningFormat("No file {0} found.", fileName);
-    return false;
+    return LoadOutcome::Missing;
   }
   // Checked before reading so that a huge file is never pulled into memory.
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) {
     Quarantine(fileName, fmt::format("its size cannot be read: {}", ec.message()));
-    return false;
+    return LoadOutcome::Damaged;
   }
   if (size > ProfileFileFormat::kMaxFileSize) {
     Quarantine(fileName, fmt::format("it is {} bytes, more than the {} a profile file may hold", size,
                                      ProfileFileFormat::kMaxFileSize));
-    return false;
+    return LoadOutcome::Damaged;
   }
   std::string error;
   auto read = storage.Read(path, &error);
   if (!read) {
     Quarantine(fileName, error);
-    return false;
+    return LoadOutcome::Damaged;
   }
   bytes = std::move(*read);
-  return true;
+  return LoadOutcome::Loaded;
 }
 
 std::string FileSerializer::QuarantineName(const std::string& fileName) {

@@ -27,37 +27,54 @@ class FileSerializer {
     return SaveBytes(fileName, ProfileFileFormat::Encode(data));
   }
 
+  // What a load found.
+  enum class LoadOutcome {
+    Loaded,   // the file held a good graph of the type
+    Missing,  // there was no file
+    Damaged,  // the file was damaged; it has been moved aside
+  };
+
   // Replaces `data` with the graph in the file, or with a new T when there is
-  // no readable file; true when the file was read.
+  // no readable file.
   template <class T>
-  static bool LoadFileToData(const std::string& fileName, T& data) {
+  static LoadOutcome LoadFile(const std::string& fileName, T& data) {
     std::string bytes;
-    if (!ReadBytes(fileName, bytes)) {
+    if (LoadOutcome read = ReadBytes(fileName, bytes); read != LoadOutcome::Loaded) {
       data = T();
-      return false;
+      return read;
     }
     T loaded;
     std::string problem;
     if (!ProfileFileFormat::Decode(bytes, loaded, problem)) {
       Quarantine(fileName, problem);
       data = T();
-      return false;
+      return LoadOutcome::Damaged;
     }
     data = std::move(loaded);
-    return true;
+    return LoadOutcome::Loaded;
+  }
+
+  // As LoadFile; true when the file was read.
+  template <class T>
+  static bool LoadFileToData(const std::string& fileName, T& data) {
+    return LoadFile(fileName, data) == LoadOutcome::Loaded;
   }
 
   static void DeleteFile(const std::string& fileName);
+
+  // Moves a file that cannot be used aside, with an error naming it and the
+  // problem. For callers that find a file unusable after it decoded (a saved
+  // game whose records no longer fit the game's data, say).
+  static void Quarantine(const std::string& fileName, const std::string& problem);
 
  private:
   // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS"
   // in local time, with "-2", "-3", ... when that is already taken.
   static std::string QuarantineName(const std::string& fileName);
   static bool SaveBytes(const std::string& fileName, const std::string& bytes);
-  // False when there is no file (with its message) or it cannot be read (then
-  // it is already moved aside).
-  static bool ReadBytes(const std::string& fileName, std::string& bytes);
-  static void Quarantine(const std::string& fileName, const std::string& problem);
+  // Loaded with the file's bytes; Missing (with its message) or Damaged (the
+  // file already moved aside) otherwise.
+  static LoadOutcome ReadBytes(const std::string& fileName, std::string& bytes);
 };
 
 }  // namespace Korvane
