@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
 #include "engine/platform/Backend.h"
@@ -81,6 +82,13 @@ class Engine {
   // The title's exit button: the main loop ends after this frame.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+
+  // The program is about to end or to go to the background, where a phone
+  // may close it without a word: whatever keeps the player's work saves it
+  // now. The runner calls Suspend when the game ends; backends call it (or
+  // send an InputEvent::Kind::Suspend) when the game leaves the screen.
+  Event<> onSuspend;
+  void Suspend() { onSuspend.Invoke(); }
 
  private:
   EngineOptions options_;

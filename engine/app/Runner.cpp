@@ -41,7 +41,8 @@ std::string RunnerHelp(const AppInfo& app) {
       "  --screenshot FILE write what the screen shows as a 720x1280 PNG when the script ends\n"
       "                    (or after the first frame), drawn without a display\n"
       "  --script FILE     run an automation script (click TEXT, click @PATH, try-click TEXT,\n"
-      "                    tap X Y, wait SECONDS, screen, expect TEXT; '#' starts a comment)\n"
+      "                    tap X Y, tap @PATH [FX FY], drag X1 Y1 X2 Y2 SECONDS, wait SECONDS,\n"
+      "                    screen, expect TEXT; '#' starts a comment)\n"
       "  --help            show this text\n",
       Storage::DefaultDataDir());
   return out;
@@ -194,7 +195,17 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     if (status == 0 && !o.screenshot.empty()) return writeScreenshot();
     return status;
   };
-  auto playInText = [&]() { return TextMode::Run(engine, std::cin, std::cout); };
+  // However the game ends, what the player was doing is kept first.
+  auto playInText = [&]() {
+    int status = TextMode::Run(engine, std::cin, std::cout);
+    engine.Suspend();
+    return status;
+  };
+  auto runScriptAndSuspend = [&]() {
+    int status = runScript(engine);
+    engine.Suspend();
+    return status;
+  };
 
   std::unique_ptr<Backend> window;
   bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
@@ -216,8 +227,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     std::string problem;
     if (window->Open(engine, &problem)) {
       engine.SetBackend(std::move(window));
-      if (!o.script.empty()) return runScript(engine);
+      if (!o.script.empty()) return runScriptAndSuspend();
       while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
+      engine.Suspend();
       return 0;
     }
     if (o.script.empty()) {
@@ -227,7 +239,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     Log::Warning("no window could be opened (" + problem + "); running headless");
   }
   if (o.text) return playInText();
-  if (!o.script.empty()) return finish(runScript(engine));
+  if (!o.script.empty()) return finish(runScriptAndSuspend());
   // Headless without anything to drive it: one frame, then stop.
   engine.Step();
   return finish(0);

@@ -200,8 +200,9 @@ void AudioMixer::MixBlock(float* out, int frames) {
   std::fill(mono, mono + frames, 0.0f);
   for (Channel* c : channels_) {
     if (!c->isPlaying()) continue;
+    const float volume = c->volume * c->outputVolume;
     if (c->mainPlaying) {
-      if (!c->main.clip || !Render(c->main, c->loop, c->volume, mono, out, frames)) {
+      if (!c->main.clip || !Render(c->main, c->loop, volume, mono, out, frames)) {
         // Finished: rewound, as a source reads after its clip ends.
         c->mainPlaying = false;
         c->main.position = 0;
@@ -211,7 +212,7 @@ void AudioMixer::MixBlock(float* out, int frames) {
     auto& shots = c->oneShots;
     size_t kept = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-      if (Render(shots[i], false, c->volume * shots[i].scale, mono, out, frames)) {
+      if (Render(shots[i], false, volume * shots[i].scale, mono, out, frames)) {
         if (kept != i) shots[kept] = shots[i];
         ++kept;
       }

@@ -44,6 +44,8 @@ class AudioMixer {
     bool mainPlaying = false;
     bool loop = false;
     float volume = 1.0f;
+    // The player's volume for this kind of sound, over the source's own.
+    float outputVolume = 1.0f;
     std::vector<Voice> oneShots;
 
     bool isPlaying() const { return mainPlaying || !oneShots.empty(); }

@@ -2,6 +2,17 @@
 
 #include <fmt/format.h>
 
+#include "game/ui/PauseMenuUIPanel.h"
+#include "korvane/presentation/UIButtonExtension.h"
+#include "korvane/presentation/UIManager.h"
+
+void InGameUIPanel::OnCreate() {
+  // A display without a menu (a bare test one) just shows its numbers.
+  if (menuButton) Korvane::UIButtonExtension::SetOnClickCallback(menuButton, [this] { OnClickMenuButton(); });
+}
+
+void InGameUIPanel::OnClickMenuButton() { uiManager()->GetPanel<PauseMenuUIPanel>()->ShowPanel(); }
+
 void InGameUIPanel::SetDay(int day) { dayText->SetText(fmt::format("day {0}", day)); }
 
 void InGameUIPanel::SetReputation(int reputation) { reputationText->SetText(fmt::format("{0}", reputation)); }

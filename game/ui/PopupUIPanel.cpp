@@ -115,6 +115,9 @@ void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& 
   SetBand(result ? successColor : failureColor);
   actionText->SetText(fmt::format("You tried to match {0} and {1}", client1.clientName, client2.clientName));
   // The sound comes before the line is drawn, so it never depends on the draw.
+  // A continued game may show its first card with a match, before the
+  // card's first frame has looked the manager up.
+  if (!audioManager) OnStart();
   audioManager->PlayAudioClip(result ? "sfx_success" : "sfx_fail", Korvane::Audio::AudioManager::ClipType::SFX);
   if (result)
     resultText->SetText(fmt::format("{0}\nYou gain {1} reputation, and they'll be leaving your database with thanks",
@@ -132,11 +135,23 @@ void PopupUIPanel::ShowFindNewClients(int clientCount) {
 
 void PopupUIPanel::QueueLeavingClients(std::vector<std::string> clientNames) { clientLeaving = std::move(clientNames); }
 
+void PopupUIPanel::ShowLeavingClients(int day, std::vector<std::string> clientNames) {
+  Korvane::UIPanel::ShowPanel();
+  UpdateDay(day);
+  SetBand(accentColor);
+  clientLeaving = std::move(clientNames);
+  ShowLeavingPage();
+}
+
 void PopupUIPanel::OnClickCloseButton() {
   if (clientLeaving.empty()) {
     HidePanelAnimation();
     return;
   }
+  ShowLeavingPage();
+}
+
+void PopupUIPanel::ShowLeavingPage() {
   std::string body;
   for (const std::string& name : clientLeaving) body += fmt::format("{0} {1}\n", name, Draw(LeavingEndings()));
   actionText->SetText("The following people has left due to unsatisfactory service.");

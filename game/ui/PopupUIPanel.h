@@ -60,10 +60,15 @@ class PopupUIPanel : public Korvane::UIPanel {
   void ShowFindNewClients(int clientCount);
   // Replaces the names waiting for the leaving page.
   void QueueLeavingClients(std::vector<std::string> clientNames);
+  // A continued game's card: the day's heading, open at the leaving page of
+  // these clients.
+  void ShowLeavingClients(int day, std::vector<std::string> clientNames);
   // With names waiting: turns the card to the leaving page. Otherwise closes it.
   void OnClickCloseButton();
   void HidePanelAnimation();
 
  private:
   void SetBand(const engine::Color& color);
+  // Turns the card to the page naming the clients who left, and forgets them.
+  void ShowLeavingPage();
 };

@@ -11,7 +11,11 @@ namespace Korvane::Audio {
 class AudioManager;
 }
 
-// The title screen: start a game, show the credits, quit.
+class SettingsUIPanel;
+
+// The title screen: continue the saved game, start a game, show the credits
+// or the settings, quit. Start asks first while a saved game exists, since
+// the new game replaces it.
 class StartGameUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(StartGameUIPanel, "StartGameUIPanel")
 
@@ -21,17 +25,18 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Button> startGameButton;
   engine::Ref<engine::Button> creditsButton;
   engine::Ref<engine::Button> exitButton;
+  engine::Ref<engine::Button> continueButton;  // shown only while a saved game exists
+  engine::Ref<engine::Button> settingsButton;
+  // The question before a new game replaces the saved one, with its two answers.
+  engine::Ref<engine::SceneObject> confirmPanel;
+  engine::Ref<engine::Button> confirmStartButton;
+  engine::Ref<engine::Button> confirmCancelButton;
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
+  engine::Ref<SettingsUIPanel> settingsUIPanel;
   engine::Ref<Korvane::Audio::AudioManager> audioManager;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("startGamePanel", startGamePanel);
-    v.Field("startGameButton", startGameButton);
-    v.Field("creditsButton", creditsButton);
-    v.Field("exitButton", exitButton);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 
@@ -43,4 +48,13 @@ class StartGameUIPanel : public Korvane::UIPanel {
   void OnClickStartGameButton();
   void OnClickCreditsButton();
   void OnClickExitButton();
+  void OnClickContinueButton();
+  void OnClickSettingsButton();
+  void OnClickConfirmStartButton();
+  void OnClickConfirmCancelButton();
+
+ private:
+  // Continue shows exactly while there is a saved game; the question is closed.
+  void RefreshMenu();
+  void StartNewGame();
 };
