@@ -11,15 +11,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/RunningEngine.h"
+
 namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
-Storage*& Installed() {
-  static Storage* storage = nullptr;
-  return storage;
-}
 std::string ErrnoText() { return std::strerror(errno); }
 }  // namespace
 
@@ -33,13 +31,7 @@ std::string Storage::DefaultDataDir(std::string_view appName) {
   return (base / ".local" / "share" / std::string(appName)).string();
 }
 
-Storage& Storage::Current() {
-  static Storage fallback(DefaultDataDir());
-  Storage* s = Installed();
-  return s ? *s : fallback;
-}
-
-void Storage::Install(Storage* storage) { Installed() = storage; }
+Storage& Storage::Current() { return *RunningEngine::Get("the player's storage").storage; }
 
 std::string Storage::Path(std::string_view fileName) const {
   return (fs::path(dataDir_) / std::string(fileName)).string();

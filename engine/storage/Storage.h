@@ -14,8 +14,8 @@ class Storage {
   explicit Storage(std::string dataDir);
 
   static std::string DefaultDataDir(std::string_view appName = "matchmaker");
+  // The running engine's storage; NoEngineError when no engine runs.
   static Storage& Current();
-  static void Install(Storage* storage);
 
   const std::string& dataDir() const { return dataDir_; }
   // A file name joined to the data directory.

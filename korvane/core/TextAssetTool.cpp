@@ -41,9 +41,7 @@ std::vector<std::string> SplitKeepingEmpty(std::string_view text, char separator
 }  // namespace
 
 std::optional<std::vector<std::string>> TextAssetTool::ReadTextAssetData(std::string_view filePath) {
-  engine::Engine* engine = engine::Engine::Current();
-  if (!engine) return std::nullopt;
-  std::optional<std::string> text = engine->resources().LoadText(filePath);
+  std::optional<std::string> text = engine::Engine::Current()->resources().LoadText(filePath);
   if (!text) return std::nullopt;
   return SplitKeepingEmpty(*text, '\n');
 }

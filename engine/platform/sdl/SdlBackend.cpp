@@ -136,8 +136,9 @@ void SdlBackend::CloseAudio() {
   if (audioDevice_ == 0) return;
   SDL_CloseAudioDevice(audioDevice_);  // stops the callback before the mixer goes
   audioDevice_ = 0;
-  if (Engine* engine = Engine::Current())
-    if (auto* module = engine->Module<AudioModule>()) module->DetachDevice();
+  // A backend may close after its engine's modules are gone.
+  if (RunningEngine::Services* running = RunningEngine::Find())
+    if (auto* module = running->engine->Module<AudioModule>()) module->DetachDevice();
   mixer_.reset();
 }
 
