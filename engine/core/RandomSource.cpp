@@ -3,6 +3,8 @@
 #include <chrono>
 #include <sstream>
 
+#include "engine/core/RunningEngine.h"
+
 namespace engine {
 
 int RandomSource::Range(int a, int b) {
@@ -59,22 +61,6 @@ bool RandomSource::SetState(std::string_view state) {
   return true;
 }
 
-namespace {
-RandomSource*& Installed() {
-  static RandomSource* source = nullptr;
-  return source;
-}
-RandomSource& Fallback() {
-  static RandomSource source(RandomSource::SeedFromClock());
-  return source;
-}
-}  // namespace
-
-RandomSource& Random::Source() {
-  RandomSource* s = Installed();
-  return s ? *s : Fallback();
-}
-
-void Random::Install(RandomSource* source) { Installed() = source; }
+RandomSource& Random::Source() { return *RunningEngine::Get("the play random source").random; }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/storage/Storage.h"
 #include "game/SavedGame.h"
 #include "korvane/core/FileSerializer.h"
+#include "korvane/core/ProfileFileFormat.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -233,14 +234,8 @@ TEST_F(SavedGameTest, StartAsksBeforeItReplacesTheSavedGame) {
 TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
   Click("Start");
   CloseCard();
-  StopEngine();
   SavedGame good;
-  {
-    engine::Storage storage(dataDir());
-    engine::Storage::Install(&storage);
-    ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, good), FileSerializer::LoadOutcome::Loaded);
-    engine::Storage::Install(nullptr);
-  }
+  ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, good), FileSerializer::LoadOutcome::Loaded);
   ASSERT_FALSE(good.clients.empty());
 
   struct Case {
@@ -257,14 +252,9 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& e : fs::directory_iterator(dataDir())) fs::remove(e.path());
-    {
-      engine::Storage storage(dataDir());
-      engine::Storage::Install(&storage);
-      SavedGame changed = good;
-      if (c.change) c.change(changed);
-      ASSERT_TRUE(FileSerializer::SaveDataToFile(changed, SavedGame::kFileName));
-      engine::Storage::Install(nullptr);
-    }
+    SavedGame changed = good;
+    if (c.change) c.change(changed);
+    ASSERT_TRUE(FileSerializer::SaveDataToFile(changed, SavedGame::kFileName));
     if (!c.change) {
       std::string bytes = FileBytes(SavePath());
       bytes[bytes.size() / 2] ^= 0x5A;
@@ -286,6 +276,29 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
     EXPECT_EQ(files.back().rfind("savedgame.dat.corrupt-", 0), 0u) << files.back();
     ClearLog();
   }
+}
+
+// A saved game from a newer version of the game is left where it is, with
+// one error saying so, and not offered.
+TEST_F(SavedGameTest, ASavedGameOfANewerVersionIsKeptAndNotOffered) {
+  SavedGame game;
+  game.currentDay = 3;
+  game.clientIdCount = 0;
+  game.randomState = engine::RandomSource().State();
+  const std::string bytes = Korvane::ProfileFileFormat::Frame(
+      SavedGame::PayloadTypeName, Korvane::ProfileFileFormat::EncodePayload(game.ToPayload()),
+      SavedGame::PayloadVersion + 1);
+  std::ofstream(SavePath(), std::ios::binary) << bytes;
+  ExpectError("newer");
+  Relaunch();
+  EXPECT_FALSE(ContinueOffered());
+  std::vector<std::string> errors = LogTexts(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("savedgame.dat"), std::string::npos) << errors[0];
+  EXPECT_EQ(FileBytes(SavePath()), bytes);
+  // A new game in this run does not write over it either.
+  Click("Start");
+  EXPECT_EQ(FileBytes(SavePath()), bytes);
 }
 
 // A save that fails midway keeps the saved game before it; the game goes on.
