@@ -14,7 +14,7 @@ void ClientUIPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) 
 
 void ClientUIPoolableObject::SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData) {
   SetInfo(RecordClient(*clientData, *this));
-  BindClick(clientItemButton, clientData);
+  BindClick(clientItemButton, clientData, boundRecord_);
 }
 
 void ClientUIPoolableObject::SetInfo(const ClientInfo& clientInfo) {
@@ -57,9 +57,13 @@ const ClientInfo& ClientUIPoolableObject::RecordClient(const ClientPoolableObjec
 }
 
 void ClientUIPoolableObject::BindClick(const engine::Ref<engine::Button>& button,
-                                       const std::shared_ptr<ClientPoolableObjectData>& clientData) {
-  Korvane::UIButtonExtension::RemoveAllCallbacks(button);
-  Korvane::UIButtonExtension::SetOnClickCallback(button, [clientData] {
-    if (clientData->onClickAction) clientData->onClickAction();
-  });
+                                       const std::shared_ptr<ClientPoolableObjectData>& clientData,
+                                       BoundRecord& bound) {
+  if (!bound) {
+    bound = std::make_shared<std::shared_ptr<ClientPoolableObjectData>>();
+    Korvane::UIButtonExtension::SetOnClickCallback(button, [record = bound] {
+      if (*record && (*record)->onClickAction) (*record)->onClickAction();
+    });
+  }
+  *bound = clientData;
 }

@@ -74,12 +74,15 @@ class SavedGameTest : public playtest::PlayTest {
   std::string Snapshot() const { return ScreenDump() + "music: " + Music() + "\n"; }
   // What the game logged on the way. Which pooled audio source plays an
   // effect, and when a list's pool sets itself up, depends on how long the
-  // program has run, not on the game.
+  // program has run, not on the game; so does where a button's click sound
+  // falls among what the button does. The clicks are left out (a game
+  // continued after a match starts in the office, not on the laptop, and
+  // takes one tap fewer to its next action).
   std::string GameLog() const {
     std::string out;
     for (std::string line : LogLines()) {
-      if (line == "info: Instantiating new audio source" ||
-          line.find("already exist in poolable dictionary") != std::string::npos)
+      if (line == "info: Instantiating new audio source" || line == "info: Play SE: sfx_click" ||
+          line == "info: Play SFX: sfx_click" || line.find("already exist in poolable dictionary") != std::string::npos)
         continue;
       if (line.rfind("info: Play SFX: ", 0) == 0) line = "info: Play SE: " + line.substr(16);
       out += line + "\n";
