@@ -11,6 +11,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
 
@@ -115,7 +116,46 @@ std::string TextMode::Describe() {
   } else {
     for (size_t i = 0; i < buttons.size(); ++i) out += "  [" + std::to_string(i + 1) + "] " + LabelOf(buttons[i]) + "\n";
   }
+  std::vector<SliderStep> steps = SliderSteps();
+  for (size_t i = 0; i < steps.size(); ++i)
+    out += "  [" + std::to_string(buttons.size() + i + 1) + "] " + steps[i].label + "\n";
   return out;
+}
+
+std::vector<TextMode::SliderStep> TextMode::SliderSteps() {
+  std::vector<SliderStep> out;
+  UIModule* ui = UIModule::Current();
+  if (!ui) return out;
+  for (Slider* s : Engine::Current()->world().FindObjectsOfType<Slider>()) {
+    if (!s->interactable || ui->VisibleRectOf(s->sceneObject()).empty()) continue;
+    std::string name = s->sceneObject()->name();
+    if (name.size() > 6 && name.compare(name.size() - 6, 6, "Slider") == 0) name.resize(name.size() - 6);
+    const std::string value = std::to_string(int(std::lround(s->value())));
+    out.push_back({s, false, "Lower " + Lower(name) + " (" + value + ")"});
+    out.push_back({s, true, "Raise " + Lower(name) + " (" + value + ")"});
+  }
+  return out;
+}
+
+bool TextMode::ApplySliderStep(Engine& engine, const std::string& choice, size_t buttons) {
+  std::vector<SliderStep> steps = SliderSteps();
+  const SliderStep* chosen = nullptr;
+  bool number = !choice.empty() && choice.size() <= 6 &&
+                std::all_of(choice.begin(), choice.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (number) {
+    size_t n = size_t(std::stoul(choice));
+    if (n > buttons && n - buttons <= steps.size()) chosen = &steps[n - buttons - 1];
+  } else {
+    for (const SliderStep& step : steps) {
+      const std::string bare = step.label.substr(0, step.label.rfind(" ("));
+      if (Lower(step.label) == Lower(choice) || Lower(bare) == Lower(choice)) chosen = &step;
+    }
+  }
+  if (!chosen) return false;
+  if (chosen->raise) chosen->slider->Raise();
+  else chosen->slider->Lower();
+  engine.RunFor(kSettleSeconds);
+  return true;
 }
 
 void TextMode::Press(Engine& engine, Button* button) {
@@ -152,7 +192,8 @@ int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
         }
     }
     if (!chosen) {
-      out << "There is no button '" << choice << "' here.\n";
+      if (ApplySliderStep(engine, choice, buttons.size())) out << Describe();
+      else out << "There is no button '" << choice << "' here.\n";
       continue;
     }
     Press(engine, chosen);

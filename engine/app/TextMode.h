@@ -8,6 +8,7 @@ namespace engine {
 
 class Button;
 class Engine;
+class Slider;
 
 // Playing in a terminal (--text, and the fallback when no display opens):
 // after each change the visible texts in reading order and a numbered list
@@ -27,6 +28,19 @@ class TextMode {
   // Presses a button like a finger (down one frame, up the next) and lets
   // the screen settle.
   static void Press(Engine& engine, Button* button);
+
+  // Sliders cannot be dragged in a terminal: each visible one is offered as
+  // two more numbered choices after the buttons, one step lower and one
+  // higher ("Lower music (80)", for an object named "musicSlider").
+  struct SliderStep {
+    Slider* slider;
+    bool raise;
+    std::string label;
+  };
+  static std::vector<SliderStep> SliderSteps();
+  // The step chosen by number (counting on after `buttons`) or label; false
+  // when the choice is none of them.
+  static bool ApplySliderStep(Engine& engine, const std::string& choice, size_t buttons);
 };
 
 }  // namespace engine

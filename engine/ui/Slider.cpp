@@ -73,6 +73,7 @@ void Slider::UpdateVisuals() {
   if (RectTransform* handle = handleRect.get()) {
     handle->anchorMin = {n, 0.5f};
     handle->anchorMax = {n, 0.5f};
+    handle->pivot = {0.5f, 0.5f};
     handle->anchoredPosition = {0, 0};
   }
 }
