@@ -10,6 +10,7 @@
 
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/SettingsManager.h"
+#include "tests/engine/UITestSupport.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -21,18 +22,8 @@ class PauseAndSettingsTest : public playtest::PlayTest {
   static constexpr const char* kMusicSlider = "UIRoot/SettingsUIPanel/card/musicSlider";
   static constexpr const char* kEffectsSlider = "UIRoot/SettingsUIPanel/card/effectsSlider";
 
-  void Relaunch() {
-    RestartEngine();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
-    engine().Step();
-  }
   void PressBack() {
-    engine::InputEvent e;
-    e.kind = engine::InputEvent::Kind::Key;
-    e.key = engine::InputEvent::KeyCode::Back;
-    engine().PushInput(e);
-    engine().Step();
+    uitest::PressBack();
     engine().Step();
   }
   // A tap at a point of an element, as fractions of its rectangle.

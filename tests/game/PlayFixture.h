@@ -44,9 +44,17 @@ class PlayTest : public testsupport::EngineTest {
   }
   void SetUp() override {
     EngineTest::SetUp();
+    LoadMainScene();
+  }
+  void LoadMainScene() {
     std::vector<std::string> errors;
     ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
     engine().Step();
+  }
+  // The program closed and started again on the same data folder.
+  void Relaunch() {
+    RestartEngine();
+    LoadMainScene();
   }
 
   // Texts visible on the last frame, in drawing order.

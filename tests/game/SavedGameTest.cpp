@@ -27,13 +27,6 @@ class SavedGameTest : public playtest::PlayTest {
   static constexpr const char* kContinue = "UIRoot/StartGameUIPanel/startGamePanel/continueButton";
   static constexpr const char* kHudDay = "UIRoot/InGameUIPanel/bar/dayText";
 
-  // The program closed and started again on the same data folder.
-  void Relaunch() {
-    RestartEngine();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
-    engine().Step();
-  }
   std::string SavePath() const { return (fs::path(dataDir()) / SavedGame::kFileName).string(); }
   bool SaveExists() const { return fs::exists(SavePath()); }
   bool ContinueOffered() const { return engine::AutomationScript::FindButton("Continue") != nullptr; }
