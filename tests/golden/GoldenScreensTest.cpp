@@ -119,9 +119,11 @@ TEST_P(GoldenScreens, MatchesItsReference) {
 
 // title: the first screen; office: after the welcome card is closed; laptop:
 // the client list; profile: a client's card opened from it; result: the
-// card after a successful match; end: the game over screen.
+// card after a successful match; end: the game over screen; pause: the
+// pause menu over the office; settings: the settings over the title.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("title", "office", "laptop", "profile", "result", "end"),
+                         ::testing::Values("title", "office", "laptop", "profile", "result", "end", "pause",
+                                           "settings"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
