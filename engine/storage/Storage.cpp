@@ -21,7 +21,17 @@ Storage*& Installed() {
   return storage;
 }
 std::string ErrnoText() { return std::strerror(errno); }
+std::function<void()>& ChangeHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 }  // namespace
+
+void Storage::SetChangeHook(std::function<void()> hook) { ChangeHook() = std::move(hook); }
+
+void Storage::Changed() {
+  if (ChangeHook()) ChangeHook()();
+}
 
 Storage::Storage(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -136,6 +146,7 @@ bool Storage::WriteAtomic(const std::string& path, std::string_view bytes, std::
       ::close(dfd);
     }
   }
+  Changed();
   return true;
 }
 
@@ -147,6 +158,7 @@ bool Storage::Delete(const std::string& path, std::string* error) {
     return false;
   }
   if (!removed && error) *error = path + " does not exist";
+  if (removed) Changed();
   return removed;
 }
 
@@ -161,6 +173,7 @@ bool Storage::Rename(const std::string& from, const std::string& to, std::string
     if (error) *error = "cannot rename " + from + " to " + to + ": " + ec.message();
     return false;
   }
+  Changed();
   return true;
 }
 
