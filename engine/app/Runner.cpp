@@ -230,6 +230,10 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       if (engine.backend().FramesOutliveCaller()) engineOwner.release();
       return 0;
     }
+    if (!window->HasTerminal()) {
+      std::fprintf(stderr, "%s: the game cannot be shown: %s\n", app.program.c_str(), problem.c_str());
+      return 1;
+    }
     if (o.script.empty()) {
       std::fprintf(stderr, "No window could be opened (%s): playing in text mode.\n", problem.c_str());
       return playInText();

@@ -37,6 +37,9 @@ class Backend {
     }
   }
   virtual bool FramesOutliveCaller() const { return false; }
+  // Whether the terminal can stand in when this backend cannot open (a
+  // browser has none: it shows the problem on the page instead).
+  virtual bool HasTerminal() const { return true; }
   virtual void PollEvents(std::vector<InputEvent>&) {}
   // Seconds the next frame advances.
   virtual float FrameDelta(float fixedStep) { return fixedStep; }

@@ -19,7 +19,17 @@ namespace engine {
 
 namespace {
 std::string ErrnoText() { return std::strerror(errno); }
+std::function<void()>& ChangeHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 }  // namespace
+
+void Storage::SetChangeHook(std::function<void()> hook) { ChangeHook() = std::move(hook); }
+
+void Storage::Changed() {
+  if (ChangeHook()) ChangeHook()();
+}
 
 Storage::Storage(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -160,6 +170,7 @@ bool Storage::WriteAtomic(const std::string& path, std::string_view bytes, std::
       ::close(dfd);
     }
   }
+  Changed();
   return true;
 }
 
@@ -171,6 +182,7 @@ bool Storage::Delete(const std::string& path, std::string* error) {
     return false;
   }
   if (!removed && error) *error = path + " does not exist";
+  if (removed) Changed();
   return removed;
 }
 
@@ -185,6 +197,7 @@ bool Storage::Rename(const std::string& from, const std::string& to, std::string
     if (error) *error = "cannot rename " + from + " to " + to + ": " + ec.message();
     return false;
   }
+  Changed();
   return true;
 }
 
