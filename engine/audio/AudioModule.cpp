@@ -22,8 +22,7 @@ AudioModule::~AudioModule() {
 }
 
 AudioModule* AudioModule::Current() {
-  Engine* engine = Engine::Current();
-  return engine ? engine->Module<AudioModule>() : nullptr;
+  return Engine::Current()->Module<AudioModule>();
 }
 
 std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock, std::function<void()> unlock) {

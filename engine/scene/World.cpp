@@ -4,15 +4,11 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunningEngine.h"
 
 namespace engine {
 
 namespace {
-World*& CurrentWorld() {
-  static World* world = nullptr;
-  return world;
-}
-
 // A failure inside a handler is written to the host log and the engine goes
 // on with the next call.
 template <class F>
@@ -29,8 +25,6 @@ bool Guarded(F&& call) {
 }
 }  // namespace
 
-World::World() { CurrentWorld() = this; }
-
 World::~World() {
   // Tear everything down with the usual OnDisable and OnDestroy calls; a
   // handler that makes new objects gets a few rounds, then they just go.
@@ -41,10 +35,14 @@ World::~World() {
   tearingDown_ = true;
   roots_.clear();
   routines_.clear();
-  CurrentWorld() = nullptr;
 }
 
-World* World::Current() { return CurrentWorld(); }
+World* World::Current() { return RunningEngine::Get("the world").world; }
+
+World* World::IfRunning() {
+  RunningEngine::Services* running = RunningEngine::Find();
+  return running ? running->world : nullptr;
+}
 
 int World::Register(Object* object) {
   if (!tearingDown_) live_[object->GetInstanceID()] = object;
