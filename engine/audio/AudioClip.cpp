@@ -32,12 +32,12 @@ std::unique_ptr<Asset> LoadWav(ResourceStore& store, const std::string& file, st
 }
 
 std::unique_ptr<Asset> LoadVorbis(ResourceStore& store, const std::string& file, std::string* problem) {
-  auto bytes = store.ReadFile(file);
+  FileRead bytes = store.Read(file);
   if (!bytes) {
-    *problem = file + ": cannot be read";
+    *problem = bytes.problem;
     return nullptr;
   }
-  return AudioClip::OpenVorbis(std::move(*bytes), file, problem);
+  return AudioClip::OpenVorbis(std::move(bytes.bytes), file, problem);
 }
 
 const bool loadersRegistered = [] {
