@@ -420,7 +420,7 @@ class GameAudioLibraryTest : public testsupport::EngineTest {
 };
 
 TEST_F(GameAudioLibraryTest, NamesEveryClipTheGamePlays) {
-  if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.wav"))
+  if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.ogg"))
     GTEST_SKIP() << "sound was not generated in this build";
   std::string problem;
   auto* library = engine().resources().Load<AudioLibrary>("audio/GameAudioLibrary", &problem);
