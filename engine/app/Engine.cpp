@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "engine/app/EngineModule.h"
@@ -70,6 +71,12 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return CurrentEngine(); }
 
+namespace {
+volatile std::sig_atomic_t quitSignalled = 0;
+}  // namespace
+
+void Engine::RequestQuitFromSignal() { quitSignalled = 1; }
+
 void Engine::SetBackend(std::unique_ptr<Backend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
 }
@@ -124,6 +131,10 @@ void Engine::ReportUnplayable(std::string problem) {
 }
 
 void Engine::Step() {
+  if (quitSignalled) {
+    quitSignalled = 0;
+    RequestQuit();
+  }
   if (!pendingScenes_.empty()) {
     PendingScene next = std::move(pendingScenes_.front());
     pendingScenes_.pop_front();

@@ -13,6 +13,8 @@ class Storage {
  public:
   explicit Storage(std::string dataDir);
 
+  // Empty when there is no home folder to put it in (no absolute HOME and
+  // none in the password database).
   static std::string DefaultDataDir(std::string_view appName = "matchmaker");
   static Storage& Current();
   static void Install(Storage* storage);
