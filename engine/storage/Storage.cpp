@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "engine/core/RunningEngine.h"
@@ -34,11 +35,20 @@ void Storage::Changed() {
 Storage::Storage(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
 std::string Storage::DefaultDataDir(std::string_view appName) {
+  // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return (fs::path(xdg) / std::string(appName)).string();
-  const char* home = std::getenv("HOME");
-  fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
-  return (base / ".local" / "share" / std::string(appName)).string();
+  if (xdg && *xdg == '/') return (fs::path(xdg) / std::string(appName)).string();
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
+  if (home.empty()) {
+    // Without HOME the password database knows the home folder; never a
+    // shared folder such as /tmp, where other users could read or plant
+    // the player's files.
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+      home = entry->pw_dir;
+  }
+  if (home.empty()) return {};
+  return (fs::path(home) / ".local" / "share" / std::string(appName)).string();
 }
 
 Storage& Storage::Current() { return *RunningEngine::Get("the player's storage").storage; }

@@ -13,6 +13,8 @@ class Storage {
  public:
   explicit Storage(std::string dataDir);
 
+  // Empty when there is no home folder to put it in (no absolute HOME and
+  // none in the password database).
   static std::string DefaultDataDir(std::string_view appName = "matchmaker");
   // The running engine's storage; NoEngineError when no engine runs.
   static Storage& Current();
