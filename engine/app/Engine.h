@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
 #include "engine/platform/Backend.h"
@@ -82,6 +83,13 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Raised once when the program's run ends (a quit request, the window
+  // closed, a script or the text input at its end), while everything still
+  // runs: where the game saves what must outlive the run. Tearing an engine
+  // down does not raise it.
+  Event<> onQuit;
+  void NotifyQuit();
+
  private:
   EngineOptions options_;
   std::unique_ptr<ResourceStore> resources_;
@@ -99,6 +107,7 @@ class Engine {
   std::deque<PendingScene> pendingScenes_;
   std::string activeScene_;
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
 };
 
 }  // namespace engine

@@ -2,13 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "game/PlayerRecords.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
+#include "korvane/core/Toolbox.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
 
 void EndGameUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });
+  // Here rather than before the first frame: the results are filled in
+  // before the screen is first shown.
+  playerRecords = Korvane::Toolbox::Instance()->GetManager<PlayerRecords>();
 }
 
 void EndGameUIPanel::OnStart() {
@@ -20,6 +25,7 @@ void EndGameUIPanel::ShowResult(int day, int reputation, int matches) {
   dayText->SetText(fmt::format("Day: {0}", day));
   reputationText->SetText(fmt::format("Reputation: {0}", reputation));
   successfulMatchText->SetText(fmt::format("Successful Matches: {0}", matches));
+  newBestBadge->SetActive(playerRecords->newBest());
   ShowPanel();
 }
 
