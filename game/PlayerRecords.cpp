@@ -70,6 +70,8 @@ void PlayerRecords::OnStart() {
     follow(game.onGameEnded, [this](int reputation) { OnGameEnded(reputation); });
   }
   UpdateAchievements();
+  // A visit counts even if this run ends without a word.
+  if (visitCounted_) SaveProfile();
   engine::Engine* running = engine::Engine::Current();
   auto id = running->onQuit.Subscribe([this] { SaveProfile(); });
   unsubscribe_.push_back([running, id] { running->onQuit.Unsubscribe(id); });
@@ -150,10 +152,8 @@ void PlayerRecords::LoadAchievements() {
 
 void PlayerRecords::CountVisit() {
   Korvane::DailyLoginManager& login = dailyLogin();
-  if (!login.RegisterLogin()) return;
-  RaiseTo(Statistic::bestDailyRun, login.dailyLoginData.dailyLoginStreak);
-  // Written at once, so that a visit counts even if the run ends badly.
-  login.SaveData();
+  visitCounted_ = login.RegisterLogin();
+  if (visitCounted_) RaiseTo(Statistic::bestDailyRun, login.dailyLoginData.dailyLoginStreak);
 }
 
 // A reached achievement is claimed as it is told, so it is told once in the

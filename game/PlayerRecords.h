@@ -118,6 +118,7 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   // Removed again when this goes first.
   std::vector<std::function<void()>> unsubscribe_;
 
+  bool visitCounted_ = false;  // the day's visit was counted at this start
   // The game in play.
   bool gameInProgress_ = false;
   std::set<int> interviewedThisGame_;
