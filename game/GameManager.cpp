@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "engine/storage/Storage.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
@@ -22,6 +23,13 @@
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIManager.h"
+
+void GameManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("matchmakePointReq", matchmakePointReq);
+  v.Field("successRep", successRep);
+  v.Field("failRep", failRep);
+}
 
 namespace {
 
@@ -42,14 +50,22 @@ void GameManager::OnCreate() {
   dayManager = GetComponent<DayManager>();
   reputationManager = GetComponent<ReputationManager>();
   clientManager = GetComponent<ClientManager>();
+  // The game is kept when the program ends and when it goes to the
+  // background, where a phone may end it without a word.
+  engine::Engine* running = engine::Engine::Current();
   engine::Ref<GameManager> self = this;
-  suspendSubscription_ = engine::Engine::Current()->onSuspend.Subscribe([self] {
+  auto save = [self] {
     if (self) self->SaveGame();
-  });
+  };
+  quitSubscription_ = running->onQuit.Subscribe(save);
+  suspendSubscription_ = running->onSuspend.Subscribe(save);
 }
 
 void GameManager::OnDestroy() {
-  if (engine::Engine* running = engine::Engine::Current()) running->onSuspend.Unsubscribe(suspendSubscription_);
+  if (engine::Engine* running = engine::Engine::Current()) {
+    running->onQuit.Unsubscribe(quitSubscription_);
+    running->onSuspend.Unsubscribe(suspendSubscription_);
+  }
 }
 
 void GameManager::OnStart() {
@@ -74,6 +90,7 @@ void GameManager::InitializeGame() {
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
+  onGameStarted();
   gameInProgress_ = true;
   SaveGame();
 }
@@ -109,6 +126,7 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
 }
 
 void GameManager::RunInterview(const std::shared_ptr<ClientInfo>& clientInfo) {
+  onClientInterviewed(*clientInfo);
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
   // is left.
@@ -151,6 +169,7 @@ void GameManager::RunSearch() {
   clientManager->ReduceAllClientSatisfaction({});
   const int found = engine::Random::Range(0, 3);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
+  onClientsFound(found);
   dayManager->AdvanceDay();
   if (endGame) return;
   officeUIPanel->ShowPanel();
@@ -164,6 +183,7 @@ void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std
   engine::Log::Info(fmt::format("Match: {0}", score));
 
   const bool success = score >= matchmakePointReq;
+  onMatchMade(score, success);
   int change = 0;
   if (!success) {
     clientManager->BadMatch({client1->clientId, client2->clientId});
@@ -190,7 +210,10 @@ void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std
 }
 
 void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
-  if (!clientNames.empty()) reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  if (!clientNames.empty()) {
+    onClientsLeft(int(clientNames.size()));
+    reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  }
   // Handed on also when empty, so the card never shows an earlier day's leavers.
   popupUIPanel->QueueLeavingClients(std::move(clientNames));
 }
@@ -205,6 +228,7 @@ void GameManager::EndGame() {
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   const int reputation = reputationManager->reputation();
+  onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }

@@ -91,14 +91,26 @@ class Engine {
     return nullptr;
   }
 
-  // The title's exit button: the main loop ends after this frame.
+  // The title's exit button: the main loop ends after this frame. Every way
+  // of ending the game goes through here (a stop signal too), so what the
+  // game saves on quit is saved whichever way it ends.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Safe inside a signal handler: the running engine takes it as a quit
+  // request at the start of its next frame, or at once when asked.
+  static void RequestQuitFromSignal();
 
-  // The program is about to end or to go to the background, where a phone
-  // may close it without a word: whatever keeps the player's work saves it
-  // now. The runner calls Suspend when the game ends; backends call it (or
-  // send an InputEvent::Kind::Suspend) when the game leaves the screen.
+  // Raised once when the program's run ends (a quit request, the window
+  // closed, a script or the text input at its end), while everything still
+  // runs: where the game saves what must outlive the run. Tearing an engine
+  // down does not raise it.
+  Event<> onQuit;
+  void NotifyQuit();
+
+  // The program went to the background, where a phone may end it without a
+  // word: as with onQuit, whatever keeps the player's work saves it now,
+  // but the run may well go on. Backends send InputEvent::Kind::Suspend
+  // for it (or call Suspend).
   Event<> onSuspend;
   void Suspend() { onSuspend.Invoke(); }
 
@@ -121,6 +133,7 @@ class Engine {
   std::string activeScene_;
   std::vector<std::string> unplayable_;
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
 };
 
 }  // namespace engine

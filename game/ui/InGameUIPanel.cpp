@@ -1,6 +1,16 @@
 #include "game/ui/InGameUIPanel.h"
 
+#include "engine/scene/FieldVisitor.h"
+
 #include <fmt/format.h>
+
+void InGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("dayText", dayText);
+  v.Field("reputationText", reputationText);
+  v.Field("moneyText", moneyText);
+  v.Field("menuButton", menuButton);
+}
 
 #include "game/ui/PauseMenuUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -20,13 +19,7 @@ class InGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Text> moneyText;
   engine::Ref<engine::Button> menuButton;  // opens the pause menu
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("dayText", dayText);
-    v.Field("reputationText", reputationText);
-    v.Field("moneyText", moneyText);
-    v.Field("menuButton", menuButton);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
 
   // "day {0}"

@@ -1,8 +1,13 @@
 #include "game/ui/StartGameUIPanel.h"
 
+#include <fmt/format.h>
+
+#include "engine/scene/FieldVisitor.h"
 #include "engine/app/Scene.h"
 #include "game/GameManager.h"
+#include "game/PlayerRecords.h"
 #include "game/ui/CreditsUIPanel.h"
+#include "game/ui/RecordsUIPanel.h"
 #include "game/ui/SettingsUIPanel.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
@@ -20,6 +25,8 @@ void StartGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("confirmPanel", confirmPanel);
   v.Field("confirmStartButton", confirmStartButton);
   v.Field("confirmCancelButton", confirmCancelButton);
+  v.Field("recordsButton", recordsButton);
+  v.Field("visitRunText", visitRunText);
 }
 
 void StartGameUIPanel::OnCreate() {
@@ -27,10 +34,12 @@ void StartGameUIPanel::OnCreate() {
   UIButtonExtension::SetOnClickCallback(startGameButton, [this] { OnClickStartGameButton(); });
   UIButtonExtension::SetOnClickCallback(creditsButton, [this] { OnClickCreditsButton(); });
   UIButtonExtension::SetOnClickCallback(exitButton, [this] { OnClickExitButton(); });
+  UIButtonExtension::SetOnClickCallback(recordsButton, [this] { OnClickRecordsButton(); });
   UIButtonExtension::SetOnClickCallback(continueButton, [this] { OnClickContinueButton(); });
   UIButtonExtension::SetOnClickCallback(settingsButton, [this] { OnClickSettingsButton(); });
   UIButtonExtension::SetOnClickCallback(confirmStartButton, [this] { OnClickConfirmStartButton(); });
   UIButtonExtension::SetOnClickCallback(confirmCancelButton, [this] { OnClickConfirmCancelButton(); });
+  playerRecords = Korvane::Toolbox::Instance()->GetManager<PlayerRecords>();
   // Until the saved game has been looked at, the title offers nothing to continue.
   continueButton->sceneObject()->SetActive(false);
   confirmPanel->SetActive(false);
@@ -38,15 +47,18 @@ void StartGameUIPanel::OnCreate() {
 
 void StartGameUIPanel::OnStart() {
   creditsUIPanel = uiManager()->GetPanel<CreditsUIPanel>();
+  recordsUIPanel = uiManager()->GetPanel<RecordsUIPanel>();
   settingsUIPanel = uiManager()->GetPanel<SettingsUIPanel>();
   audioManager = Korvane::Toolbox::Instance()->GetManager<Korvane::Audio::AudioManager>();
   // The launch shows the title without ShowPanel.
+  ShowVisitRun();
   RefreshMenu();
 }
 
 void StartGameUIPanel::ShowPanel() {
   Korvane::UIPanel::ShowPanel();
   startGamePanel->SetActive(true);
+  ShowVisitRun();
   RefreshMenu();
   audioManager->PlayAudioClip("bgm", Korvane::Audio::AudioManager::ClipType::RepeatBGM);
 }
@@ -95,3 +107,10 @@ void StartGameUIPanel::OnClickCreditsButton() {
 }
 
 void StartGameUIPanel::OnClickExitButton() { engine::Quit(); }
+
+void StartGameUIPanel::OnClickRecordsButton() { recordsUIPanel->ShowPanel(); }
+
+void StartGameUIPanel::ShowVisitRun() {
+  const int run = playerRecords->dailyRun();
+  visitRunText->SetText(run > 1 ? fmt::format("Day {0} in a row", run) : "");
+}

@@ -1,21 +1,24 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "korvane/presentation/UIPanel.h"
 
 class CreditsUIPanel;
+class PlayerRecords;
+class RecordsUIPanel;
 namespace Korvane::Audio {
 class AudioManager;
 }
 
 class SettingsUIPanel;
 
-// The title screen: continue the saved game, start a game, show the credits
-// or the settings, quit. Start asks first while a saved game exists, since
-// the new game replaces it.
+// The title screen: continue the saved game, start a game, show the records,
+// the credits or the settings, quit; and the run of days with a visit
+// ("Day 3 in a row") once it is above 1. Start asks first while a saved game
+// exists, since the new game replaces it.
 class StartGameUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(StartGameUIPanel, "StartGameUIPanel")
 
@@ -31,9 +34,14 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::SceneObject> confirmPanel;
   engine::Ref<engine::Button> confirmStartButton;
   engine::Ref<engine::Button> confirmCancelButton;
+  engine::Ref<engine::Button> recordsButton;
+  engine::Ref<engine::Text> visitRunText;
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
+  engine::Ref<RecordsUIPanel> recordsUIPanel;
   engine::Ref<SettingsUIPanel> settingsUIPanel;
+  // At creation.
+  engine::Ref<PlayerRecords> playerRecords;
   engine::Ref<Korvane::Audio::AudioManager> audioManager;
 
   void DeclareFields(engine::FieldVisitor& v) override;
@@ -48,12 +56,14 @@ class StartGameUIPanel : public Korvane::UIPanel {
   void OnClickStartGameButton();
   void OnClickCreditsButton();
   void OnClickExitButton();
+  void OnClickRecordsButton();
   void OnClickContinueButton();
   void OnClickSettingsButton();
   void OnClickConfirmStartButton();
   void OnClickConfirmCancelButton();
 
  private:
+  void ShowVisitRun();
   // Continue shows exactly while there is a saved game; the question is closed.
   void RefreshMenu();
   void StartNewGame();

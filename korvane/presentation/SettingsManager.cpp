@@ -17,14 +17,19 @@ void SettingsManager::InitializeManager() {
   ApplyVolumes();
   if (engine::Engine* running = engine::Engine::Current()) {
     engine::Ref<SettingsManager> self = this;
-    suspendSubscription_ = running->onSuspend.Subscribe([self] {
+    auto save = [self] {
       if (self) self->Save();
-    });
+    };
+    quitSubscription_ = running->onQuit.Subscribe(save);
+    suspendSubscription_ = running->onSuspend.Subscribe(save);
   }
 }
 
 void SettingsManager::OnDestroy() {
-  if (engine::Engine* running = engine::Engine::Current()) running->onSuspend.Unsubscribe(suspendSubscription_);
+  if (engine::Engine* running = engine::Engine::Current()) {
+    running->onQuit.Unsubscribe(quitSubscription_);
+    running->onSuspend.Unsubscribe(suspendSubscription_);
+  }
 }
 
 void SettingsManager::ApplyVolumes() const {

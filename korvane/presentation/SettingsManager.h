@@ -13,7 +13,7 @@ namespace Korvane {
 // is none or it cannot be used) and hands the volumes to the audio manager,
 // so it sits after the audio manager below the toolbox. A change applies at
 // once; the file is written by Save, which the settings panel calls when it
-// closes and the program calls when it ends or goes to the background.
+// closes, and which runs when the program ends or goes to the background.
 class SettingsManager : public engine::Component, public IManager {
   ENGINE_TYPE(SettingsManager, "Korvane.SettingsManager")
 
@@ -37,6 +37,7 @@ class SettingsManager : public engine::Component, public IManager {
 
   SettingsData settings_;
   bool changed_ = false;
+  uint64_t quitSubscription_ = 0;
   uint64_t suspendSubscription_ = 0;
 };
 

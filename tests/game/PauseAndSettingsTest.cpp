@@ -152,14 +152,19 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.25f);
 }
 
-// Closing the program keeps settings changed but not yet saved.
-TEST_F(PauseAndSettingsTest, SettingsAreSavedWhenTheProgramEnds) {
+// Going to the background or ending keeps settings changed but not yet saved.
+TEST_F(PauseAndSettingsTest, SettingsAreSavedWhenTheProgramGoesToTheBackgroundOrEnds) {
   Click("Settings");
   TapAt(kMusicSlider, 0.5f, 0.5f);
   EXPECT_FALSE(fs::exists(fs::path(dataDir()) / "settings.dat"));
   engine().Suspend();
   Relaunch();
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.5f);
+  Click("Settings");
+  TapAt(kMusicSlider, 0.3f, 0.5f);
+  engine().NotifyQuit();
+  Relaunch();
+  EXPECT_FLOAT_EQ(Audio().musicVolume, 0.3f);
 }
 
 TEST_F(PauseAndSettingsTest, ADamagedSettingsFileGivesTheDefaultsWithOneError) {

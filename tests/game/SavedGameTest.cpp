@@ -36,9 +36,11 @@ class SavedGameTest : public playtest::PlayTest {
     s << in.rdbuf();
     return s.str();
   }
-  std::vector<std::string> DataFiles() const {
+  // The files of the saved game in the data folder (the profile's are there too).
+  std::vector<std::string> SavedGameFiles() const {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dataDir())) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dataDir()))
+      if (e.path().filename().string().rfind(SavedGame::kFileName, 0) == 0) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -63,8 +65,15 @@ class SavedGameTest : public playtest::PlayTest {
     ASSERT_FALSE(contacts.empty()) << ScreenDump();
     Click(contacts[size_t(index) % contacts.size()]);
   }
-  // What a player sees and hears after an action.
-  std::string Snapshot() const { return ScreenDump() + "music: " + Music() + "\n"; }
+  // What a player sees and hears after an action. An achievement's toast
+  // belongs to the player's records, not to the game: one still on screen
+  // when the program closed is not brought back.
+  std::string Snapshot() const {
+    std::string out;
+    for (const playtest::ShownText& t : Screen())
+      if (t.path.rfind("UIRoot/ToastUIPanel/", 0) != 0) out += "  " + t.path + ": " + t.text + "\n";
+    return out + "music: " + Music() + "\n";
+  }
   // What the game logged on the way. Which pooled audio source plays an
   // effect, and when a list's pool sets itself up, depends on how long the
   // program has run, not on the game; so does where a button's click sound
@@ -132,7 +141,9 @@ TEST_F(SavedGameTest, AContinuedGamePlaysOnExactlyAsTheUninterruptedOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_GE(c.stopAfter, 0) << "the game at this seed has no such action";
-    fs::remove(SavePath());
+    // A fresh player, as for the uninterrupted game: the records (and what
+    // they announce) follow the game as well.
+    for (const auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
     Relaunch();
     Click("Start");
     CloseCard();
@@ -267,9 +278,9 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
     }
     EXPECT_EQ(errors, 1);
     EXPECT_FALSE(SaveExists());
-    std::vector<std::string> files = DataFiles();
-    ASSERT_FALSE(files.empty());
-    EXPECT_EQ(files.back().rfind("savedgame.dat.corrupt-", 0), 0u) << files.back();
+    std::vector<std::string> files = SavedGameFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("savedgame.dat.corrupt-", 0), 0u) << files[0];
     ClearLog();
   }
 }
@@ -311,7 +322,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSavedGame) {
     EXPECT_EQ(FileBytes(SavePath()), before);
     CloseCard();
   }
-  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"savedgame.dat"}));
+  EXPECT_EQ(SavedGameFiles(), (std::vector<std::string>{"savedgame.dat"}));
   // The game went on, and the next save that works keeps it.
   ASSERT_NO_FATAL_FAILURE(Search());
   CloseCard();
@@ -322,7 +333,7 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSavedGame) {
 
 // Going to the background or being closed keeps the game as it is now, also
 // between two actions.
-TEST_F(SavedGameTest, TheGameIsSavedWhenTheProgramIsSuspended) {
+TEST_F(SavedGameTest, TheGameIsSavedWhenTheProgramGoesToTheBackgroundOrEnds) {
   Click("Start");
   CloseCard();
   ASSERT_NO_FATAL_FAILURE(Search());
@@ -331,6 +342,9 @@ TEST_F(SavedGameTest, TheGameIsSavedWhenTheProgramIsSuspended) {
   suspend.kind = engine::InputEvent::Kind::Suspend;
   engine().PushInput(suspend);
   engine().Step();
+  EXPECT_TRUE(SaveExists());
+  fs::remove(SavePath());
+  engine().NotifyQuit();
   EXPECT_TRUE(SaveExists());
 }
 
