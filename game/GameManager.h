@@ -6,7 +6,6 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
 
@@ -73,12 +72,7 @@ class GameManager : public engine::Component {
   engine::Event<int> onClientsLeft;      // how many left in a daily step, at least 1
   engine::Event<int> onGameEnded;        // the final reputation
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("matchmakePointReq", matchmakePointReq);
-    v.Field("successRep", successRep);
-    v.Field("failRep", failRep);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnCreate() override;
   void OnStart() override;

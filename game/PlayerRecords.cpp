@@ -47,6 +47,8 @@ void PlayerRecords::InitializeManager() {
   achievementManager_ = toolbox->GetManager<Korvane::Achievements::AchievementManager>();
   LoadAchievements();
   CountVisit();
+  // A game continued from an earlier run has no start in this one.
+  RememberBests();
   // Nobody listens yet: this brings the progress up to date, and OnStart
   // tells what the visit reached.
   UpdateAchievements();
@@ -188,10 +190,14 @@ void PlayerRecords::SaveProfile() {
 }
 
 void PlayerRecords::OnGameStarted() {
-  gameInProgress_ = true;
+  endCounted_ = false;
   interviewedThisGame_.clear();
   matchesThisGame_ = 0;
   clientsLeftThisGame_ = 0;
+  RememberBests();
+}
+
+void PlayerRecords::RememberBests() {
   playedBefore_ = GetStatistic(Statistic::gamesPlayed) > 0;
   bestReputationBefore_ = GetStatistic(Statistic::bestReputation);
   mostMatchesBefore_ = GetStatistic(Statistic::mostMatchesInGame);
@@ -229,8 +235,8 @@ void PlayerRecords::OnClientsLeft(int count) {
 
 void PlayerRecords::OnGameEnded(int reputation) {
   // The controller may end a game twice; it is counted once.
-  if (!gameInProgress_) return;
-  gameInProgress_ = false;
+  if (endCounted_) return;
+  endCounted_ = true;
   Add(Statistic::gamesPlayed);
   const bool won = reputation > 0;
   if (won) {

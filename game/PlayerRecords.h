@@ -100,6 +100,8 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   void Add(const char* key, int32_t amount = 1);
   void RaiseTo(const char* key, int32_t value);
 
+  // The bests a game must beat for "New best!".
+  void RememberBests();
   void OnGameStarted();
   void OnClientInterviewed(const ClientInfo& client);
   void OnClientsFound(int count);
@@ -119,8 +121,8 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   std::vector<std::function<void()>> unsubscribe_;
 
   bool visitCounted_ = false;  // the day's visit was counted at this start
-  // The game in play.
-  bool gameInProgress_ = false;
+  // The game in play, since its start in this run.
+  bool endCounted_ = false;
   std::set<int> interviewedThisGame_;
   int matchesThisGame_ = 0;
   int clientsLeftThisGame_ = 0;

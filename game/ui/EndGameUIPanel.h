@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -28,14 +27,7 @@ class EndGameUIPanel : public Korvane::UIPanel {
   // At creation.
   engine::Ref<PlayerRecords> playerRecords;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("backToTitle", backToTitle);
-    v.Field("dayText", dayText);
-    v.Field("reputationText", reputationText);
-    v.Field("successfulMatchText", successfulMatchText);
-    v.Field("newBestBadge", newBestBadge);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

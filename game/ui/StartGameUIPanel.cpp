@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/Scene.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/PlayerRecords.h"
 #include "game/ui/CreditsUIPanel.h"
@@ -11,6 +12,16 @@
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
+
+void StartGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("startGamePanel", startGamePanel);
+  v.Field("startGameButton", startGameButton);
+  v.Field("creditsButton", creditsButton);
+  v.Field("exitButton", exitButton);
+  v.Field("recordsButton", recordsButton);
+  v.Field("visitRunText", visitRunText);
+}
 
 void StartGameUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(startGameButton, [this] { OnClickStartGameButton(); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -30,19 +29,11 @@ class StartGameUIPanel : public Korvane::UIPanel {
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
   engine::Ref<RecordsUIPanel> recordsUIPanel;
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;
   // At creation.
   engine::Ref<PlayerRecords> playerRecords;
-  engine::Ref<Korvane::Audio::AudioManager> audioManager;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("startGamePanel", startGamePanel);
-    v.Field("startGameButton", startGameButton);
-    v.Field("creditsButton", creditsButton);
-    v.Field("exitButton", exitButton);
-    v.Field("recordsButton", recordsButton);
-    v.Field("visitRunText", visitRunText);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Errors.h"
 #include "engine/storage/Storage.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/FileSerializer.h"
@@ -102,6 +103,17 @@ TEST_F(FileSerializerTest, EveryProfileTypeSavesAndLoadsWithEveryField) {
             (Lines{"levelManager.dat saved.", "dailyLogin.dat saved.", "stackableInventory.dat saved.",
                    "statistics.dat saved."}));
   EXPECT_TRUE(LogTexts(LogLevel::Warning).empty());
+}
+
+// A save with no engine running has no storage to go to: the engine's error,
+// not a file in the player's real folder.
+TEST_F(FileSerializerTest, WithNoEngineASaveIsAnErrorAndWritesNothing) {
+  Korvane::LevelManager levels;
+  levels.RegisterLevelRecord("hero", 4, -50);
+  StopEngine();
+  EXPECT_THROW(levels.SaveData(), engine::NoEngineError);
+  EXPECT_THROW(levels.LoadData(), engine::NoEngineError);
+  EXPECT_TRUE(FilesInDataDir().empty());
 }
 
 TEST_F(FileSerializerTest, ASaveOverALargerGraphLoadsExactlyTheLastOne) {
