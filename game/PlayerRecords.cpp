@@ -101,10 +101,6 @@ int32_t PlayerRecords::GetStatistic(const std::string& key) const {
 
 int32_t PlayerRecords::dailyRun() const { return dailyLogin().dailyLoginData.dailyLoginStreak; }
 
-const std::vector<AchievementEntry>& PlayerRecords::achievements() const {
-  static const std::vector<AchievementEntry> none;
-  return achievementCatalogue ? achievementCatalogue->achievements : none;
-}
 
 int32_t PlayerRecords::Progress(const AchievementEntry& entry) const {
   int32_t current = 0, max = 0;
@@ -149,6 +145,7 @@ void PlayerRecords::LoadAchievements() {
       data.achievementClaimed = before->achievementClaimed;
     }
     dictionary.insert(entry.key, data);
+    achievements_.push_back(entry);
   }
 }
 
@@ -161,9 +158,9 @@ void PlayerRecords::CountVisit() {
 // A reached achievement is claimed as it is told, so it is told once in the
 // player's life, whatever happens to the statistics later.
 void PlayerRecords::UpdateAchievements() {
-  for (const AchievementEntry& entry : achievements()) {
+  for (const AchievementEntry& entry : achievements_) {
     auto* data = achievementManager_->achievementDictionary.find(entry.key);
-    if (!data || data->achievementType != entry.statistic) continue;  // left out at load
+    if (!data) continue;  // taken out of the manager's map by someone else
     const int32_t progress = std::min(GetStatistic(entry.statistic), entry.goal);
     if (progress > data->currentProgress) achievementManager_->SetAchievementProgress(entry.key, progress);
     if (data->achievementCompleted() && !data->achievementClaimed && !onAchievementReached.Empty()) {
