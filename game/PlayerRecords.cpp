@@ -101,7 +101,6 @@ int32_t PlayerRecords::GetStatistic(const std::string& key) const {
 
 int32_t PlayerRecords::dailyRun() const { return dailyLogin().dailyLoginData.dailyLoginStreak; }
 
-
 int32_t PlayerRecords::Progress(const AchievementEntry& entry) const {
   int32_t current = 0, max = 0;
   achievementManager_->GetAchivementPercentageProgress(entry.key, current, max);
