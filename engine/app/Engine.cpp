@@ -109,11 +109,19 @@ bool Engine::LoadSceneAsync(std::string_view name) {
   return true;
 }
 
-SceneObject* Engine::Instantiate(std::string_view templateName, SceneObject* parent) {
-  std::vector<std::string> errors;
-  SceneObject* instance = Instantiator::Instantiate(*resources_, templateName, parent, &errors);
-  for (auto& e : errors) Log::Error(e);
+SceneObject* Engine::Instantiate(std::string_view templateName, SceneObject* parent,
+                                 std::vector<std::string>* errors) {
+  std::vector<std::string> local;
+  SceneObject* instance = Instantiator::Instantiate(*resources_, templateName, parent, errors ? errors : &local);
+  for (auto& e : local) Log::Error(e);
   return instance;
+}
+
+void Engine::ReportUnplayable(std::string problem) {
+  Log::Error(problem);
+  // The same fault met again (a panel asked for twice) is listed once.
+  if (std::find(unplayable_.begin(), unplayable_.end(), problem) == unplayable_.end())
+    unplayable_.push_back(std::move(problem));
 }
 
 void Engine::Step() {

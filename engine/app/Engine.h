@@ -59,8 +59,17 @@ class Engine {
   bool sceneLoadPending() const { return !pendingScenes_.empty(); }
   const std::string& activeSceneName() const { return activeScene_; }
 
-  // A template instance under parent; nullptr after logging its errors.
-  SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+  // A template instance under parent; nullptr after logging its errors
+  // (or handing them over in *errors, unlogged).
+  SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr,
+                           std::vector<std::string>* errors = nullptr);
+
+  // Something the game cannot be played without is missing or broken (a
+  // screen's template, the font): logged as an error and kept, so that the
+  // runner ends the start listing every one instead of running a game that
+  // cannot be played.
+  void ReportUnplayable(std::string problem);
+  const std::vector<std::string>& unplayableProblems() const { return unplayable_; }
 
   // One frame: pending scene load, starts, input, starts again, updates,
   // routines, layout, drawing, presenting, end-of-frame destruction, audio.
@@ -102,6 +111,7 @@ class Engine {
   };
   std::deque<PendingScene> pendingScenes_;
   std::string activeScene_;
+  std::vector<std::string> unplayable_;
   bool quitRequested_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <fmt/core.h>
 
@@ -173,7 +174,8 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.assetRoot = assetRoot;
   options.seed = o.seed;
   options.dataDir = o.dataDir;
-  Engine engine(options);
+  auto engineOwner = std::make_unique<Engine>(options);
+  Engine& engine = *engineOwner;
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {
@@ -214,10 +216,18 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
 
   if (window) {
     std::string problem;
-    if (window->Open(engine, &problem)) {
+    if (window->Open(engine, WindowSettings{app.title, app.letterbox}, &problem)) {
       engine.SetBackend(std::move(window));
       if (!o.script.empty()) return runScript(engine);
-      while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
+      Engine* running = &engine;
+      engine.backend().RunFrames([running] {
+        if (running->quitRequested() || running->backend().CloseRequested()) return false;
+        running->Step();
+        return true;
+      });
+      // A browser runs the frames after this returns: the engine lives as
+      // long as the page.
+      if (engine.backend().FramesOutliveCaller()) engineOwner.release();
       return 0;
     }
     if (o.script.empty()) {

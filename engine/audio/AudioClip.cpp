@@ -21,12 +21,12 @@ std::string Stem(const std::string& file) {
 }
 
 std::unique_ptr<Asset> LoadWav(ResourceStore& store, const std::string& file, std::string* problem) {
-  auto bytes = store.ReadFile(file);
+  FileRead bytes = store.Read(file);
   if (!bytes) {
-    *problem = file + ": cannot be read";
+    *problem = bytes.problem;
     return nullptr;
   }
-  return AudioClip::DecodeWav(*bytes, file, problem);
+  return AudioClip::DecodeWav(bytes.bytes, file, problem);
 }
 
 const bool wavLoaderRegistered = [] {

@@ -42,7 +42,39 @@ bool Storage::Exists(const std::string& path) const {
   return fs::is_regular_file(path, ec);
 }
 
-std::optional<std::string> Storage::Read(const std::string& path, std::string* error) const {
+Storage::Entry Storage::Inspect(const std::string& path) const {
+  std::error_code ec;
+  fs::file_status own = fs::symlink_status(path, ec);
+  if (own.type() == fs::file_type::not_found) return Entry::Missing;
+  fs::file_status target = fs::status(path, ec);
+  if (ec && ec.value() == ELOOP) return Entry::LinkLoop;
+  switch (target.type()) {
+    case fs::file_type::regular: return Entry::File;
+    case fs::file_type::directory: return Entry::Directory;
+    case fs::file_type::fifo: return Entry::Fifo;
+    case fs::file_type::not_found: return own.type() == fs::file_type::symlink ? Entry::DanglingLink : Entry::Missing;
+    default: return Entry::Other;
+  }
+}
+
+const char* Storage::EntryText(Entry entry) {
+  switch (entry) {
+    case Entry::Missing: return "nothing";
+    case Entry::File: return "a file";
+    case Entry::Directory: return "a directory";
+    case Entry::Fifo: return "a FIFO";
+    case Entry::DanglingLink: return "a link to nothing";
+    case Entry::LinkLoop: return "a link that loops";
+    case Entry::Other: break;
+  }
+  return "neither a file nor a directory";
+}
+
+std::optional<std::string> Storage::Read(const std::string& path, std::string* error) {
+  if (Faulted(Step::Read)) {
+    if (error) *error = "cannot read " + path + ": injected failure";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path + ": " + ErrnoText();

@@ -68,7 +68,11 @@ UIModule::~UIModule() {
 UIModule* UIModule::Current() { return RunningEngine::Get("the UI").ui; }
 
 FontAtlas& UIModule::fonts() {
-  if (!fonts_) fonts_ = std::make_unique<FontAtlas>(engine_.options().assetRoot);
+  if (!fonts_) {
+    fonts_ = std::make_unique<FontAtlas>(&engine_.resources());
+    for (const std::string& problem : fonts_->problems())
+      engine_.ReportUnplayable(problem + "; texts cannot be drawn");
+  }
   return *fonts_;
 }
 

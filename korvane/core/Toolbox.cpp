@@ -7,6 +7,7 @@
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/FieldVisitor.h"
 
 namespace Korvane {
 
