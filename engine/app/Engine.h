@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/RunningEngine.h"
@@ -90,9 +91,21 @@ class Engine {
     return nullptr;
   }
 
-  // The title's exit button: the main loop ends after this frame.
+  // The title's exit button: the main loop ends after this frame. Every way
+  // of ending the game goes through here (a stop signal too), so what the
+  // game saves on quit is saved whichever way it ends.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Safe inside a signal handler: the running engine takes it as a quit
+  // request at the start of its next frame, or at once when asked.
+  static void RequestQuitFromSignal();
+
+  // Raised once when the program's run ends (a quit request, the window
+  // closed, a script or the text input at its end), while everything still
+  // runs: where the game saves what must outlive the run. Tearing an engine
+  // down does not raise it.
+  Event<> onQuit;
+  void NotifyQuit();
 
  private:
   EngineOptions options_;
@@ -113,6 +126,7 @@ class Engine {
   std::string activeScene_;
   std::vector<std::string> unplayable_;
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
 };
 
 }  // namespace engine

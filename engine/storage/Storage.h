@@ -13,6 +13,8 @@ class Storage {
  public:
   explicit Storage(std::string dataDir);
 
+  // Empty when there is no home folder to put it in (no absolute HOME and
+  // none in the password database).
   static std::string DefaultDataDir(std::string_view appName = "matchmaker");
   // The running engine's storage; NoEngineError when no engine runs.
   static Storage& Current();
@@ -24,7 +26,9 @@ class Storage {
   bool Exists(const std::string& path) const;
 
   // What a path holds. A link is followed; one that leads nowhere or round
-  // in a loop is told apart, so a caller can name what is in the way.
+  // in a loop is told apart, so a caller can name what is in the way. A
+  // path that cannot be looked at counts as a file, whose read then fails
+  // with the reason.
   enum class Entry { Missing, File, Directory, Fifo, DanglingLink, LinkLoop, Other };
   Entry Inspect(const std::string& path) const;
   // "a directory", "a FIFO", "a link to nothing", ... for messages.
@@ -38,6 +42,11 @@ class Storage {
   bool Delete(const std::string& path, std::string* error);
   bool Rename(const std::string& from, const std::string& to, std::string* error);
 
+  // Called after every change to the player's files (a write, a delete, a
+  // rename), so a platform that keeps them in memory (the browser) can
+  // write them out at once. One for the program.
+  static void SetChangeHook(std::function<void()> hook);
+
   // Tests make one step of the next reads or writes fail.
   enum class Step { CreateDirectory, Open, Write, Flush, Rename, Read };
   void FailNext(Step step, int times = 1);
@@ -45,6 +54,7 @@ class Storage {
 
  private:
   bool Faulted(Step step);
+  static void Changed();
 
   std::string dataDir_;
   std::optional<Step> faultStep_;

@@ -414,7 +414,7 @@ TEST_F(AudioManagerTest, HandlesDoNotDrawFromThePlaySource) {
 class GameAudioLibraryTest : public testsupport::ShippedGameTest {};
 
 TEST_F(GameAudioLibraryTest, NamesEveryClipTheGamePlays) {
-  if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.wav"))
+  if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.ogg"))
     GTEST_SKIP() << "sound was not generated in this build";
   std::string problem;
   auto* library = engine().resources().Load<AudioLibrary>("audio/GameAudioLibrary", &problem);
