@@ -16,6 +16,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -211,6 +212,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     return 1;
   };
 
+  // The engine refuses to start on a type name given to two classes.
+  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+    for (auto& clash : clashes) std::fprintf(stderr, "%s: %s\n", app.program.c_str(), clash.c_str());
+    return 1;
+  }
   EngineOptions options;
   options.assetRoot = assetRoot;
   options.seed = o.seed;
