@@ -5,6 +5,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
@@ -17,6 +18,13 @@
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIManager.h"
+
+void GameManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("matchmakePointReq", matchmakePointReq);
+  v.Field("successRep", successRep);
+  v.Field("failRep", failRep);
+}
 
 namespace {
 
@@ -61,6 +69,7 @@ void GameManager::InitializeGame() {
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
+  onGameStarted();
 }
 
 void GameManager::UpdateClients() {
@@ -77,6 +86,7 @@ bool GameManager::RefuseAfterEnd(const char* action) const {
 
 void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   if (RefuseAfterEnd("Interview")) return;
+  onClientInterviewed(*clientInfo);
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
   // is left.
@@ -120,6 +130,7 @@ void GameManager::SearchNewClients() {
   clientManager->ReduceAllClientSatisfaction({});
   const int found = engine::Random::Range(0, 3);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
+  onClientsFound(found);
   dayManager->AdvanceDay();
   if (endGame) return;
   officeUIPanel->ShowPanel();
@@ -134,6 +145,7 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
   engine::Log::Info(fmt::format("Match: {0}", score));
 
   const bool success = score >= matchmakePointReq;
+  onMatchMade(score, success);
   int change = 0;
   if (!success) {
     clientManager->BadMatch({client1->clientId, client2->clientId});
@@ -160,7 +172,10 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
 }
 
 void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
-  if (!clientNames.empty()) reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  if (!clientNames.empty()) {
+    onClientsLeft(int(clientNames.size()));
+    reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  }
   // Handed on also when empty, so the card never shows an earlier day's leavers.
   popupUIPanel->QueueLeavingClients(std::move(clientNames));
 }
@@ -170,6 +185,7 @@ void GameManager::EndGame() {
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   const int reputation = reputationManager->reputation();
+  onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }
