@@ -50,7 +50,7 @@ async function serve(port) {
 }
 
 async function stop(server) {
-  if (server.exitCode !== null) return;
+  if (server.exitCode !== null || server.signalCode !== null) return;
   const gone = new Promise((resolve) => server.once('exit', resolve));
   server.kill();
   await gone;
@@ -289,6 +289,34 @@ test('the back gesture and Escape go back, a turned phone still taps true, an id
     if (problems.length) throw new Error(problems.join('\n'));
   } finally {
     await phoneRun.context.close();
+  }
+});
+
+test('the loading screen says what went wrong when the data cannot load or WebGL is missing', async ({ browser, url }) => {
+  const cases = [
+    { what: 'the data', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()), expect: /could not start/ },
+    { what: 'WebGL', before: () => {
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+        };
+      }, expect: /WebGL is not available/ },
+  ];
+  for (const c of cases) {
+    const phoneRun = await openPhone(browser, { before: c.before });
+    try {
+      if (c.setUp) await c.setUp(phoneRun.page);
+      await phoneRun.page.goto(url);
+      const handle = await phoneRun.page.waitForFunction(() => {
+        const box = document.getElementById('loading');
+        return box && !box.hidden && box.classList.contains('failed') && document.getElementById('status').textContent;
+      }, null, { timeout: 20000 });
+      const text = await handle.jsonValue();
+      if (!c.expect.test(text)) throw new Error(`without ${c.what} the loading screen says '${text}'`);
+      console.log(`    without ${c.what}: "${text}"`);
+    } finally {
+      await phoneRun.context.close();
+    }
   }
 });
 
