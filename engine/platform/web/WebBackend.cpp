@@ -138,6 +138,9 @@ bool WebBackend::Open(Engine& engine, const WindowSettings& settings, std::strin
   attributes.premultipliedAlpha = false;
   attributes.preserveDrawingBuffer = false;
   attributes.majorVersion = 1;
+  // Asking the browser for every extension it has costs tens of
+  // milliseconds of the first frame; only one is needed.
+  attributes.enableExtensionsByDefault = false;
   context_ = emscripten_webgl_create_context("#game", &attributes);
   if (context_ <= 0) {
     *problem = "this browser cannot draw the game (WebGL is not available)";
