@@ -218,11 +218,13 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
   // Whichever way the run ends below, the game hears of it before the
-  // engine is torn down.
+  // engine is torn down; a browser's page runs on instead.
   struct QuitNotice {
-    Engine& engine;
-    ~QuitNotice() { engine.NotifyQuit(); }
-  } quitNotice{engine};
+    Engine* engine;
+    ~QuitNotice() {
+      if (engine) engine->NotifyQuit();
+    }
+  } quitNotice{&engine};
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {
@@ -297,6 +299,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       // A browser runs the frames after this returns: the engine lives as
       // long as the page.
       if (engine.backend().FramesOutliveCaller()) {
+        quitNotice.engine = nullptr;
         engineOwner.release();
         return 0;
       }

@@ -119,9 +119,10 @@ TEST_P(GoldenScreens, MatchesItsReference) {
 
 // title: the first screen; office: after the welcome card is closed; laptop:
 // the client list; profile: a client's card opened from it; result: the
-// card after a successful match; end: the game over screen.
+// card after a successful match; end: the game over screen; records: the
+// Records panel of a fresh player.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("title", "office", "laptop", "profile", "result", "end"),
+                         ::testing::Values("title", "office", "laptop", "profile", "result", "end", "records"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <malloc.h>
 #endif
 
+#include <fmt/format.h>
+
 #include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
 #include "engine/audio/AudioModule.h"
