@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "engine/app/EngineModule.h"
@@ -71,6 +72,12 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return RunningEngine::Get("the engine").engine; }
 
+namespace {
+volatile std::sig_atomic_t quitSignalled = 0;
+}  // namespace
+
+void Engine::RequestQuitFromSignal() { quitSignalled = 1; }
+
 void Engine::SetBackend(std::unique_ptr<Backend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
 }
@@ -125,6 +132,10 @@ void Engine::ReportUnplayable(std::string problem) {
 }
 
 void Engine::Step() {
+  if (quitSignalled) {
+    quitSignalled = 0;
+    RequestQuit();
+  }
   if (!pendingScenes_.empty()) {
     PendingScene next = std::move(pendingScenes_.front());
     pendingScenes_.pop_front();

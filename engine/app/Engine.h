@@ -90,9 +90,14 @@ class Engine {
     return nullptr;
   }
 
-  // The title's exit button: the main loop ends after this frame.
+  // The title's exit button: the main loop ends after this frame. Every way
+  // of ending the game goes through here (a stop signal too), so what the
+  // game saves on quit is saved whichever way it ends.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Safe inside a signal handler: the running engine takes it as a quit
+  // request at the start of its next frame, or at once when asked.
+  static void RequestQuitFromSignal();
 
  private:
   EngineOptions options_;

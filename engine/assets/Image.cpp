@@ -58,8 +58,9 @@ bool Image::SetEncoded(std::string png, std::string* problem) {
       if (type != "IHDR" || length != 13) return fail("the PNG does not start with its header chunk (IHDR)");
       const uint32_t w = ReadBig32(body), h = ReadBig32(body + 4);
       if (w == 0 || h == 0) return fail(fmt::format("the header gives an empty size ({} x {})", w, h));
-      if (w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide))
-        return fail(fmt::format("{} x {} pixels is larger than the {} a side that a picture may have", w, h, kMaxSide));
+      if (w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide) || int64_t(w) * int64_t(h) > kMaxPixels)
+        return fail(fmt::format("{} x {} pixels is larger than a picture may be ({} a side, {} pixels)", w, h,
+                                kMaxSide, kMaxPixels));
       width_ = int(w);
       height_ = int(h);
       header = true;

@@ -36,8 +36,10 @@ class Image : public Asset {
   // Bumped whenever the pixels change, so backends know to upload again.
   uint64_t revision() const { return revision_; }
 
-  // Pictures larger than this on a side are refused before decoding.
-  static constexpr int kMaxSide = 16384;
+  // Pictures larger than this are refused before decoding (the game's
+  // largest sheet is 2048 x 1408).
+  static constexpr int kMaxSide = 8192;
+  static constexpr int64_t kMaxPixels = int64_t(1) << 25;
 
  private:
   std::string encoded_;  // the PNG until it is decoded

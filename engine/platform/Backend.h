@@ -37,6 +37,9 @@ class Backend {
     }
   }
   virtual bool FramesOutliveCaller() const { return false; }
+  // Whether the terminal can stand in when this backend cannot open (a
+  // browser has none: it shows the problem on the page instead).
+  virtual bool HasTerminal() const { return true; }
   virtual void PollEvents(std::vector<InputEvent>&) {}
   // Seconds the next frame advances.
   virtual float FrameDelta(float fixedStep) { return fixedStep; }
@@ -44,6 +47,13 @@ class Backend {
   virtual void Present(Engine&) {}
   // The player closed the window.
   virtual bool CloseRequested() const { return false; }
+  // The game cannot start (its main scene or something it needs is missing
+  // or broken); called before Open, instead of it, for a player who started
+  // the game from a desktop menu (a message box) or in a browser (the
+  // loading screen), and never in headless, scripted or text runs. Every
+  // error is also on standard error already.
+  virtual void ShowStartErrors(const std::string& /*title*/, const std::string& /*heading*/,
+                               const std::vector<std::string>& /*errors*/) {}
 
   // The desktop backend registers itself when it is linked in.
   using Factory = std::function<std::unique_ptr<Backend>()>;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RunningEngine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -211,7 +212,7 @@ int World::StartRoutine(Component* owner, std::function<bool()> step) {
   bool more = false;
   if (!Guarded([&] { more = step(); })) more = false;
   if (more && !owner->IsDestroyed() && owner->enabledState_)
-    routines_.push_back({id, owner->GetInstanceID(), std::move(step), false});
+    routines_.push_back({id, owner->GetInstanceID(), Time::frameCount(), std::move(step), false});
   return id;
 }
 
@@ -226,9 +227,13 @@ void World::StopRoutinesOf(Component* owner) {
 }
 
 void World::RunRoutines() {
+  // One step per frame: a routine took its first step when it started, so
+  // one started during this frame (an input handler, OnStart, OnUpdate, or
+  // a step of this very phase) waits for the next frame's phase.
+  const uint64_t frame = Time::frameCount();
   size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (routines_[i].stopped) continue;
+    if (routines_[i].stopped || routines_[i].startFrame == frame) continue;
     auto* owner = dynamic_cast<Component*>(FindLive(routines_[i].ownerId));
     if (!owner || !owner->enabledState_) {
       routines_[i].stopped = true;

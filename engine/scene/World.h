@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +100,7 @@ class World {
   struct RoutineEntry {
     int id;
     int ownerId;
+    uint64_t startFrame;  // the frame in which the first step ran
     std::function<bool()> step;
     bool stopped;
   };

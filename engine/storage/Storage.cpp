@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "engine/core/RunningEngine.h"
@@ -19,16 +20,35 @@ namespace engine {
 
 namespace {
 std::string ErrnoText() { return std::strerror(errno); }
+std::function<void()>& ChangeHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 }  // namespace
+
+void Storage::SetChangeHook(std::function<void()> hook) { ChangeHook() = std::move(hook); }
+
+void Storage::Changed() {
+  if (ChangeHook()) ChangeHook()();
+}
 
 Storage::Storage(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
 std::string Storage::DefaultDataDir(std::string_view appName) {
+  // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return (fs::path(xdg) / std::string(appName)).string();
-  const char* home = std::getenv("HOME");
-  fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
-  return (base / ".local" / "share" / std::string(appName)).string();
+  if (xdg && *xdg == '/') return (fs::path(xdg) / std::string(appName)).string();
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
+  if (home.empty()) {
+    // Without HOME the password database knows the home folder; never a
+    // shared folder such as /tmp, where other users could read or plant
+    // the player's files.
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+      home = entry->pw_dir;
+  }
+  if (home.empty()) return {};
+  return (fs::path(home) / ".local" / "share" / std::string(appName)).string();
 }
 
 Storage& Storage::Current() { return *RunningEngine::Get("the player's storage").storage; }
@@ -160,6 +180,7 @@ bool Storage::WriteAtomic(const std::string& path, std::string_view bytes, std::
       ::close(dfd);
     }
   }
+  Changed();
   return true;
 }
 
@@ -171,6 +192,7 @@ bool Storage::Delete(const std::string& path, std::string* error) {
     return false;
   }
   if (!removed && error) *error = path + " does not exist";
+  if (removed) Changed();
   return removed;
 }
 
@@ -185,6 +207,7 @@ bool Storage::Rename(const std::string& from, const std::string& to, std::string
     if (error) *error = "cannot rename " + from + " to " + to + ": " + ec.message();
     return false;
   }
+  Changed();
   return true;
 }
 

@@ -13,6 +13,8 @@ class Storage {
  public:
   explicit Storage(std::string dataDir);
 
+  // Empty when there is no home folder to put it in (no absolute HOME and
+  // none in the password database).
   static std::string DefaultDataDir(std::string_view appName = "matchmaker");
   // The running engine's storage; NoEngineError when no engine runs.
   static Storage& Current();
@@ -38,6 +40,11 @@ class Storage {
   bool Delete(const std::string& path, std::string* error);
   bool Rename(const std::string& from, const std::string& to, std::string* error);
 
+  // Called after every change to the player's files (a write, a delete, a
+  // rename), so a platform that keeps them in memory (the browser) can
+  // write them out at once. One for the program.
+  static void SetChangeHook(std::function<void()> hook);
+
   // Tests make one step of the next reads or writes fail.
   enum class Step { CreateDirectory, Open, Write, Flush, Rename, Read };
   void FailNext(Step step, int times = 1);
@@ -45,6 +52,7 @@ class Storage {
 
  private:
   bool Faulted(Step step);
+  static void Changed();
 
   std::string dataDir_;
   std::optional<Step> faultStep_;

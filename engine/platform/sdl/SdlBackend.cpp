@@ -107,6 +107,18 @@ bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* prob
   return true;
 }
 
+void SdlBackend::ShowStartErrors(const std::string& title, const std::string& heading,
+                                 const std::vector<std::string>& errors) {
+  if (!HasDisplay()) return;  // nobody would see it; standard error has it all
+  // A box a player can read: the first errors, and how many more there are.
+  constexpr size_t kShown = 12;
+  std::string text = title + " " + heading + "\n";
+  for (size_t i = 0; i < errors.size() && i < kShown; ++i) text += "\n\u2022 " + errors[i];
+  if (errors.size() > kShown) text += fmt::format("\n\n... and {} more (see the terminal's output)", errors.size() - kShown);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, (title + " cannot start").c_str(), text.c_str(), nullptr) != 0)
+    Log::Warning(std::string("the start errors could not be shown in a message box: ") + SDL_GetError());
+}
+
 void SdlBackend::OpenAudio(Engine& engine) {
   AudioModule* module = engine.Module<AudioModule>();
   if (!module) return;

@@ -48,6 +48,8 @@ class SdlBackend : public Backend {
   float FrameDelta(float fixedStep) override;
   void Present(Engine& engine) override;
   bool CloseRequested() const override { return closeRequested_; }
+  void ShowStartErrors(const std::string& title, const std::string& heading,
+                       const std::vector<std::string>& errors) override;
 
  private:
   struct Texture {
