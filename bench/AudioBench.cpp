@@ -95,31 +95,21 @@ void BM_VorbisOpenTheGamesClips(benchmark::State& state) {
 }
 BENCHMARK(BM_VorbisOpenTheGamesClips)->Unit(benchmark::kMicrosecond);
 
-// What decoding one 40 s loop whole would cost (at start, four of them).
-void BM_VorbisDecodeAWholeLoop(benchmark::State& state) {
+// Opening the title music and decoding its start: whole, what decoding it
+// at start would cost (and four such loops); one piece, what the first mix
+// of it costs (the decoder's set-up included).
+void BM_VorbisDecodeTheTitleMusic(benchmark::State& state, bool whole) {
   const std::string bytes = AudioFile("bgm.ogg");
   for (auto _ : state) {
     std::string problem;
     auto clip = AudioClip::OpenVorbis(bytes, "bgm.ogg", &problem);
-    if (!clip || !clip->PrepareAll()) state.SkipWithError("bgm.ogg does not decode");
+    if (!clip || !(whole ? clip->PrepareAll() : clip->Prepare(0, 1))) state.SkipWithError("bgm.ogg does not decode");
     benchmark::DoNotOptimize(clip->samples());
   }
-  state.SetLabel("40 s, 22050 Hz mono");
+  state.SetLabel(whole ? "40 s, 22050 Hz mono" : "4096 frames, 0.19 s");
 }
-BENCHMARK(BM_VorbisDecodeAWholeLoop)->Unit(benchmark::kMillisecond);
-
-// The first mix of the title music: the decoder set up and one piece decoded.
-void BM_VorbisFirstPiece(benchmark::State& state) {
-  const std::string bytes = AudioFile("bgm.ogg");
-  for (auto _ : state) {
-    std::string problem;
-    auto clip = AudioClip::OpenVorbis(bytes, "bgm.ogg", &problem);
-    if (!clip || !clip->Prepare(0, 1)) state.SkipWithError("bgm.ogg does not decode");
-    benchmark::DoNotOptimize(clip->samples());
-  }
-  state.SetLabel("4096 frames, 0.19 s");
-}
-BENCHMARK(BM_VorbisFirstPiece)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_VorbisDecodeTheTitleMusic, whole, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VorbisDecodeTheTitleMusic, firstPiece, false)->Unit(benchmark::kMicrosecond);
 
 // A swap of the band music at the same position: a seek and one piece.
 void BM_VorbisSeekAndPiece(benchmark::State& state) {
