@@ -152,15 +152,14 @@ bool AutomationScript::Fail(const Command& c, const std::string& what, std::stri
 }
 
 SceneObject* AutomationScript::FindPath(std::string_view path) {
-  Engine* engine = Engine::Current();
-  if (!engine || path.empty()) return nullptr;
+  if (path.empty()) return nullptr;
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash), name;
   int index = 0;
   if (!SplitIndex(first, &name, &index)) return nullptr;
   SceneObject* root = nullptr;
   int seen = 0;
-  for (SceneObject* r : engine->world().roots()) {
+  for (SceneObject* r : World::Current()->roots()) {
     if (r->IsDestroyed() || r->name() != name) continue;
     if (seen++ == index) {
       root = r;

@@ -12,15 +12,11 @@
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/scene/Instantiator.h"
+#include "engine/ui/UIModule.h"
 
 namespace engine {
 
 namespace {
-Engine*& CurrentEngine() {
-  static Engine* engine = nullptr;
-  return engine;
-}
-
 struct ModuleEntry {
   int order;
   EngineModule::Factory factory;
@@ -40,36 +36,41 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       random_(options_.seed ? *options_.seed : RandomSource::SeedFromClock()),
       handleRandom_(RandomSource::SeedFromClock() ^ 0x9E3779B97F4A7C15ULL) {
-  if (CurrentEngine()) throw std::logic_error("only one engine may run at a time");
-  CurrentEngine() = this;
+  RunningEngine::Start(services_);
+  services_.engine = this;
+  services_.random = &random_;
   resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
   storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
-  Storage::Install(storage_.get());
-  Random::Install(&random_);
+  services_.storage = storage_.get();
   Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
   Time::Reset();
   Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
   world_ = std::make_unique<World>();
+  services_.world = world_.get();
   auto factories = ModuleFactories();
   std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (auto& f : factories) modules_.push_back(f.factory(*this));
+  services_.ui = Module<UIModule>();
   backend_ = std::make_unique<HeadlessBackend>();
 }
 
 Engine::~Engine() {
   pendingScenes_.clear();
-  world_.reset();  // components get their last calls while modules still exist
+  // Components get their last calls while the modules and every service
+  // still exist; the world stays reachable while it tears down.
+  world_.reset();
+  services_.world = nullptr;
   modules_.clear();
+  services_.ui = nullptr;
+  services_.frame = nullptr;
   backend_.reset();
   ClassStates::ResetAll();
-  Random::Install(nullptr);
-  Storage::Install(nullptr);
   Settings::SetDevelopment(Settings::DevelopmentDefault());
   Clock::ClearFixed();
-  CurrentEngine() = nullptr;
+  RunningEngine::Stop(services_);
 }
 
-Engine* Engine::Current() { return CurrentEngine(); }
+Engine* Engine::Current() { return RunningEngine::Get("the engine").engine; }
 
 namespace {
 volatile std::sig_atomic_t quitSignalled = 0;

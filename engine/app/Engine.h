@@ -11,6 +11,7 @@
 #include "engine/assets/ResourceStore.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/RunningEngine.h"
 #include "engine/platform/Backend.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Storage.h"
@@ -37,6 +38,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The running engine; never nullptr: with no engine running it throws
+  // NoEngineError (RunningEngine).
   static Engine* Current();
 
   World& world() { return *world_; }
@@ -98,6 +101,7 @@ class Engine {
 
  private:
   EngineOptions options_;
+  RunningEngine::Services services_;  // what RunningEngine hands out while this engine runs
   std::unique_ptr<ResourceStore> resources_;
   std::unique_ptr<Storage> storage_;
   RandomSource random_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <fmt/core.h>
 
@@ -214,7 +215,8 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.assetRoot = assetRoot;
   options.seed = o.seed;
   options.dataDir = o.dataDir;
-  Engine engine(options);
+  auto engineOwner = std::make_unique<Engine>(options);
+  Engine& engine = *engineOwner;
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {
@@ -277,11 +279,26 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
 
   if (window) {
     std::string problem;
-    if (window->Open(engine, &problem)) {
+    if (window->Open(engine, WindowSettings{app.title, app.letterbox}, &problem)) {
       engine.SetBackend(std::move(window));
       if (!o.script.empty()) return finish(runScript(engine));
-      while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
+      Engine* running = &engine;
+      engine.backend().RunFrames([running] {
+        if (running->quitRequested() || running->backend().CloseRequested()) return false;
+        running->Step();
+        return true;
+      });
+      // A browser runs the frames after this returns: the engine lives as
+      // long as the page.
+      if (engine.backend().FramesOutliveCaller()) {
+        engineOwner.release();
+        return 0;
+      }
       return finish(0);
+    }
+    if (!window->HasTerminal()) {
+      std::fprintf(stderr, "%s: the game cannot be shown: %s\n", app.program.c_str(), problem.c_str());
+      return 1;
     }
     if (o.script.empty()) {
       std::fprintf(stderr, "No window could be opened (%s): playing in text mode.\n", problem.c_str());

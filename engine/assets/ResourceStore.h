@@ -75,7 +75,7 @@ class ResourceStore {
     return typed;
   }
 
-  // Other kinds of asset files ("audio" registers ".wav"). The loader gets
+  // Other kinds of asset files ("audio" registers ".ogg" and ".wav"). The loader gets
   // the store, the asset path and the file's path relative to the root.
   using Loader = std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& file, std::string* problem)>;
   static void RegisterLoader(std::string extension, Loader loader);

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteField.h"
+#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 

@@ -1,7 +1,13 @@
 #include "game/ui/ClientListUI.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/LaptopUIPanel.h"
+
+void ClientListUI::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("poolableObjectManager", poolableObjectManager);
+}
 
 void ClientListUI::OnCreate() { laptopUiPanel = GetComponentInParent<LaptopUIPanel>(); }
 

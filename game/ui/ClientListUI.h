@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
 #include "korvane/presentation/PoolableObjectManager.h"
@@ -21,10 +20,7 @@ class ClientListUI : public engine::Component {
   // The enclosing laptop, found at creation.
   engine::Ref<LaptopUIPanel> laptopUiPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("poolableObjectManager", poolableObjectManager);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
 
   // One "ClientItem" card per client, in list order.

@@ -2,10 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
+
+void EndGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("backToTitle", backToTitle);
+  v.Field("dayText", dayText);
+  v.Field("reputationText", reputationText);
+  v.Field("successfulMatchText", successfulMatchText);
+}
 
 void EndGameUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });

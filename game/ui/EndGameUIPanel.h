@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -23,13 +22,7 @@ class EndGameUIPanel : public Korvane::UIPanel {
   engine::Ref<StartGameUIPanel> startGameUIPanel;
   engine::Ref<OfficeUIPanel> officeUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("backToTitle", backToTitle);
-    v.Field("dayText", dayText);
-    v.Field("reputationText", reputationText);
-    v.Field("successfulMatchText", successfulMatchText);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -25,11 +24,7 @@ class PhoneContactPoolableObject : public Korvane::PoolableObject {
   std::optional<std::vector<engine::Ref<ClientUITag>>> clientUITags;
   engine::Ref<engine::Text> clientNameTMP;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::PoolableObject::DeclareFields(v);
-    v.Field("clientItemButton", clientItemButton);
-    v.Field("clientNameTMP", clientNameTMP);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void SetData(std::shared_ptr<IPoolableObjectData> data) override;
   void SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/RandomSource.h"
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIButtonExtension.h"

@@ -54,7 +54,11 @@ void PoolableObjectManager::DeclareFields(engine::FieldVisitor& v) {
 void PoolableObjectManager::OnCreate() { RegisterTemplateList(); }
 
 void PoolableObjectManager::RegisterTemplateList() {
-  for (const std::string& name : poolableObjectList) AddToDictionary(name);
+  // A list filled before the pool's creation was registered then by the
+  // lazy pass: creation registers only what that pass has not, so only a
+  // name listed twice is a duplicate.
+  for (; registeredFromList < poolableObjectList.size(); ++registeredFromList)
+    AddToDictionary(poolableObjectList[registeredFromList]);
 }
 
 void PoolableObjectManager::AddToDictionary(const std::string& templateName) {
