@@ -81,11 +81,16 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
   const std::string firstRect = "\"rect\": [";
   ASSERT_NE(atlas.find(firstRect), std::string::npos);
   std::string wideAtlas = atlas;
-  wideAtlas.replace(wideAtlas.find(firstRect), firstRect.size(), firstRect + "4000, ");
+  const size_t rect = wideAtlas.find(firstRect);
+  wideAtlas.replace(rect, wideAtlas.find(']', rect) + 1 - rect, firstRect + "4000, 0, 8, 8]");
   std::string sound;
   for (auto& entry : fs::directory_iterator(source / "audio"))
     if (entry.path().stem() == "sfx_success") sound = "audio/" + entry.path().filename().string();
   ASSERT_FALSE(sound.empty());
+  std::string tooShort = ReadAll(source / "scenes/Main.scene.json");
+  const std::string days = "\"endGameDay\": 30";
+  ASSERT_NE(tooShort.find(days), std::string::npos);
+  tooShort.replace(tooShort.find(days), days.size(), "\"endGameDay\": 0");
 
   struct Case {
     const char* what;
@@ -98,7 +103,7 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
   auto remove = [](const fs::path& f) { fs::remove(f); };
   const bool root = geteuid() == 0;
   std::vector<Case> cases = {
-      {"a text file as the font", "fonts/DejaVuSans.ttf", replaceWith("not a font\n"), 1,
+      {"a text file as the font", "fonts/DejaVuSans.ttf", replaceWith("This is a text file, not the font it should be.\n"), 1,
        {"fonts/DejaVuSans.ttf: not a TrueType font"}},
       {"the first 12 bytes of the font", "fonts/DejaVuSans.ttf", replaceWith(font.substr(0, 12)), 1,
        {"fonts/DejaVuSans.ttf: its table directory lists"}},
@@ -120,6 +125,8 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
       {"a sound cut short", sound, replaceWith(ReadAll(source / sound).substr(0, 100)), 1, {sound}},
       {"a name list missing", "Data/surnames.txt", remove, 1,
        {"NameLibrary: the name list 'Data/surnames' is missing"}},
+      {"a tuning value out of range", "scenes/Main.scene.json", replaceWith(tooShort), 1,
+       {"scenes/Main.scene.json: Game: DayManager.endGameDay: 0 is outside the range 1 to 365"}},
       {"the main scene missing", "scenes/Main.scene.json", remove, 1,
        {"the main scene 'Main' cannot be loaded", "scenes/Main.scene.json: no such file"}},
       {"a link loop beside the templates", "templates/Loop.template.json",
