@@ -63,8 +63,8 @@ class UIModule : public EngineModule {
   // Moves the selection (deselect, then select events).
   void SetSelected(SceneObject* object);
 
-  // The back key (Escape): clicks the topmost reachable button named for
-  // going back, else for closing. False when there is none.
+  // The back key (Escape): clicks the topmost reachable button whose role is
+  // Back, else the topmost whose role is Close. False when there is none.
   bool PressBackButton();
   // Runs when the back key found no such button: a screen with nothing to
   // go back to (the office of a running game) may still answer it.

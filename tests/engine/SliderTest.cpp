@@ -72,24 +72,29 @@ TEST_F(SliderTest, ValuesStayInRangeAndWholeAndOnlyChangesAreAnnounced) {
   EXPECT_EQ(slider->value(), 80.0f);
 }
 
-// The text mode lists a lower and a raise step for each visible slider,
-// after the buttons, and takes them by number or by label.
+// The text mode offers a lower and a raise step for each visible slider,
+// after the buttons.
 TEST_F(SliderTest, TheTextModeOffersStepsDownAndUp) {
   slider->SetValueWithoutNotify(80);
   engine().Step();
+  std::vector<engine::TextMode::Choice> choices = engine::TextMode::Choices();
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0].label, "Lower volume");
+  EXPECT_EQ(choices[1].label, "Raise volume");
   std::string screen = engine::TextMode::Describe();
-  EXPECT_NE(screen.find("[1] Lower volume (80)"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("[2] Raise volume (80)"), std::string::npos) << screen;
-  EXPECT_TRUE(engine::TextMode::ApplySliderStep(engine(), "1", 0));
+  EXPECT_NE(screen.find("[1] Lower volume"), std::string::npos) << screen;
+  engine::TextMode::Pages pages;
+  engine::TextMode::Choose(engine(), choices[0], pages);
   EXPECT_EQ(slider->value(), 70.0f);
-  EXPECT_TRUE(engine::TextMode::ApplySliderStep(engine(), "raise volume", 0));
-  EXPECT_TRUE(engine::TextMode::ApplySliderStep(engine(), "Raise volume (80)", 0));
-  EXPECT_TRUE(engine::TextMode::ApplySliderStep(engine(), "2", 0));
+  for (int i = 0; i < 4; ++i) engine::TextMode::Choose(engine(), choices[1], pages);
   EXPECT_EQ(slider->value(), 100.0f);
-  EXPECT_FALSE(engine::TextMode::ApplySliderStep(engine(), "3", 0));
   slider->step = 5;
-  EXPECT_TRUE(engine::TextMode::ApplySliderStep(engine(), "lower volume", 0));
+  engine::TextMode::Choose(engine(), choices[0], pages);
   EXPECT_EQ(slider->value(), 95.0f);
+  // Behind something in front, it is not offered.
+  uitest::MakeImage("cover", world().FindRoot("UIRoot"), {0, 0, 720, 1280});
+  engine().Step();
+  EXPECT_TRUE(engine::TextMode::SliderChoices().empty());
 }
 
 }  // namespace
