@@ -148,14 +148,27 @@ void OnStopSignal(int signal) {
 }
 
 // SIGTERM and SIGINT end the game the way its exit button does, from any
-// state. No SA_RESTART, so that a text-mode read returns at once.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-}
+// state, while the runner runs (the handlers before it come back after).
+// No SA_RESTART, so that a text-mode read returns at once.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &previousTerm_);
+    sigaction(SIGINT, &action, &previousInt_);
+  }
+  ~StopSignals() {
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    sigaction(SIGINT, &previousInt_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction previousTerm_ {}, previousInt_ {};
+};
 
 const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 }  // namespace
@@ -197,7 +210,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     }
   }
   stopSignal = 0;
-  CatchStopSignals();
+  StopSignals stopSignals;
   auto runScript = [&](Engine& engine) {
     std::string problem;
     bool ok = script.Run(

@@ -82,8 +82,7 @@ struct FieldCodec<UIEvent<Args...>> {
   static void Read(const engine::Json& j, UIEvent<Args...>& v, LoadContext& ctx) {
     PersistentCall::ReadList(j, v.persistentCalls, ctx);
   }
-  // auto: the JSON type is complete only where the codec is used.
-  static auto Write(const UIEvent<Args...>& v) { return PersistentCall::WriteList(v.persistentCalls); }
+  static void Write(const UIEvent<Args...>& v, engine::Json& out) { PersistentCall::WriteList(v.persistentCalls, out); }
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UIActions.h"
