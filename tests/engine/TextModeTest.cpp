@@ -43,6 +43,28 @@ class TextModeListTest : public testsupport::EngineTest {
     }
     engine().Step();
   }
+  // A second list, of plain texts: a 200 px viewport over rows of 100 px.
+  // Returns the last row.
+  SceneObject* AddNotes(int rows) {
+    SceneObject* view = uitest::MakeImage("Notes", root, {100, 700, 500, 200})->sceneObject();
+    auto* notes = view->AddComponent<ScrollRect>();
+    SceneObject* content = world().CreateObject("Content", view);
+    auto* crt = content->AddComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 0};
+    crt->pivot = {0.5f, 0};
+    content->AddComponent<VerticalLayoutGroup>();
+    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    notes->content = crt;
+    SceneObject* row = nullptr;
+    for (int i = 0; i < rows; ++i) {
+      row = uitest::MakeRect("Note" + std::to_string(i), content, {0, 0, 0, 100});
+      uitest::AddLabel(row, "note " + std::to_string(i));
+    }
+    uitest::AddLabel(uitest::MakeRect("Footer", root, {100, 1000, 500, 100}), "footer");
+    engine().Step();
+    return row;
+  }
   static std::vector<std::string> Labels(const TextMode::Pages& pages) {
     std::vector<std::string> out;
     for (auto& c : TextMode::Choices(pages)) out.push_back(c.label);
@@ -92,6 +114,18 @@ TEST_F(TextModeListTest, TextsBehindSomethingOpaqueAreNotPrinted) {
   EXPECT_NE(screen.find("in front"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("row 0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("[1] close"), std::string::npos) << screen;
+}
+
+TEST_F(TextModeListTest, TheTextsOfAListAreAllPrintedInTheirOrder) {
+  SceneObject* last = AddNotes(5);
+  ASSERT_TRUE(uitest::UI().VisibleRectOf(last).empty()) << "note 4 lies out of view";
+  std::string screen = TextMode::Describe();
+  size_t at = 0;
+  for (const char* line : {"note 0", "note 1", "note 2", "note 3", "note 4", "footer"}) {
+    size_t found = screen.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " missing or out of order:\n" << screen;
+    at = found;
+  }
 }
 
 }  // namespace
