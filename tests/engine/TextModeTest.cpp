@@ -27,27 +27,17 @@ class TextModeListTest : public testsupport::EngineTest {
     root = world().CreateObject("Canvas");
     uitest::MakeButton("Close", root, {100, 40, 200, 100}, "close");
     // A 400 px viewport over rows of 100 px.
-    SceneObject* view = uitest::MakeImage("View", root, {100, 200, 500, 400})->sceneObject();
-    scroll = view->AddComponent<ScrollRect>();
-    SceneObject* content = world().CreateObject("Content", view);
-    auto* crt = content->AddComponent<RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 0};
-    crt->pivot = {0.5f, 0};
-    content->AddComponent<VerticalLayoutGroup>();
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = crt;
+    SceneObject* content = MakeList("View", {100, 200, 500, 400}, &scroll);
     for (int i = 0; i < kRows; ++i) {
       Button* row = uitest::MakeButton("Row" + std::to_string(i), content, {0, 0, 0, 100}, "row " + std::to_string(i));
       row->onClick.AddListener([this, i] { clicked = i; });
     }
     engine().Step();
   }
-  // A second list, of plain texts: a 200 px viewport over rows of 100 px.
-  // Returns the last row.
-  SceneObject* AddNotes(int rows) {
-    SceneObject* view = uitest::MakeImage("Notes", root, {100, 700, 500, 200})->sceneObject();
-    auto* notes = view->AddComponent<ScrollRect>();
+  // A vertical scrolling list over that rectangle; its content, to add rows to.
+  SceneObject* MakeList(const std::string& name, Rect viewport, ScrollRect** list) {
+    SceneObject* view = uitest::MakeImage(name, root, viewport)->sceneObject();
+    *list = view->AddComponent<ScrollRect>();
     SceneObject* content = world().CreateObject("Content", view);
     auto* crt = content->AddComponent<RectTransform>();
     crt->anchorMin = {0, 0};
@@ -55,7 +45,14 @@ class TextModeListTest : public testsupport::EngineTest {
     crt->pivot = {0.5f, 0};
     content->AddComponent<VerticalLayoutGroup>();
     content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    notes->content = crt;
+    (*list)->content = crt;
+    return content;
+  }
+  // A second list, of plain texts: a 200 px viewport over rows of 100 px,
+  // and a text below it. Returns the last row.
+  SceneObject* AddNotes(int rows) {
+    ScrollRect* notes = nullptr;
+    SceneObject* content = MakeList("Notes", {100, 700, 500, 200}, &notes);
     SceneObject* row = nullptr;
     for (int i = 0; i < rows; ++i) {
       row = uitest::MakeRect("Note" + std::to_string(i), content, {0, 0, 0, 100});
