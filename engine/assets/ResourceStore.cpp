@@ -236,13 +236,11 @@ std::vector<std::string> ResourceStore::ListFiles(std::string_view suffix) const
   std::error_code ec;
   if (!root_.empty() && fs::is_directory(root_, ec)) {
     const fs::path root(root_);
-    // Never throws: an entry that cannot be examined (a link loop, no
-    // permission) is listed when its name fits, so its read names the fault.
+    // Never throws. Whatever carries a fitting name is listed, a file or not
+    // (a directory, a link loop), so that its read names the fault instead
+    // of the file seeming absent.
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      std::error_code entryError;
-      const bool regular = it->is_regular_file(entryError);
-      if (!regular && !entryError) continue;
       std::string rel = it->path().lexically_relative(root).generic_string();
       if (EndsWith(rel, suffix) && !memory_.count(rel)) out.push_back(rel);
     }

@@ -66,6 +66,11 @@ class FieldVisitor {
     }
   }
 
+  // A whole number an editor may set only within [lowest, highest]: one
+  // outside is a load error naming the field, so play never meets a count
+  // or a score it cannot handle (an overflow, an empty game).
+  void Field(std::string_view name, int& value, int lowest, int highest);
+
   // Reports every input key that no Field call took.
   void ReportUnknown();
 
