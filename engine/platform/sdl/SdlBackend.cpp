@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,8 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include <fmt/format.h>
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
