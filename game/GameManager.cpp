@@ -69,6 +69,7 @@ void GameManager::InitializeGame() {
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
+  onGameStarted();
 }
 
 void GameManager::UpdateClients() {
@@ -85,6 +86,7 @@ bool GameManager::RefuseAfterEnd(const char* action) const {
 
 void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   if (RefuseAfterEnd("Interview")) return;
+  onClientInterviewed(*clientInfo);
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
   // is left.
@@ -128,6 +130,7 @@ void GameManager::SearchNewClients() {
   clientManager->ReduceAllClientSatisfaction({});
   const int found = engine::Random::Range(0, 3);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
+  onClientsFound(found);
   dayManager->AdvanceDay();
   if (endGame) return;
   officeUIPanel->ShowPanel();
@@ -142,6 +145,7 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
   engine::Log::Info(fmt::format("Match: {0}", score));
 
   const bool success = score >= matchmakePointReq;
+  onMatchMade(score, success);
   int change = 0;
   if (!success) {
     clientManager->BadMatch({client1->clientId, client2->clientId});
@@ -168,7 +172,10 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
 }
 
 void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
-  if (!clientNames.empty()) reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  if (!clientNames.empty()) {
+    onClientsLeft(int(clientNames.size()));
+    reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
+  }
   // Handed on also when empty, so the card never shows an earlier day's leavers.
   popupUIPanel->QueueLeavingClients(std::move(clientNames));
 }
@@ -178,6 +185,7 @@ void GameManager::EndGame() {
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   const int reputation = reputationManager->reputation();
+  onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }

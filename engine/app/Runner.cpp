@@ -16,6 +16,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -224,12 +225,25 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     return 1;
   };
 
+  // The engine refuses to start on a type name given to two classes.
+  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+    for (auto& clash : clashes) std::fprintf(stderr, "%s: %s\n", app.program.c_str(), clash.c_str());
+    return 1;
+  }
   EngineOptions options;
   options.assetRoot = assetRoot;
   options.seed = o.seed;
   options.dataDir = o.dataDir;
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
+  // Whichever way the run ends below, the game hears of it before the
+  // engine is torn down; a browser's page runs on instead.
+  struct QuitNotice {
+    Engine* engine;
+    ~QuitNotice() {
+      if (engine) engine->NotifyQuit();
+    }
+  } quitNotice{&engine};
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {
@@ -304,6 +318,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       // A browser runs the frames after this returns: the engine lives as
       // long as the page.
       if (engine.backend().FramesOutliveCaller()) {
+        quitNotice.engine = nullptr;
         engineOwner.release();
         return 0;
       }

@@ -16,6 +16,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
@@ -268,7 +269,7 @@ const ObjectFile* ResourceStore::ParseObjectFile(const std::string& file, std::s
       return nullptr;
     }
   }
-  auto parsed = std::make_unique<ObjectFile>(ObjectFile{file, std::move(data)});
+  auto parsed = std::make_unique<ObjectFile>(ObjectFile{file, std::make_shared<const engine::Json>(std::move(data))});
   const ObjectFile* raw = parsed.get();
   objectFiles_[file] = std::move(parsed);
   return raw;
@@ -307,7 +308,7 @@ const ObjectFile* ResourceStore::FindScene(std::string_view name, std::string* p
 std::unique_ptr<Asset> ResourceStore::LoadDataAsset(const std::string& file, std::string* problem) {
   const ObjectFile* parsed = ParseObjectFile(file, problem);
   if (!parsed) return nullptr;
-  const auto& j = parsed->data;
+  const auto& j = *parsed->data;
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
     *problem = file + ": a data asset needs \"type\" and \"fields\"";
     return nullptr;

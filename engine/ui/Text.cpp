@@ -35,6 +35,7 @@ void Text::DeclareFields(FieldVisitor& v) {
   v.Field("wrap", wrap);
   v.Field("lineSpacing", lineSpacing);
   v.Field("tabWidth", tabWidth);
+  v.Field("readingLabel", readingLabel);
   if (v.reading() && v.context() && !(fontSize > 0)) v.context()->Error("fontSize must be above 0");
 }
 

@@ -25,6 +25,9 @@ class Text : public Graphic {
   bool wrap = true;
   float lineSpacing = 1.25f;
   float tabWidth = 0;
+  // Said before the text where it is read out (the text mode): "Reputation"
+  // makes a bare "50" read "Reputation 50".
+  std::string readingLabel;
 
   void DeclareFields(FieldVisitor& v) override;
 

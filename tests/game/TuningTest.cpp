@@ -19,7 +19,7 @@
 #include "game/DayManager.h"
 #include "game/GameManager.h"
 #include "game/ReputationManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace {
 
@@ -38,19 +38,18 @@ bool OrientationsFit(const ClientInfo& a, const ClientInfo& b) {
   return (int(a.orientation) & int(b.identity)) && (int(b.orientation) & int(a.identity));
 }
 
-class TuningTest : public testsupport::EngineTest {
+class TuningTest : public testsupport::ShippedGameTest {
  protected:
   static constexpr int kGames = 20;
 
   engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
+    engine::EngineOptions o = ShippedGameTest::Options();
     o.development = false;
     return o;
   }
   void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(engine().LoadScene("Main"));
+    ShippedGameTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     engine().Step();
     game = GameManager::instance().get();
     clients = game->clientManager.get();

@@ -17,7 +17,7 @@
 #include "engine/render/FrameOutput.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "tests/golden/GoldenImage.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -41,11 +41,10 @@ bool Refreshing() {
   return v && *v && std::string(v) != "0";
 }
 
-class GoldenScreens : public testsupport::EngineTest, public ::testing::WithParamInterface<const char*> {
+class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::WithParamInterface<const char*> {
  protected:
   engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
+    engine::EngineOptions o = ShippedGameTest::Options();
     o.seed = kGoldenSeed;
     return o;
   }
@@ -56,12 +55,7 @@ class GoldenScreens : public testsupport::EngineTest, public ::testing::WithPara
     std::string problem;
     const std::string scriptPath = GoldenDir() + "/scripts/" + screen + ".script";
     ASSERT_TRUE(script.Load(scriptPath, &problem)) << problem;
-    std::vector<std::string> errors;
-    if (!engine().LoadScene("Main", &errors)) {
-      std::string all;
-      for (auto& e : errors) all += "\n  " + e;
-      FAIL() << "the main scene does not load:" << all;
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     ASSERT_TRUE(script.Run(engine(), [](std::string_view) {}, &problem)) << problem;
     const engine::DrawList* frame = engine::FrameOutput::Latest();
     ASSERT_NE(frame, nullptr) << screen << ": nothing was drawn";
@@ -119,9 +113,10 @@ TEST_P(GoldenScreens, MatchesItsReference) {
 
 // title: the first screen; office: after the welcome card is closed; laptop:
 // the client list; profile: a client's card opened from it; result: the
-// card after a successful match; end: the game over screen.
+// card after a successful match; end: the game over screen; records: the
+// Records panel of a fresh player.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("title", "office", "laptop", "profile", "result", "end"),
+                         ::testing::Values("title", "office", "laptop", "profile", "result", "end", "records"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include <fmt/format.h>
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
