@@ -69,16 +69,7 @@ class FieldVisitor {
   // A whole number an editor may set only within [lowest, highest]: one
   // outside is a load error naming the field, so play never meets a count
   // or a score it cannot handle (an overflow, an empty game).
-  void Field(std::string_view name, int& value, int lowest, int highest) {
-    const size_t before = context_ ? context_->ErrorCount() : 0;
-    Field(name, value);
-    if (!in_ || !in_->is_object() || !in_->contains(std::string(name)) || context_->ErrorCount() != before) return;
-    if (value >= lowest && value <= highest) return;
-    context_->PushField(name);
-    context_->Error(std::to_string(value) + " is outside the range " + std::to_string(lowest) + " to " +
-                    std::to_string(highest));
-    context_->PopField();
-  }
+  void Field(std::string_view name, int& value, int lowest, int highest);
 
   // Reports every input key that no Field call took.
   void ReportUnknown();
