@@ -21,7 +21,7 @@ engine::Json& FieldVisitor::Slot(std::string_view name) { return (*out_)[std::st
 void FieldVisitor::Field(std::string_view name, int& value, int lowest, int highest) {
   const size_t before = context_ ? context_->ErrorCount() : 0;
   Field(name, value);
-  if (!in_ || !in_->is_object() || !in_->contains(std::string(name)) || context_->ErrorCount() != before) return;
+  if (!in_ || !seen_.count(std::string(name)) || context_->ErrorCount() != before) return;
   if (value >= lowest && value <= highest) return;
   context_->PushField(name);
   context_->Error(std::to_string(value) + " is outside the range " + std::to_string(lowest) + " to " +
