@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "game/GameManager.h"
+#include "game/MatchInsight.h"
 #include "game/NameLibrary.h"
 #include "game/PerkLibrary.h"
 #include "korvane/core/CollectionRandomExtension.h"
@@ -198,7 +199,7 @@ void ClientManager::DrawAppearance(ClientInfo& client) const {
 std::vector<std::shared_ptr<ClientInfo>> ClientManager::GetAllClientsForUI() const { return clientList; }
 
 bool ClientManager::OrientationCheck(const ClientInfo& client1, const ClientInfo& client2) const {
-  return Any(client1.orientation & client2.identity) && Any(client2.orientation & client1.identity);
+  return MatchInsight::OrientationsFit(client1, client2);
 }
 
 int ClientManager::MatchClient(const ClientInfo& client1, const ClientInfo& client2) const {

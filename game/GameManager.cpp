@@ -7,6 +7,7 @@
 #include "engine/core/RandomSource.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
+#include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
 #include "game/ui/EndGameUIPanel.h"
 #include "game/ui/InGameUIPanel.h"
@@ -23,9 +24,6 @@ namespace {
 struct GameManagerState {
   engine::Ref<GameManager> instance;
 };
-
-// What a leaving client costs the agency.
-constexpr int kLeavingReputationCost = 5;
 
 }  // namespace
 
@@ -54,10 +52,13 @@ void GameManager::OnStart() {
 void GameManager::InitializeGame() {
   endGame = false;
   successfulMatches = 0;
+  lastActionResult.clear();
   inGameUIPanel->ShowPanel();
   dayManager->InitializeGame();
   reputationManager->ResetReputation();
   clientManager->InitializeGame();
+  // A new game starts in the office, whatever device the last one ended on.
+  laptopUIPanel->HidePanel();
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
@@ -80,6 +81,7 @@ void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
   // is left.
+  lastActionResult = fmt::format("you interviewed {0}.", clientInfo->clientName);
   const float reputation = float(reputationManager->reputation());
   if (engine::Random::Value() >= reputation || (clientInfo->showedAllPerks(0) && clientInfo->showedAllPerks(1))) {
     popupUIPanel->ShowInterviewFail(*clientInfo);
@@ -117,9 +119,12 @@ bool GameManager::InterviewPerkAffinity(const std::shared_ptr<ClientInfo>& clien
 void GameManager::SearchNewClients() {
   if (RefuseAfterEnd("SearchNewClients")) return;
   // A search spends the day on nobody in particular: everyone waits.
+  lastActionResult.clear();
   clientManager->ReduceAllClientSatisfaction({});
   const int found = engine::Random::Range(0, 3);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
+  // Those who walked out while the agency searched come after the finds.
+  lastActionResult = fmt::format("your search found {0} client{1}.", found, found == 1 ? "" : "s") + lastActionResult;
   dayManager->AdvanceDay();
   if (endGame) return;
   officeUIPanel->ShowPanel();
@@ -134,6 +139,12 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
   engine::Log::Info(fmt::format("Match: {0}", score));
 
   const bool success = score >= matchmakePointReq;
+  lastActionResult =
+      success ? fmt::format("{0} and {1} made a match (+{2} reputation).", client1->clientName, client2->clientName,
+                            successRep)
+              : fmt::format("{0} and {1} did not hit it off (-{2} reputation). {3}", client1->clientName,
+                            client2->clientName, failRep,
+                            MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
   int change = 0;
   if (!success) {
     clientManager->BadMatch({client1->clientId, client2->clientId});
@@ -154,12 +165,18 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
   clientManager->ReduceAllClientSatisfaction({client1->clientId, client2->clientId});
   if (endGame) return;
   popupUIPanel->ShowMatchResult(*client1, *client2, success, change);
+  if (!success) popupUIPanel->ShowMatchReason(MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
   popupUIPanel->UpdateDay(dayManager->currentDay());
   laptopUIPanel->ShowPanel();
   UpdateClients();
 }
 
 void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
+  if (!clientNames.empty()) {
+    std::string names;
+    for (size_t i = 0; i < clientNames.size(); ++i) names += (i ? ", " : "") + clientNames[i];
+    lastActionResult += fmt::format(" {0} walked out (-{1} reputation each).", names, kLeavingReputationCost);
+  }
   if (!clientNames.empty()) reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
   // Handed on also when empty, so the card never shows an earlier day's leavers.
   popupUIPanel->QueueLeavingClients(std::move(clientNames));
@@ -171,5 +188,6 @@ void GameManager::EndGame() {
   inGameUIPanel->HidePanel();
   const int reputation = reputationManager->reputation();
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
+  endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }

@@ -59,8 +59,14 @@ class GameManager : public engine::Component {
   int successRep = 0;
   int failRep = 0;
 
+  // What a client who walks out costs the agency.
+  static constexpr int kLeavingReputationCost = 5;
+
   bool endGame = false;
   int successfulMatches = 0;
+  // What the day's action came to, in one line for the end screen, whose
+  // arrival closes that action's card.
+  std::string lastActionResult;
 
   void DeclareFields(engine::FieldVisitor& v) override {
     engine::Component::DeclareFields(v);

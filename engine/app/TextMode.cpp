@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -56,6 +57,14 @@ std::string TextMode::LabelOf(Button* button) {
     }
   }
   return button->sceneObject()->name();
+}
+
+std::string TextMode::AltTextsOf(Button* button) {
+  std::string out;
+  for (UIImage* image : button->sceneObject()->GetComponentsInChildren<UIImage>())
+    if (image->enabled() && image->sceneObject()->activeInHierarchy() && !image->altText.empty())
+      out += " (" + image->altText + ")";
+  return out;
 }
 
 std::vector<Button*> TextMode::PressableButtons() {
@@ -113,7 +122,7 @@ std::string TextMode::Describe() {
   if (buttons.empty()) {
     out += "(nothing to press)\n";
   } else {
-    for (size_t i = 0; i < buttons.size(); ++i) out += "  [" + std::to_string(i + 1) + "] " + LabelOf(buttons[i]) + "\n";
+    for (size_t i = 0; i < buttons.size(); ++i) out += "  [" + std::to_string(i + 1) + "] " + LabelOf(buttons[i]) + AltTextsOf(buttons[i]) + "\n";
   }
   return out;
 }

@@ -14,7 +14,12 @@ void ClientListUI::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>&
         ClientPoolableObjectData::ClientItemKey, clientInfo,
         [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
   }
+  if (emptyNote) emptyNote->SetActive(records.empty());
   poolableObjectManager->SetData(records);
+}
+
+void ClientListUI::ScrollToTop() {
+  if (scrollRect) scrollRect->SetScrollPosition({0, 0});
 }
 
 void ClientListUI::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/ClientInfo.h"
 #include "korvane/presentation/PoolableObjectManager.h"
 
@@ -18,16 +19,23 @@ class ClientListUI : public engine::Component {
  public:
   // Editor-set: the pool of client cards.
   engine::Ref<Korvane::PoolableObjectManager> poolableObjectManager;
+  // Optional, editor-set: the scroll view of the cards, and what the list
+  // says while there is no client.
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::SceneObject> emptyNote;
   // The enclosing laptop, found at creation.
   engine::Ref<LaptopUIPanel> laptopUiPanel;
 
   void DeclareFields(engine::FieldVisitor& v) override {
     engine::Component::DeclareFields(v);
     v.Field("poolableObjectManager", poolableObjectManager);
+    v.Field("scrollRect", scrollRect);
+    v.Field("emptyNote", emptyNote);
   }
   void OnCreate() override;
 
   // One "ClientItem" card per client, in list order.
   void UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos);
   void OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo);
+  void ScrollToTop();
 };

@@ -16,4 +16,6 @@ void PhoneContactPoolableObject::SetInfo(const ClientInfo& clientInfo) {
   if (!clientUITags) clientUITags = ClientUITag::CollectTags(*sceneObject());
   ClientUITag::ShowAppearance(*clientUITags, clientInfo);
   clientNameTMP->SetText(clientInfo.clientName);
+  if (patienceMeter) patienceMeter->Show(clientInfo);
+  if (everythingKnown) everythingKnown->SetActive(clientInfo.showedAllPerks(0) && clientInfo.showedAllPerks(1));
 }

@@ -19,7 +19,12 @@ void PhoneInterview::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>
         ClientPoolableObjectData::PhoneContactItemKey, clientInfo,
         [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
   }
+  if (emptyNote) emptyNote->SetActive(records.empty());
   poolableObjectManager->SetData(records);
+}
+
+void PhoneInterview::ScrollToTop() {
+  if (scrollRect) scrollRect->SetScrollPosition({0, 0});
 }
 
 void PhoneInterview::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {

@@ -7,6 +7,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/ClientInfo.h"
 #include "korvane/presentation/PoolableObjectManager.h"
 
@@ -21,6 +22,10 @@ class PhoneInterview : public engine::Component {
   // Editor-set.
   engine::Ref<engine::Button> backButton;
   engine::Ref<Korvane::PoolableObjectManager> poolableObjectManager;  // the contact rows
+  // Optional, editor-set: the scroll view of the rows, and what the list
+  // says while there is no client.
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::SceneObject> emptyNote;
   // The enclosing phone, found at creation.
   engine::Ref<PhoneUIPanel> phoneUIPanel;
 
@@ -28,6 +33,8 @@ class PhoneInterview : public engine::Component {
     engine::Component::DeclareFields(v);
     v.Field("backButton", backButton);
     v.Field("poolableObjectManager", poolableObjectManager);
+    v.Field("scrollRect", scrollRect);
+    v.Field("emptyNote", emptyNote);
   }
   void OnCreate() override;
 
@@ -35,4 +42,5 @@ class PhoneInterview : public engine::Component {
   void UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos);
   void OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo);
   void OnClickBackButton();
+  void ScrollToTop();
 };

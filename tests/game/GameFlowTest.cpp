@@ -26,8 +26,8 @@ using ClientPtr = std::shared_ptr<ClientInfo>;
 class GameFlowTest : public playtest::PlayTest {
  protected:
   static constexpr const char* kHudReputation = "UIRoot/InGameUIPanel/bar/reputationText";
-  static constexpr const char* kPopupAction = "UIRoot/PopupUIPanel/card/surface/content/actionText";
-  static constexpr const char* kPopupResult = "UIRoot/PopupUIPanel/card/surface/content/resultText";
+  static constexpr const char* kPopupAction = "UIRoot/PopupUIPanel/card/surface/body/content/actionText";
+  static constexpr const char* kPopupResult = "UIRoot/PopupUIPanel/card/surface/body/content/resultText";
 
   void SetUp() override {
     PlayTest::SetUp();
@@ -244,6 +244,7 @@ TEST_F(GameFlowTest, AMatchEndedByItsDailyStepShowsNoResult) {
   Click(roster[0]->clientName);
   Click("Arrange match");
   Click(roster[1]->clientName);
+  Click("confirmMatchButton");
 
   EXPECT_TRUE(game->endGame);
   EXPECT_TRUE(Shows("Reputation: -5"));
