@@ -29,7 +29,7 @@ function(mm_test_suite name)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE mm_test_support ${T_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE mm_test_support mm_test_guard ${T_DEPS} GTest::gtest GTest::gmock)
   add_dependencies(${name} stage_assets)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -10,6 +10,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/MatchInsight.h"
 #include "game/NameLibrary.h"
@@ -17,6 +18,17 @@
 #include "korvane/core/CollectionRandomExtension.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasManager.h"
+
+void ClientManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("startingClientCount", startingClientCount);
+  v.Field("startingSatisfactionPoint", startingSatisfactionPoint);
+  v.Field("idealHatePoint", idealHatePoint);
+  v.Field("likeDislikePoint", likeDislikePoint);
+  v.Field("matchingAffinityLevel1", matchingAffinityLevel1);
+  v.Field("matchingAffinityLevel2", matchingAffinityLevel2);
+  v.Field("incrementalMatchingPerks", incrementalMatchingPerks);
+}
 
 using Korvane::RandomHelper::CollectionRandomExtension;
 using Identity = ClientInfo::ClientIdentity;

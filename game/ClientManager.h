@@ -7,7 +7,6 @@
 
 #include "engine/core/OrderedMap.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "game/Affinity.h"
 #include "game/ClientInfo.h"
@@ -49,16 +48,7 @@ class ClientManager : public engine::Component {
   const std::array<ClientInfo::SkinTone, 3> skinTones{ClientInfo::SkinTone::black, ClientInfo::SkinTone::brown,
                                                       ClientInfo::SkinTone::white};
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("startingClientCount", startingClientCount);
-    v.Field("startingSatisfactionPoint", startingSatisfactionPoint);
-    v.Field("idealHatePoint", idealHatePoint);
-    v.Field("likeDislikePoint", likeDislikePoint);
-    v.Field("matchingAffinityLevel1", matchingAffinityLevel1);
-    v.Field("matchingAffinityLevel2", matchingAffinityLevel2);
-    v.Field("incrementalMatchingPerks", incrementalMatchingPerks);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnCreate() override;
   void OnStart() override;

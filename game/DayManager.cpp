@@ -1,9 +1,15 @@
 #include "game/DayManager.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/ui/InGameUIPanel.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/UIManager.h"
+
+void DayManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("endGameDay", endGameDay);
+}
 
 void DayManager::OnStart() {
   inGameUIPanel = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<InGameUIPanel>();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 
 class InGameUIPanel;
@@ -16,10 +15,7 @@ class DayManager : public engine::Component {
   // The heads-up display, looked up before the first frame.
   engine::Ref<InGameUIPanel> inGameUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("endGameDay", endGameDay);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnStart() override;
 
   int currentDay() const { return currentDay_; }

@@ -5,6 +5,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/MatchInsight.h"
@@ -18,6 +19,13 @@
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIManager.h"
+
+void GameManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("matchmakePointReq", matchmakePointReq);
+  v.Field("successRep", successRep);
+  v.Field("failRep", failRep);
+}
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
 
@@ -68,12 +67,7 @@ class GameManager : public engine::Component {
   // arrival closes that action's card.
   std::string lastActionResult;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("matchmakePointReq", matchmakePointReq);
-    v.Field("successRep", successRep);
-    v.Field("failRep", failRep);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnCreate() override;
   void OnStart() override;

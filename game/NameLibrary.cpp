@@ -1,6 +1,8 @@
 #include "game/NameLibrary.h"
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/RandomSource.h"
 #include "korvane/core/TextAssetTool.h"
 
@@ -23,10 +25,15 @@ void NameLibrary::OnCreate() {
 }
 
 std::vector<std::string> NameLibrary::LoadNames(std::string_view resource) {
-  auto lines = Korvane::TextAssetTool::ReadTextAssetData(resource);
+  std::string problem;
+  auto lines = Korvane::TextAssetTool::ReadTextAssetData(resource, &problem);
   if (!lines) {
-    engine::Log::Error("NameLibrary: the name list '" + std::string(resource) +
-                       "' is missing, so no name can be drawn from it");
+    // Clients without names cannot be played with.
+    const bool missing = problem.empty() || engine::EndsWith(problem, "no such file");
+    if (auto* engine = engine::Engine::Current())
+      engine->ReportUnplayable("NameLibrary: the name list '" + std::string(resource) + "' " +
+                               (missing ? "is missing" : "cannot be used (" + problem + ")") +
+                               ", so no name can be drawn from it");
     return {};
   }
   // Lists written with CRLF line ends carry a carriage return on every

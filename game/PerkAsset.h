@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/PerkData.h"
 
@@ -13,8 +12,5 @@ class PerkAsset : public engine::DataAsset {
  public:
   PerkData perkData;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::DataAsset::DeclareFields(v);
-    v.Field("perkData", perkData);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/FieldCodecFwd.h"
 #include "game/Affinity.h"
 
 // A perk as authored in its PerkAsset. Its name is its identity: two
@@ -15,10 +15,5 @@ struct PerkData {
   // The roles the catalogue may use the perk in; every role unless authored.
   Affinity perkType = Affinity::Default;
 
-  void DeclareFields(engine::FieldVisitor& v) {
-    v.Field("perkName", perkName);
-    v.Field("perkCategory", perkCategory);
-    v.Field("perkDescription", perkDescription);
-    v.Field("perkType", perkType);
-  }
+  void DeclareFields(engine::FieldVisitor& v);
 };

@@ -7,6 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/Text.h"
+#include "engine/scene/FieldVisitor.h"
+
+void PerkLibrary::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("perkList", perkList);
+}
 
 void PerkLibrary::OnCreate() { BuildIndex(); }
 

@@ -6,7 +6,6 @@
 
 #include "engine/core/OrderedMap.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "game/Affinity.h"
 #include "game/PerkAsset.h"
 #include "game/PerkData.h"
@@ -22,10 +21,7 @@ class PerkLibrary : public engine::Component {
   // Every category once, trimmed, in catalogue order.
   std::vector<std::string> perkCategories;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("perkList", perkList);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnCreate() override;
 

@@ -3,17 +3,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <filesystem>
 
 #include <fmt/core.h>
 
 #include "engine/app/Engine.h"
+#include "engine/assets/ResourceStore.h"
 #include "engine/core/Text.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
+
+namespace fs = std::filesystem;
 
 namespace engine {
 
@@ -71,6 +74,19 @@ std::string ButtonName(Button* button) {
 bool AutomationScript::Parse(std::string_view text, std::string fileName, std::string* error) {
   file_ = std::move(fileName);
   commands_.clear();
+  // Editors that save a byte-order mark or a binary file given by mistake
+  // would otherwise show up as an "unknown command" nobody can see.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (error) *error = file_ + ":1: the script starts with a UTF-8 byte-order mark (bytes EF BB BF); save it without one";
+    return false;
+  }
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const size_t lineStart = text.rfind('\n', nul);
+    const size_t line = size_t(std::count(text.begin(), text.begin() + long(nul), '\n')) + 1;
+    const size_t column = nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    if (error) *error = fmt::format("{}:{}: a NUL byte at column {}; a script is plain text", file_, line, column);
+    return false;
+  }
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -118,14 +134,16 @@ bool AutomationScript::Parse(std::string_view text, std::string fileName, std::s
 }
 
 bool AutomationScript::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read the script " + path;
+  // The asset store's reader tells a missing script from an unreadable one
+  // or a directory.
+  const fs::path file(path);
+  ResourceStore folder(file.parent_path().empty() ? "." : file.parent_path().string());
+  FileRead read = folder.Read(file.filename().string());
+  if (!read) {
+    if (error) *error = "cannot read the script " + path + ": " + read.problem.substr(read.problem.find(": ") + 2);
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return Parse(buffer.str(), path, error);
+  return Parse(read.bytes, path, error);
 }
 
 bool AutomationScript::Fail(const Command& c, const std::string& what, std::string* error) const {
@@ -134,15 +152,14 @@ bool AutomationScript::Fail(const Command& c, const std::string& what, std::stri
 }
 
 SceneObject* AutomationScript::FindPath(std::string_view path) {
-  Engine* engine = Engine::Current();
-  if (!engine || path.empty()) return nullptr;
+  if (path.empty()) return nullptr;
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash), name;
   int index = 0;
   if (!SplitIndex(first, &name, &index)) return nullptr;
   SceneObject* root = nullptr;
   int seen = 0;
-  for (SceneObject* r : engine->world().roots()) {
+  for (SceneObject* r : World::Current()->roots()) {
     if (r->IsDestroyed() || r->name() != name) continue;
     if (seen++ == index) {
       root = r;
@@ -190,8 +207,17 @@ bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_
                            std::string* error) const {
   // The first frame lays out and draws what the scene shows.
   engine.Step();
+  int lastRun = 0;
   for (const Command& c : commands_) {
-    if (engine.quitRequested()) return true;
+    if (engine.quitRequested()) {
+      // What the rest would have checked is not known: a script that
+      // expects something after the game ended has failed.
+      for (const Command& rest : commands_)
+        if (rest.line > lastRun && rest.verb == "expect")
+          return Fail(rest, fmt::format("the game quit (after line {}) before this could be checked", lastRun), error);
+      return true;
+    }
+    lastRun = c.line;
     UIModule* ui = UIModule::Current();
     if (c.verb == "click" || c.verb == "try-click") {
       Button* button = nullptr;

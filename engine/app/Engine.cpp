@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "engine/app/EngineModule.h"
@@ -11,15 +12,11 @@
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/scene/Instantiator.h"
+#include "engine/ui/UIModule.h"
 
 namespace engine {
 
 namespace {
-Engine*& CurrentEngine() {
-  static Engine* engine = nullptr;
-  return engine;
-}
-
 struct ModuleEntry {
   int order;
   EngineModule::Factory factory;
@@ -39,36 +36,47 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       random_(options_.seed ? *options_.seed : RandomSource::SeedFromClock()),
       handleRandom_(RandomSource::SeedFromClock() ^ 0x9E3779B97F4A7C15ULL) {
-  if (CurrentEngine()) throw std::logic_error("only one engine may run at a time");
-  CurrentEngine() = this;
+  RunningEngine::Start(services_);
+  services_.engine = this;
+  services_.random = &random_;
   resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
   storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
-  Storage::Install(storage_.get());
-  Random::Install(&random_);
+  services_.storage = storage_.get();
   Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
   Time::Reset();
   Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
   world_ = std::make_unique<World>();
+  services_.world = world_.get();
   auto factories = ModuleFactories();
   std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (auto& f : factories) modules_.push_back(f.factory(*this));
+  services_.ui = Module<UIModule>();
   backend_ = std::make_unique<HeadlessBackend>();
 }
 
 Engine::~Engine() {
   pendingScenes_.clear();
-  world_.reset();  // components get their last calls while modules still exist
+  // Components get their last calls while the modules and every service
+  // still exist; the world stays reachable while it tears down.
+  world_.reset();
+  services_.world = nullptr;
   modules_.clear();
+  services_.ui = nullptr;
+  services_.frame = nullptr;
   backend_.reset();
   ClassStates::ResetAll();
-  Random::Install(nullptr);
-  Storage::Install(nullptr);
   Settings::SetDevelopment(Settings::DevelopmentDefault());
   Clock::ClearFixed();
-  CurrentEngine() = nullptr;
+  RunningEngine::Stop(services_);
 }
 
-Engine* Engine::Current() { return CurrentEngine(); }
+Engine* Engine::Current() { return RunningEngine::Get("the engine").engine; }
+
+namespace {
+volatile std::sig_atomic_t quitSignalled = 0;
+}  // namespace
+
+void Engine::RequestQuitFromSignal() { quitSignalled = 1; }
 
 void Engine::SetBackend(std::unique_ptr<Backend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
@@ -108,14 +116,26 @@ bool Engine::LoadSceneAsync(std::string_view name) {
   return true;
 }
 
-SceneObject* Engine::Instantiate(std::string_view templateName, SceneObject* parent) {
-  std::vector<std::string> errors;
-  SceneObject* instance = Instantiator::Instantiate(*resources_, templateName, parent, &errors);
-  for (auto& e : errors) Log::Error(e);
+SceneObject* Engine::Instantiate(std::string_view templateName, SceneObject* parent,
+                                 std::vector<std::string>* errors) {
+  std::vector<std::string> local;
+  SceneObject* instance = Instantiator::Instantiate(*resources_, templateName, parent, errors ? errors : &local);
+  for (auto& e : local) Log::Error(e);
   return instance;
 }
 
+void Engine::ReportUnplayable(std::string problem) {
+  Log::Error(problem);
+  // The same fault met again (a panel asked for twice) is listed once.
+  if (std::find(unplayable_.begin(), unplayable_.end(), problem) == unplayable_.end())
+    unplayable_.push_back(std::move(problem));
+}
+
 void Engine::Step() {
+  if (quitSignalled) {
+    quitSignalled = 0;
+    RequestQuit();
+  }
   if (!pendingScenes_.empty()) {
     PendingScene next = std::move(pendingScenes_.front());
     pendingScenes_.pop_front();

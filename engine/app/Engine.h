@@ -11,6 +11,7 @@
 #include "engine/assets/ResourceStore.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/RunningEngine.h"
 #include "engine/platform/Backend.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Storage.h"
@@ -37,6 +38,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The running engine; never nullptr: with no engine running it throws
+  // NoEngineError (RunningEngine).
   static Engine* Current();
 
   World& world() { return *world_; }
@@ -56,8 +59,17 @@ class Engine {
   bool sceneLoadPending() const { return !pendingScenes_.empty(); }
   const std::string& activeSceneName() const { return activeScene_; }
 
-  // A template instance under parent; nullptr after logging its errors.
-  SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+  // A template instance under parent; nullptr after logging its errors
+  // (or handing them over in *errors, unlogged).
+  SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr,
+                           std::vector<std::string>* errors = nullptr);
+
+  // Something the game cannot be played without is missing or broken (a
+  // screen's template, the font): logged as an error and kept, so that the
+  // runner ends the start listing every one instead of running a game that
+  // cannot be played.
+  void ReportUnplayable(std::string problem);
+  const std::vector<std::string>& unplayableProblems() const { return unplayable_; }
 
   // One frame: pending scene load, starts, input, starts again, updates,
   // routines, layout, drawing, presenting, end-of-frame destruction, audio.
@@ -78,12 +90,18 @@ class Engine {
     return nullptr;
   }
 
-  // The title's exit button: the main loop ends after this frame.
+  // The title's exit button: the main loop ends after this frame. Every way
+  // of ending the game goes through here (a stop signal too), so what the
+  // game saves on quit is saved whichever way it ends.
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // Safe inside a signal handler: the running engine takes it as a quit
+  // request at the start of its next frame, or at once when asked.
+  static void RequestQuitFromSignal();
 
  private:
   EngineOptions options_;
+  RunningEngine::Services services_;  // what RunningEngine hands out while this engine runs
   std::unique_ptr<ResourceStore> resources_;
   std::unique_ptr<Storage> storage_;
   RandomSource random_;
@@ -98,6 +116,7 @@ class Engine {
   };
   std::deque<PendingScene> pendingScenes_;
   std::string activeScene_;
+  std::vector<std::string> unplayable_;
   bool quitRequested_ = false;
 };
 

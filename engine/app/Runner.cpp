@@ -1,9 +1,11 @@
 #include "engine/app/Runner.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <fmt/core.h>
 
@@ -15,6 +17,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/UIModule.h"
 
 namespace fs = std::filesystem;
 
@@ -68,6 +71,11 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppIn
       value = args[++i];
       return true;
     };
+    const bool flag = arg == "--help" || arg == "-h" || arg == "--headless" || arg == "--text";
+    if (flag && inlineValue) {
+      result.error = fmt::format("{}: {} takes no value (got '{}')", app.program, arg, args[i]);
+      return result;
+    }
     if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--headless") {
@@ -128,6 +136,29 @@ std::string DefaultAssetRoot(const char* argv0) {
   return (exe.parent_path().parent_path() / "assets").lexically_normal().string();
 }
 
+namespace {
+// The first signal's number; the main loops and scripts stop at their next
+// frame through the engine's quit request.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
+  Engine::RequestQuitFromSignal();
+}
+
+// SIGTERM and SIGINT end the game the way its exit button does, from any
+// state. No SA_RESTART, so that a text-mode read returns at once.
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
+}  // namespace
+
 int RunApp(int argc, char** argv, const AppInfo& app) {
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseRunnerOptions(args, app);
@@ -140,8 +171,17 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     std::fputs(RunnerHelp(app).c_str(), stdout);
     return 0;
   }
-  std::string assetRoot = o.assetRoot.empty() ? DefaultAssetRoot(argc > 0 ? argv[0] : nullptr) : o.assetRoot;
   std::error_code ec;
+  if (!o.dataDir.empty() && fs::exists(o.dataDir, ec) && !fs::is_directory(o.dataDir, ec)) {
+    std::fprintf(stderr, "%s: --data-dir %s is not a directory\n", app.program.c_str(), o.dataDir.c_str());
+    return 2;
+  }
+  if (o.dataDir.empty() && Storage::DefaultDataDir().empty()) {
+    std::fprintf(stderr, "%s: there is no home folder for the player's files (HOME is not set); use --data-dir DIR\n",
+                 app.program.c_str());
+    return 2;
+  }
+  std::string assetRoot = o.assetRoot.empty() ? DefaultAssetRoot(argc > 0 ? argv[0] : nullptr) : o.assetRoot;
   if (!fs::is_directory(assetRoot, ec)) {
     std::fprintf(stderr, "%s: no asset folder at %s\n", app.program.c_str(), assetRoot.c_str());
     return 1;
@@ -155,6 +195,8 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       return 1;
     }
   }
+  stopSignal = 0;
+  CatchStopSignals();
   auto runScript = [&](Engine& engine) {
     std::string problem;
     bool ok = script.Run(
@@ -173,7 +215,8 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.assetRoot = assetRoot;
   options.seed = o.seed;
   options.dataDir = o.dataDir;
-  Engine engine(options);
+  auto engineOwner = std::make_unique<Engine>(options);
+  Engine& engine = *engineOwner;
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {
@@ -190,11 +233,22 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     }
     return 0;
   };
+  // A signal ends a game cleanly (status 0), but a script it cut short did
+  // not do what it was run for.
   auto finish = [&](int status) {
+    if (stopSignal != 0) {
+      Log::Info(fmt::format("stopped by {}", SignalName(stopSignal)));
+      if (!o.script.empty() && status == 0) {
+        std::fprintf(stderr, "%s: %s: stopped by %s before the script ended\n", app.program.c_str(),
+                     o.script.c_str(), SignalName(stopSignal));
+        return 1;
+      }
+      return status;
+    }
     if (status == 0 && !o.screenshot.empty()) return writeScreenshot();
     return status;
   };
-  auto playInText = [&]() { return TextMode::Run(engine, std::cin, std::cout); };
+  auto playInText = [&]() { return finish(TextMode::Run(engine, std::cin, std::cout)); };
 
   std::unique_ptr<Backend> window;
   bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
@@ -203,22 +257,48 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     if (!window) Log::Info("this build has no window; running headless");
   }
 
+  // A game that cannot be played stops here with every reason, on standard
+  // error and, for a player who started it from a desktop menu (or a
+  // browser), where they can see it.
+  auto cannotStart = [&](const std::string& heading, const std::vector<std::string>& errors) {
+    std::fprintf(stderr, "%s: %s\n", app.program.c_str(), heading.c_str());
+    for (auto& e : errors) std::fprintf(stderr, "  %s\n", e.c_str());
+    if (window && o.script.empty()) window->ShowStartErrors(app.title, heading, errors);
+    return 1;
+  };
+
   Log::Info(fmt::format("{}: assets {}, player data {}", app.title, assetRoot, engine.storage().dataDir()));
   std::vector<std::string> errors;
-  if (!engine.LoadScene(app.mainScene, &errors)) {
-    std::fprintf(stderr, "%s: the main scene '%s' cannot be loaded:\n", app.program.c_str(), app.mainScene.c_str());
-    for (auto& e : errors) std::fprintf(stderr, "  %s\n", e.c_str());
-    return 1;
-  }
+  if (!engine.LoadScene(app.mainScene, &errors))
+    return cannotStart(fmt::format("the main scene '{}' cannot be loaded:", app.mainScene), errors);
+  if (auto* ui = engine.Module<UIModule>()) ui->fonts();  // the font is needed from the first frame
+  if (!engine.unplayableProblems().empty())
+    return cannotStart("the game cannot start, because what it needs is missing or broken:",
+                       engine.unplayableProblems());
   Log::Info(fmt::format("scene {} loaded", app.mainScene));
 
   if (window) {
     std::string problem;
-    if (window->Open(engine, &problem)) {
+    if (window->Open(engine, WindowSettings{app.title, app.letterbox}, &problem)) {
       engine.SetBackend(std::move(window));
-      if (!o.script.empty()) return runScript(engine);
-      while (!engine.quitRequested() && !engine.backend().CloseRequested()) engine.Step();
-      return 0;
+      if (!o.script.empty()) return finish(runScript(engine));
+      Engine* running = &engine;
+      engine.backend().RunFrames([running] {
+        if (running->quitRequested() || running->backend().CloseRequested()) return false;
+        running->Step();
+        return true;
+      });
+      // A browser runs the frames after this returns: the engine lives as
+      // long as the page.
+      if (engine.backend().FramesOutliveCaller()) {
+        engineOwner.release();
+        return 0;
+      }
+      return finish(0);
+    }
+    if (!window->HasTerminal()) {
+      std::fprintf(stderr, "%s: the game cannot be shown: %s\n", app.program.c_str(), problem.c_str());
+      return 1;
     }
     if (o.script.empty()) {
       std::fprintf(stderr, "No window could be opened (%s): playing in text mode.\n", problem.c_str());

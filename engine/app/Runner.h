@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
+
 namespace engine {
 
 struct AppInfo {
   std::string program = "matchmaker";  // for messages and --help
   std::string title = "Matchmaker";    // the window's title
+  Color letterbox = Color::Black();    // the bars around the reference area
   std::string mainScene = "Main";      // assets/scenes/<mainScene>.scene.json
   std::string summary;                 // one line for --help
 };

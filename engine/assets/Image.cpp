@@ -3,23 +3,78 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO_WARNINGS
+// The failure reasons in words ("Corrupt PNG", "bad zlib header").
+#define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
+
+#include <cstring>
+
+#include <fmt/core.h>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+uint32_t ReadBig32(const unsigned char* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+}  // namespace
+
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
     : decoded_(true), width_(width), height_(height), pixels_(std::move(rgba)), revision_(1) {}
 
 int Image::width() {
-  EnsureDecoded();
+  if (width_ == 0) EnsureDecoded();
   return width_;
 }
 
 int Image::height() {
-  EnsureDecoded();
+  if (height_ == 0) EnsureDecoded();
   return height_;
+}
+
+bool Image::SetEncoded(std::string png, std::string* problem) {
+  auto fail = [&](const std::string& what) {
+    *problem = what;
+    return false;
+  };
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto* data = reinterpret_cast<const unsigned char*>(png.data());
+  const size_t size = png.size();
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return fail("not a PNG file (no PNG signature)");
+  size_t at = 8;
+  bool header = false, pixels = false;
+  while (true) {
+    if (at + 8 > size) return fail(fmt::format("cut short: it ends at byte {} before its closing IEND chunk", size));
+    const uint32_t length = ReadBig32(data + at);
+    const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+    if (length > 0x7FFFFFFFu) return fail(fmt::format("the '{}' chunk at byte {} has an impossible length", type, at));
+    if (uint64_t(at) + 12 + length > size)
+      return fail(fmt::format("cut short: the '{}' chunk at byte {} needs {} bytes, only {} are there", type, at,
+                              uint64_t(length) + 12, size - at));
+    const unsigned char* body = data + at + 8;
+    if (!header) {
+      if (type != "IHDR" || length != 13) return fail("the PNG does not start with its header chunk (IHDR)");
+      const uint32_t w = ReadBig32(body), h = ReadBig32(body + 4);
+      if (w == 0 || h == 0) return fail(fmt::format("the header gives an empty size ({} x {})", w, h));
+      if (w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide) || int64_t(w) * int64_t(h) > kMaxPixels)
+        return fail(fmt::format("{} x {} pixels is larger than a picture may be ({} a side, {} pixels)", w, h,
+                                kMaxSide, kMaxPixels));
+      width_ = int(w);
+      height_ = int(h);
+      header = true;
+    } else if (type == "IDAT") {
+      pixels = true;
+    } else if (type == "IEND") {
+      if (!pixels) return fail("no image data (no IDAT chunk)");
+      break;
+    }
+    at += 12 + length;
+  }
+  encoded_ = std::move(png);
+  decoded_ = false;
+  return true;
 }
 
 const std::vector<uint8_t>& Image::pixels() {
@@ -32,13 +87,14 @@ void Image::EnsureDecoded() {
   decoded_ = true;
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = nullptr;
-  if (!encoded.empty())
-    data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()), int(encoded.size()), &w, &h,
+  if (!encoded_.empty())
+    data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded_.data()), int(encoded_.size()), &w, &h,
                                  &channels, 4);
-  else
-    data = stbi_load(sourceFile.c_str(), &w, &h, &channels, 4);
+  std::string().swap(encoded_);  // the PNG is not needed again either way
   if (!data) {
-    Log::Error("cannot decode image '" + (path().empty() ? sourceFile : path()) + "': " + stbi_failure_reason());
+    const char* reason = stbi_failure_reason();
+    Log::Error(fmt::format("cannot decode the picture '{}': {}", path().empty() ? "(in memory)" : path(),
+                           !reason ? "it holds no PNG data" : reason));
     width_ = height_ = 1;
     pixels_ = {255, 0, 255, 255};
   } else {
@@ -47,6 +103,7 @@ void Image::EnsureDecoded() {
     pixels_.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
   }
+  wholeReady_ = false;
   ++revision_;
 }
 

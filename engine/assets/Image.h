@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// An RGBA8 picture, decoded from its PNG on first use.
+// An RGBA8 picture, decoded from its PNG on first use. Its size is known
+// before that, from the PNG's header.
 class Image : public Asset {
  public:
   Image() = default;
@@ -21,8 +22,12 @@ class Image : public Asset {
   const std::vector<uint8_t>& pixels();
   // The whole picture as one sprite.
   const Sprite* AsSprite();
+  // Takes the bytes of a PNG file and checks its layout without decoding
+  // it (the signature, a sane size in the header, every chunk whole up to
+  // the closing one). False with what is wrong; the picture is unusable then.
+  bool SetEncoded(std::string png, std::string* problem);
   // Nothing happens when already decoded; a failure leaves a 1x1 magenta
-  // picture and writes an error naming the file.
+  // picture and writes an error naming the file and what failed.
   void EnsureDecoded();
   bool decoded() const { return decoded_; }
   // For pictures made at run time (the font atlas). Both count as a change.
@@ -31,10 +36,13 @@ class Image : public Asset {
   // Bumped whenever the pixels change, so backends know to upload again.
   uint64_t revision() const { return revision_; }
 
-  std::string sourceFile;  // absolute path of the PNG, when it came from one
-  std::string encoded;     // in-memory PNG bytes (tests), used instead of sourceFile
+  // Pictures larger than this are refused before decoding (the game's
+  // largest sheet is 2048 x 1408).
+  static constexpr int kMaxSide = 8192;
+  static constexpr int64_t kMaxPixels = int64_t(1) << 25;
 
  private:
+  std::string encoded_;  // the PNG until it is decoded
   bool decoded_ = false;
   int width_ = 0;
   int height_ = 0;

@@ -1,9 +1,18 @@
 #include "engine/assets/ResourceStore.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/core.h>
 
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteAtlas.h"
@@ -27,9 +36,38 @@ std::string Stem(const std::string& file, std::string_view suffix) {
   return name.substr(0, name.size() - suffix.size());
 }
 
+// A whole number of pixels from an atlas, or nothing when it is not one
+// (a fraction, or a value no picture can have).
+std::optional<int> Pixels(const engine::Json& v) {
+  if (v.is_number_integer()) {
+    const int64_t n = v.is_number_unsigned() ? int64_t(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX)) : v.get<int64_t>();
+    if (n < -Image::kMaxSide * 4 || n > Image::kMaxSide * 4) return std::nullopt;
+    return int(n);
+  }
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!(d >= -Image::kMaxSide * 4.0 && d <= Image::kMaxSide * 4.0) || d != double(int64_t(d))) return std::nullopt;
+    return int(d);
+  }
+  return std::nullopt;
+}
+
+// Two finite numbers within what a picture can measure, or nothing.
+std::optional<Vector2> Pair(const engine::Json& v) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
+  const double x = v[0].get<double>(), y = v[1].get<double>();
+  const double limit = Image::kMaxSide * 4.0;
+  if (!(std::fabs(x) <= limit && std::fabs(y) <= limit)) return std::nullopt;
+  return Vector2{float(x), float(y)};
+}
+
 std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, std::string* problem) {
-  auto text = store.ReadFile(file);
-  engine::Json j = engine::Json::parse(*text, nullptr, false);
+  FileRead text = store.Read(file);
+  if (!text) {
+    *problem = text.problem;
+    return nullptr;
+  }
+  engine::Json j = engine::Json::parse(text.bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     *problem = file + ": not valid JSON";
     return nullptr;
@@ -48,43 +86,65 @@ std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, 
     *problem = file + ": image '" + j["image"].get<std::string>() + "': " + *problem;
     return nullptr;
   }
+  const int imageWidth = image->width(), imageHeight = image->height();
   auto atlas = std::make_unique<SpriteAtlas>();
   atlas->image = image;
-  auto numbers = [](const engine::Json& v, size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (auto& e : v)
-      if (!e.is_number()) return false;
-    return true;
-  };
   for (size_t i = 0; i < j["sprites"].size(); ++i) {
     const auto& s = j["sprites"][i];
     if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("rect") ||
-        !numbers(s["rect"], 4)) {
+        !s["rect"].is_array() || s["rect"].size() != 4) {
       *problem = file + ": sprites[" + std::to_string(i) + "]: needs \"name\" and \"rect\": [x, y, w, h]";
       return nullptr;
     }
     Sprite sprite;
     sprite.name = s["name"].get<std::string>();
+    auto bad = [&](const std::string& what) {
+      *problem = fmt::format("{}: sprite '{}' (sprites[{}]): {}", file, sprite.name, i, what);
+      return nullptr;
+    };
+    std::optional<int> rect[4];
+    for (size_t k = 0; k < 4; ++k) {
+      rect[k] = Pixels(s["rect"][k]);
+      if (!rect[k]) return bad("\"rect\" needs four whole numbers of pixels, got " + s["rect"].dump());
+    }
     sprite.image = image;
-    sprite.x = s["rect"][0].get<int>();
-    sprite.y = s["rect"][1].get<int>();
-    sprite.width = s["rect"][2].get<int>();
-    sprite.height = s["rect"][3].get<int>();
+    sprite.x = *rect[0];
+    sprite.y = *rect[1];
+    sprite.width = *rect[2];
+    sprite.height = *rect[3];
+    if (sprite.x < 0 || sprite.y < 0 || sprite.width <= 0 || sprite.height <= 0 ||
+        sprite.x + sprite.width > imageWidth || sprite.y + sprite.height > imageHeight)
+      return bad(fmt::format("rect {} lies outside the {} x {} picture '{}'", s["rect"].dump(), imageWidth, imageHeight,
+                             j["image"].get<std::string>()));
     sprite.canvas = {float(sprite.width), float(sprite.height)};
-    if (s.contains("offset") && numbers(s["offset"], 2))
-      sprite.offset = {s["offset"][0].get<float>(), s["offset"][1].get<float>()};
-    if (s.contains("canvas") && numbers(s["canvas"], 2))
-      sprite.canvas = {s["canvas"][0].get<float>(), s["canvas"][1].get<float>()};
+    if (s.contains("offset")) {
+      auto offset = Pair(s["offset"]);
+      if (!offset) return bad("\"offset\" needs two numbers of pixels, got " + s["offset"].dump());
+      sprite.offset = *offset;
+    }
+    if (s.contains("canvas")) {
+      auto canvas = Pair(s["canvas"]);
+      if (!canvas || canvas->x <= 0 || canvas->y <= 0)
+        return bad("\"canvas\" needs two sizes above 0, got " + s["canvas"].dump());
+      sprite.canvas = *canvas;
+    }
     atlas->AddSprite(std::move(sprite));
   }
   return atlas;
 }
 
-std::unique_ptr<Asset> LoadImage(ResourceStore& store, const std::string& file, std::string*) {
+std::unique_ptr<Asset> LoadImage(ResourceStore& store, const std::string& file, std::string* problem) {
+  FileRead png = store.Read(file);
+  if (!png) {
+    *problem = png.problem;
+    return nullptr;
+  }
   auto image = std::make_unique<Image>();
-  image->sourceFile = store.FullPath(file);
-  std::error_code ec;
-  if (!fs::is_regular_file(image->sourceFile, ec)) image->encoded = store.ReadFile(file).value_or("");
+  std::string what;
+  if (!image->SetEncoded(std::move(png.bytes), &what)) {
+    *problem = file + ": " + what;
+    return nullptr;
+  }
   return image;
 }
 }  // namespace
@@ -107,32 +167,65 @@ std::string ResourceStore::FullPath(std::string_view relativePath) const {
   return (fs::path(root_) / fs::path(std::string(relativePath))).string();
 }
 
-std::optional<std::string> ResourceStore::ReadFile(std::string_view relativePath) const {
-  if (auto it = memory_.find(relativePath); it != memory_.end()) return it->second;
-  if (root_.empty()) return std::nullopt;
-  std::ifstream in(FullPath(relativePath), std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
+FileRead ResourceStore::Read(std::string_view relativePath) const {
+  FileRead result;
+  const std::string name(relativePath);
+  auto fail = [&](FileRead::Status status, const std::string& what) {
+    result.status = status;
+    result.problem = name + ": " + what;
+    return result;
+  };
+  if (auto it = memory_.find(relativePath); it != memory_.end()) {
+    result.status = FileRead::Status::Read;
+    result.bytes = it->second;
+    return result;
+  }
+  if (root_.empty()) return fail(FileRead::Status::Missing, "no such file");
+  const std::string full = FullPath(relativePath);
+  int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return fail(FileRead::Status::Missing, "no such file");
+    if (error == ELOOP) return fail(FileRead::Status::Unreadable, "cannot be read: a loop of symbolic links");
+    if (error == EISDIR) return fail(FileRead::Status::NotAFile, "is a directory, not a file");
+    return fail(FileRead::Status::Unreadable, std::string("cannot be read: ") + std::strerror(error));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info{};
+  if (::fstat(fd, &info) != 0)
+    return fail(FileRead::Status::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return fail(FileRead::Status::NotAFile, "is a directory, not a file");
+  if (!S_ISREG(info.st_mode)) return fail(FileRead::Status::NotAFile, "is not a regular file");
+  if (uint64_t(info.st_size) > kMaxFileSize)
+    return fail(FileRead::Status::TooLarge, fmt::format("is {} bytes, more than the {} an asset file may hold",
+                                                        uint64_t(info.st_size), kMaxFileSize));
   // One read into a string of the file's size: the music alone is megabytes,
   // and copying it through a string stream costs the start-up several
   // milliseconds.
-  const std::streamoff size = in.tellg();
-  if (size >= 0 && in.seekg(0)) {
-    std::string bytes(size_t(size), '\0');
-    in.read(bytes.data(), size);
-    bytes.resize(size_t(in.gcount()));
-    return bytes;
+  result.bytes.resize(size_t(info.st_size));
+  size_t done = 0;
+  while (done < result.bytes.size()) {
+    ssize_t n = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(FileRead::Status::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;  // it shrank while being read
+    done += size_t(n);
   }
-  in.clear();
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  result.bytes.resize(done);
+  result.status = FileRead::Status::Read;
+  return result;
 }
 
 bool ResourceStore::Exists(std::string_view relativePath) const {
   if (memory_.count(std::string(relativePath))) return true;
   if (root_.empty()) return false;
-  std::error_code ec;
-  return fs::is_regular_file(FullPath(relativePath), ec);
+  // lstat, so a dangling or looping link also counts: its read says why it
+  // cannot be used instead of "no such file".
+  struct stat info{};
+  return ::lstat(FullPath(relativePath).c_str(), &info) == 0;
 }
 
 std::vector<std::string> ResourceStore::ListFiles(std::string_view suffix) const {
@@ -141,11 +234,15 @@ std::vector<std::string> ResourceStore::ListFiles(std::string_view suffix) const
     if (EndsWith(path, suffix)) out.push_back(path);
   std::error_code ec;
   if (!root_.empty() && fs::is_directory(root_, ec)) {
-    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      if (ec) break;
-      if (!it->is_regular_file()) continue;
-      std::string rel = fs::relative(it->path(), root_).generic_string();
+    const fs::path root(root_);
+    // Never throws: an entry that cannot be examined (a link loop, no
+    // permission) is listed when its name fits, so its read names the fault.
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      std::error_code entryError;
+      const bool regular = it->is_regular_file(entryError);
+      if (!regular && !entryError) continue;
+      std::string rel = it->path().lexically_relative(root).generic_string();
       if (EndsWith(rel, suffix) && !memory_.count(rel)) out.push_back(rel);
     }
   }
@@ -153,22 +250,20 @@ std::vector<std::string> ResourceStore::ListFiles(std::string_view suffix) const
   return out;
 }
 
-std::optional<std::string> ResourceStore::LoadText(std::string_view path) const {
-  return ReadFile(std::string(path) + ".txt");
-}
+FileRead ResourceStore::LoadText(std::string_view path) const { return Read(std::string(path) + ".txt"); }
 
 const ObjectFile* ResourceStore::ParseObjectFile(const std::string& file, std::string* problem) {
   if (auto it = objectFiles_.find(file); it != objectFiles_.end()) return it->second.get();
-  auto text = ReadFile(file);
+  FileRead text = Read(file);
   if (!text) {
-    *problem = file + ": no such file";
+    *problem = text.problem;
     return nullptr;
   }
-  engine::Json data = engine::Json::parse(*text, nullptr, false);
+  engine::Json data = engine::Json::parse(text.bytes, nullptr, false);
   if (data.is_discarded()) {
     // Parse again with exceptions only to get the position of the fault.
     try {
-      engine::Json again = engine::Json::parse(*text);  // throws: the discarded parse failed
+      engine::Json again = engine::Json::parse(text.bytes);  // throws: the discarded parse failed
       (void)again;
     } catch (const std::exception& e) {
       *problem = file + ": not valid JSON: " + e.what();

@@ -21,23 +21,41 @@ struct ObjectFile {
   engine::Json data;
 };
 
+// What reading one asset file gave: its bytes, or why there are none.
+struct FileRead {
+  enum class Status { Read, Missing, Unreadable, NotAFile, TooLarge };
+  Status status = Status::Missing;
+  std::string bytes;    // the whole file when read
+  std::string problem;  // otherwise "file: what is wrong", naming the file
+
+  explicit operator bool() const { return status == Status::Read; }
+  bool missing() const { return status == Status::Missing; }
+};
+
 // The asset folder: text resources, templates, scenes and assets by path.
 // Tests add files in memory, which take precedence over the folder.
 class ResourceStore {
  public:
+  // No asset file is larger than this; a bigger one is damaged or not ours.
+  static constexpr size_t kMaxFileSize = size_t(256) << 20;
+
   explicit ResourceStore(std::string root = "");
   ~ResourceStore();
 
   const std::string& root() const { return root_; }
   void AddFile(std::string relativePath, std::string content);
 
-  std::optional<std::string> ReadFile(std::string_view relativePath) const;
+  // Every read of an asset file goes through here: missing, unreadable,
+  // not a regular file and too large are told apart, each naming the file.
+  FileRead Read(std::string_view relativePath) const;
+  // A file or something else at that path (a directory where a file should
+  // be counts, so that its loader says what is wrong with it).
   bool Exists(std::string_view relativePath) const;
   // Every file whose path ends with the suffix, sorted by path.
   std::vector<std::string> ListFiles(std::string_view suffix) const;
 
-  // "Data/surnames" reads Data/surnames.txt; nothing when there is no such file.
-  std::optional<std::string> LoadText(std::string_view path) const;
+  // "Data/surnames" reads Data/surnames.txt.
+  FileRead LoadText(std::string_view path) const;
 
   // An object template by its name (the file's stem, unique across the
   // assets); nullptr after writing the problem into *problem.
@@ -57,12 +75,12 @@ class ResourceStore {
     return typed;
   }
 
-  // Other kinds of asset files ("audio" registers ".wav"). The loader gets
+  // Other kinds of asset files ("audio" registers ".ogg" and ".wav"). The loader gets
   // the store, the asset path and the file's path relative to the root.
   using Loader = std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& file, std::string* problem)>;
   static void RegisterLoader(std::string extension, Loader loader);
 
-  // Absolute path of a file in the folder (for decoders that read files).
+  // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
 
  private:

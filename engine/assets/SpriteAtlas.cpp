@@ -2,6 +2,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteField.h"
+#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 
@@ -46,6 +47,12 @@ void FieldCodec<const Sprite*>::Read(const engine::Json& j, const Sprite*& v, Lo
     return;
   }
   if (auto* image = dynamic_cast<Image*>(asset)) {
+    // A sprite asked of a plain picture is a mistake (the atlas is missing
+    // or misnamed), not a wish to draw the whole sheet.
+    if (j.contains("sprite")) {
+      ctx.Error("'" + path + "' is a picture without an atlas, so it has no sprite " + j["sprite"].dump());
+      return;
+    }
     v = image->AsSprite();
     return;
   }

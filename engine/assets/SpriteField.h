@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/assets/Sprite.h"
-#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/FieldCodecFwd.h"
 
 namespace engine {
 

@@ -1,10 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/audio/VorbisStream.h"
 
 namespace engine {
 
@@ -21,16 +23,26 @@ std::string Stem(const std::string& file) {
 }
 
 std::unique_ptr<Asset> LoadWav(ResourceStore& store, const std::string& file, std::string* problem) {
-  auto bytes = store.ReadFile(file);
+  FileRead bytes = store.Read(file);
   if (!bytes) {
-    *problem = file + ": cannot be read";
+    *problem = bytes.problem;
     return nullptr;
   }
-  return AudioClip::DecodeWav(*bytes, file, problem);
+  return AudioClip::DecodeWav(bytes.bytes, file, problem);
 }
 
-const bool wavLoaderRegistered = [] {
+std::unique_ptr<Asset> LoadVorbis(ResourceStore& store, const std::string& file, std::string* problem) {
+  FileRead bytes = store.Read(file);
+  if (!bytes) {
+    *problem = bytes.problem;
+    return nullptr;
+  }
+  return AudioClip::OpenVorbis(std::move(bytes.bytes), file, problem);
+}
+
+const bool loadersRegistered = [] {
   ResourceStore::RegisterLoader(".wav", LoadWav);
+  ResourceStore::RegisterLoader(".ogg", LoadVorbis);
   return true;
 }();
 
@@ -41,8 +53,52 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       sampleRate_(sampleRate),
       channels_(channels < 1 ? 1 : channels),
       frames_(int64_t(samples.size()) / channels_),
-      samples_(std::move(samples)) {
-  samples_.resize(size_t(frames_ * channels_));
+      samples_(new int16_t[size_t(frames_ * channels_)]) {
+  std::copy(samples.begin(), samples.begin() + frames_ * channels_, samples_.get());
+}
+
+AudioClip::AudioClip(std::string name, std::unique_ptr<VorbisStream> stream)
+    : name_(std::move(name)),
+      sampleRate_(stream->sampleRate()),
+      channels_(stream->channels()),
+      frames_(stream->frames()),
+      // Left uninitialised: untouched pages of a large block cost nothing
+      // until a piece is decoded into them.
+      samples_(new int16_t[size_t(frames_ * channels_)]),
+      stream_(std::move(stream)),
+      pieceDecoded_(size_t((frames_ + kPieceFrames - 1) / kPieceFrames), false),
+      piecesLeft_(int64_t(pieceDecoded_.size())) {}
+
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::DecodePieces(int64_t first, int64_t end) {
+  first = std::max<int64_t>(first, 0);
+  end = std::min(end, frames_);
+  bool ok = true;
+  for (int64_t piece = first / kPieceFrames; piece * kPieceFrames < end; ++piece) {
+    if (pieceDecoded_[size_t(piece)]) continue;
+    const int64_t start = piece * kPieceFrames;
+    std::string problem;
+    if (!stream_->Decode(start, std::min(kPieceFrames, frames_ - start), samples_.get() + start * channels_,
+                         &problem) &&
+        decodeProblem_.empty()) {
+      decodeProblem_ = problem;
+      ok = false;
+    }
+    pieceDecoded_[size_t(piece)] = true;
+    if (--piecesLeft_ == 0) {
+      stream_.reset();
+      pieceDecoded_.clear();
+      break;
+    }
+  }
+  return ok;
+}
+
+std::unique_ptr<AudioClip> AudioClip::OpenVorbis(std::string bytes, const std::string& file, std::string* problem) {
+  std::unique_ptr<VorbisStream> stream = VorbisStream::Open(std::move(bytes), file, problem);
+  if (!stream) return nullptr;
+  return std::make_unique<AudioClip>(Stem(file), std::move(stream));
 }
 
 std::unique_ptr<AudioClip> AudioClip::DecodeWav(std::string_view bytes, const std::string& file,

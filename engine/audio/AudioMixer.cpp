@@ -85,7 +85,29 @@ bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out
   return loop || pos < end;
 }
 
-bool Render(AudioMixer::Voice& v, bool loop, float target, float* mono, float* stereo, int frames) {
+// Decodes what this mix will read of a compressed clip: from the voice's
+// position to where `frames` output frames take it, and one frame more (the
+// interpolation reads ahead), across the loop point when it loops.
+void PrepareClip(const AudioMixer::Voice& v, bool loop, int frames, std::vector<std::string>& problems) {
+  AudioClip& clip = *v.clip;
+  const int64_t n = clip.frames();
+  const int64_t first = int64_t(v.position >> 32);
+  const int64_t end = int64_t((v.position + v.step * uint64_t(frames)) >> 32) + 2;
+  bool ok = true;
+  if (!loop || end <= n) {
+    ok = clip.Prepare(first, end);
+  } else if (end - first >= n) {
+    ok = clip.Prepare(0, n);
+  } else {
+    ok = clip.Prepare(first, n);
+    ok = clip.Prepare(0, end - n) && ok;
+  }
+  if (!ok) problems.push_back(clip.decodeProblem());
+}
+
+bool Render(AudioMixer::Voice& v, bool loop, float target, float* mono, float* stereo, int frames,
+            std::vector<std::string>& problems) {
+  if (!v.clip->decoded()) PrepareClip(v, loop, frames, problems);
   float from = v.lastGain < 0.0f ? target : v.lastGain;
   v.lastGain = target;
   const bool ramp = from != target;
@@ -103,7 +125,7 @@ uint64_t AudioMixer::StepFor(int sampleRate) {
   return uint64_t(std::llround(double(sampleRate) * kOne / kSampleRate));
 }
 
-void AudioMixer::Channel::Assign(const AudioClip* clip) {
+void AudioMixer::Channel::Assign(AudioClip* clip) {
   if (clip == main.clip) return;
   main = Voice{};
   main.clip = clip;
@@ -117,7 +139,7 @@ void AudioMixer::Channel::Play() {
   mainPlaying = true;
 }
 
-void AudioMixer::Channel::PlayOneShot(const AudioClip* clip, float scale) {
+void AudioMixer::Channel::PlayOneShot(AudioClip* clip, float scale) {
   if (!clip || clip->frames() == 0) return;
   if (oneShots.size() >= kMaxOneShots) oneShots.erase(oneShots.begin());
   Voice v;
@@ -182,6 +204,12 @@ void AudioMixer::SetLock(std::function<void()> lock, std::function<void()> unloc
   unlock_ = std::move(unlock);
 }
 
+std::vector<std::string> AudioMixer::TakeDecodeProblems() {
+  std::vector<std::string> taken;
+  taken.swap(decodeProblems_);
+  return taken;
+}
+
 void AudioMixer::Mix(float* out, int frames) {
   // In pieces no longer than the mono bus, so a device never makes it grow.
   while (frames > kMaxBlock) {
@@ -201,7 +229,7 @@ void AudioMixer::MixBlock(float* out, int frames) {
   for (Channel* c : channels_) {
     if (!c->isPlaying()) continue;
     if (c->mainPlaying) {
-      if (!c->main.clip || !Render(c->main, c->loop, c->volume, mono, out, frames)) {
+      if (!c->main.clip || !Render(c->main, c->loop, c->volume, mono, out, frames, decodeProblems_)) {
         // Finished: rewound, as a source reads after its clip ends.
         c->mainPlaying = false;
         c->main.position = 0;
@@ -211,7 +239,7 @@ void AudioMixer::MixBlock(float* out, int frames) {
     auto& shots = c->oneShots;
     size_t kept = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-      if (Render(shots[i], false, c->volume * shots[i].scale, mono, out, frames)) {
+      if (Render(shots[i], false, c->volume * shots[i].scale, mono, out, frames, decodeProblems_)) {
         if (kept != i) shots[kept] = shots[i];
         ++kept;
       }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -12,7 +13,8 @@ class AudioClip;
 // assigned to it plus the one-shots layered over it. Mix renders all of them
 // into interleaved F32 stereo at 44100 Hz, resampling each clip linearly from
 // its own rate, and advances their playback: a device's callback or, with no
-// device, the engine's frame time (AudioModule) drives it, never both.
+// device, the engine's frame time (AudioModule) drives it, never both. A
+// compressed clip is decoded here, piece by piece, just before it is heard.
 //
 // Threads: a device pulls on its own thread. The backend that attaches one
 // installs its device lock (SetLock); the main thread takes it (Guard) around
@@ -31,7 +33,7 @@ class AudioMixer {
   // fixed point, so advancing by N output frames is exact whether it happens
   // in one call or many.
   struct Voice {
-    const AudioClip* clip = nullptr;
+    AudioClip* clip = nullptr;
     uint64_t position = 0;
     uint64_t step = 0;
     float scale = 1.0f;     // a one-shot's own volume factor
@@ -49,9 +51,9 @@ class AudioMixer {
     bool isPlaying() const { return mainPlaying || !oneShots.empty(); }
 
     // The operations of an audio source; the caller holds the mixer's lock.
-    void Assign(const AudioClip* clip);  // a different clip stops the main voice and rewinds
+    void Assign(AudioClip* clip);  // a different clip stops the main voice and rewinds
     void Play();                         // from the current position; a playing clip restarts
-    void PlayOneShot(const AudioClip* clip, float scale);
+    void PlayOneShot(AudioClip* clip, float scale);
     void Stop();                         // everything, rewound
     double Time() const;                 // seconds into the assigned clip
     void SetTime(double seconds);        // wraps when looping, else clamped to the clip
@@ -76,6 +78,11 @@ class AudioMixer {
 
   // Total frames mixed so far.
   uint64_t framesMixed() const { return framesMixed_; }
+
+  // What went wrong decoding clips since the last call, one message per
+  // clip that failed (it plays on, silent where it failed), for the main
+  // thread to report. The caller holds the lock.
+  std::vector<std::string> TakeDecodeProblems();
 
   void SetLock(std::function<void()> lock, std::function<void()> unlock);
   void Lock() const {
@@ -109,6 +116,7 @@ class AudioMixer {
 
   std::vector<Channel*> channels_;
   std::vector<float> monoBus_;
+  std::vector<std::string> decodeProblems_;
   float masterVolume_ = 1.0f;
   uint64_t framesMixed_ = 0;
   std::function<void()> lock_;

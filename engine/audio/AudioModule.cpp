@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -21,8 +22,7 @@ AudioModule::~AudioModule() {
 }
 
 AudioModule* AudioModule::Current() {
-  Engine* engine = Engine::Current();
-  return engine ? engine->Module<AudioModule>() : nullptr;
+  return Engine::Current()->Module<AudioModule>();
 }
 
 std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock, std::function<void()> unlock) {
@@ -40,7 +40,11 @@ void AudioModule::DetachDevice() {
 }
 
 void AudioModule::OnAudio(float dt) {
-  if (deviceDriven_) return;
+  if (!deviceDriven_) Advance(dt);
+  ReportDecodeProblems();
+}
+
+void AudioModule::Advance(float dt) {
   lastOutput_.clear();
   if (!(dt > 0.0f)) return;
   pendingFrames_ += double(dt) * AudioMixer::kSampleRate;
@@ -52,6 +56,15 @@ void AudioModule::OnAudio(float dt) {
   constexpr int kBlock = 1024;
   for (int done = 0; done < frames; done += kBlock)
     mixer_->Mix(lastOutput_.data() + size_t(done) * AudioMixer::kChannels, std::min(kBlock, frames - done));
+}
+
+void AudioModule::ReportDecodeProblems() {
+  std::vector<std::string> problems;
+  {
+    AudioMixer::Guard guard(mixer_.get());
+    problems = mixer_->TakeDecodeProblems();
+  }
+  for (const std::string& problem : problems) Log::Warning(problem + "; it plays on silent from there");
 }
 
 }  // namespace engine

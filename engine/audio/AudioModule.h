@@ -43,6 +43,11 @@ class AudioModule : public EngineModule {
   const std::vector<float>& lastOutput() const { return lastOutput_; }
 
  private:
+  // Without a device: mixes the frame's time of sound into lastOutput_.
+  void Advance(float dt);
+  // Clips that failed to decode while mixing, reported here on the main thread.
+  void ReportDecodeProblems();
+
   std::shared_ptr<AudioMixer> mixer_;
   bool deviceDriven_ = false;
   double pendingFrames_ = 0.0;

@@ -23,4 +23,11 @@ class NotImplementedError : public std::runtime_error {
   explicit NotImplementedError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A service of the running engine (its world, storage, random source, UI)
+// used while no engine runs.
+class NoEngineError : public std::logic_error {
+ public:
+  explicit NoEngineError(const std::string& what) : std::logic_error(what) {}
+};
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "engine/core/RunningEngine.h"
+
 namespace engine {
 
 int RandomSource::Range(int a, int b) {
@@ -39,22 +41,6 @@ uint64_t RandomSource::SeedFromClock() {
          uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-namespace {
-RandomSource*& Installed() {
-  static RandomSource* source = nullptr;
-  return source;
-}
-RandomSource& Fallback() {
-  static RandomSource source(RandomSource::SeedFromClock());
-  return source;
-}
-}  // namespace
-
-RandomSource& Random::Source() {
-  RandomSource* s = Installed();
-  return s ? *s : Fallback();
-}
-
-void Random::Install(RandomSource* source) { Installed() = source; }
+RandomSource& Random::Source() { return *RunningEngine::Get("the play random source").random; }
 
 }  // namespace engine

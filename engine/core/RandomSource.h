@@ -41,8 +41,9 @@ class RandomSource {
   size_t nextQueued_ = 0;
 };
 
-// The engine's play source, installed by the running engine. Every draw of
-// the game's rules and screens goes through it.
+// The running engine's play source. Every draw of the game's rules and
+// screens goes through it, so a seed replays a whole game; with no engine
+// running a draw throws NoEngineError.
 class Random {
  public:
   static int Range(int a, int b) { return Source().Range(a, b); }
@@ -50,8 +51,6 @@ class Random {
   static float Range(float a, float b) { return Source().Range(a, b); }
 
   static RandomSource& Source();
-  // nullptr restores the process's fallback source.
-  static void Install(RandomSource* source);
 };
 
 }  // namespace engine

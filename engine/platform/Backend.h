@@ -5,14 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Input.h"
 
 namespace engine {
 
 class Engine;
 
+// What the program asks of the window it is shown in.
+struct WindowSettings {
+  std::string title;
+  Color letterbox = Color::Black();  // the bars around the reference area
+};
+
 // What a platform gives the engine: events in, frames out. The headless
-// backend does neither; the desktop one opens a window and a sound device.
+// backend does neither; the desktop one opens a window and a sound device,
+// the browser's draws into the page's canvas.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -20,7 +28,18 @@ class Backend {
   virtual const char* Name() const = 0;
   // Called once the main scene has loaded; false (with the reason) when the
   // platform cannot be used.
-  virtual bool Open(Engine&, std::string*) { return true; }
+  virtual bool Open(Engine&, const WindowSettings&, std::string*) { return true; }
+  // Runs frames until `frame` returns false. A platform whose main thread
+  // must not block (the browser) schedules the frames and returns at once;
+  // it then says so, and the caller keeps the engine alive.
+  virtual void RunFrames(std::function<bool()> frame) {
+    while (frame()) {
+    }
+  }
+  virtual bool FramesOutliveCaller() const { return false; }
+  // Whether the terminal can stand in when this backend cannot open (a
+  // browser has none: it shows the problem on the page instead).
+  virtual bool HasTerminal() const { return true; }
   virtual void PollEvents(std::vector<InputEvent>&) {}
   // Seconds the next frame advances.
   virtual float FrameDelta(float fixedStep) { return fixedStep; }
@@ -28,6 +47,13 @@ class Backend {
   virtual void Present(Engine&) {}
   // The player closed the window.
   virtual bool CloseRequested() const { return false; }
+  // The game cannot start (its main scene or something it needs is missing
+  // or broken); called before Open, instead of it, for a player who started
+  // the game from a desktop menu (a message box) or in a browser (the
+  // loading screen), and never in headless, scripted or text runs. Every
+  // error is also on standard error already.
+  virtual void ShowStartErrors(const std::string& /*title*/, const std::string& /*heading*/,
+                               const std::vector<std::string>& /*errors*/) {}
 
   // The desktop backend registers itself when it is linked in.
   using Factory = std::function<std::unique_ptr<Backend>()>;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "engine/assets/Image.h"
 
 namespace engine {
 
@@ -10,6 +13,33 @@ void DrawList::Clear() {
   indices.clear();
   commands.clear();
   elements.clear();
+}
+
+uint64_t DrawList::Fingerprint() const {
+  // FNV-style, eight bytes a step: this runs over every vertex of every
+  // frame, and a byte at a time it was a fifth of an unchanged frame's cost.
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* data, size_t size) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (; size >= 8; p += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof(word));
+      h = (h ^ word) * 1099511628211ULL;
+      h ^= h >> 32;
+    }
+    for (; size > 0; ++p, --size) h = (h ^ *p) * 1099511628211ULL;
+  };
+  mix(vertices.data(), vertices.size() * sizeof(DrawVertex));
+  mix(indices.data(), indices.size() * sizeof(uint32_t));
+  for (auto& c : commands) {
+    mix(&c.texture, sizeof(c.texture));
+    uint64_t revision = c.texture ? c.texture->revision() : 0;
+    mix(&revision, sizeof(revision));
+    mix(&c.clip, sizeof(c.clip));
+    mix(&c.firstIndex, sizeof(c.firstIndex));
+    mix(&c.indexCount, sizeof(c.indexCount));
+  }
+  return h;
 }
 
 DrawCommand& DrawList::CommandFor(Image* texture, const Rect& clip) {

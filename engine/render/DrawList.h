@@ -79,6 +79,11 @@ class DrawList {
   void AddQuad(Image* texture, const Rect& clip, const Rect& rect, Vector2 uv0, Vector2 uv1, uint32_t color);
   void AddTriangle(Image* texture, const Rect& clip, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c);
 
+  // A hash of what reaches the screen (geometry, clips, textures by
+  // identity and revision; not the inspection records): equal for two
+  // frames that look the same, so a backend can skip redrawing the second.
+  uint64_t Fingerprint() const;
+
   static uint32_t PackColor(const Color& c);
   static Color UnpackColor(uint32_t packed);
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #define STBTT_STATIC
@@ -12,7 +9,8 @@
 #include <stb/stb_truetype.h>
 
 #include "engine/assets/Image.h"
-#include "engine/core/Log.h"
+#include "engine/assets/ResourceStore.h"
+#include "engine/render/FontFileCheck.h"
 
 namespace engine {
 
@@ -27,21 +25,27 @@ constexpr int kMask = 64;
 constexpr int kReserved = 72;
 constexpr int kPadding = 1;
 
-const char* const kFileNames[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-const char* const kSystemFolder = "/usr/share/fonts/truetype/dejavu/";
-
-// Font files never change during a run; reading them once per process keeps
-// a test suite that starts many engines quick.
-std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::string& path) {
+// Font files never change during a run; reading and checking them once per
+// process keeps a test suite that starts many engines quick. Files given in
+// memory (tests) are read each time.
+std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const ResourceStore& store, const std::string& file,
+                                                               std::string* problem) {
   static std::unordered_map<std::string, std::shared_ptr<const std::vector<unsigned char>>> cache;
-  auto it = cache.find(path);
-  if (it != cache.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
-  if (bytes->empty()) return nullptr;
-  cache[path] = bytes;
+  const std::string key = store.root().empty() ? std::string() : store.FullPath(file);
+  if (!key.empty())
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  FileRead read = store.Read(file);
+  if (!read) {
+    *problem = read.problem;
+    return nullptr;
+  }
+  auto bytes = std::make_shared<std::vector<unsigned char>>(read.bytes.begin(), read.bytes.end());
+  std::string wrong = CheckFontFile(bytes->data(), bytes->size());
+  if (!wrong.empty()) {
+    *problem = file + ": " + wrong;
+    return nullptr;
+  }
+  if (!key.empty()) cache[key] = bytes;
   return bytes;
 }
 }  // namespace
@@ -51,46 +55,49 @@ struct FontAtlas::Face {
   stbtt_fontinfo info{};
   float unitsPerEm = 2048;
   float ascent = 0.8f, descent = 0.2f;  // per em
+  int glyphCount = 0;
   std::unordered_map<uint32_t, int> glyphIndex;
+  std::unordered_map<int, bool> outlineUsable;
 
   int GlyphIndex(uint32_t cp) {
     auto it = glyphIndex.find(cp);
     if (it != glyphIndex.end()) return it->second;
-    int g = stbtt_FindGlyphIndex(&info, int(cp));
+    int g = cp > 0x10FFFF ? 0 : stbtt_FindGlyphIndex(&info, int(cp));
+    if (g < 0 || g >= glyphCount) g = 0;  // a character map pointing past the glyphs: the missing glyph
     glyphIndex.emplace(cp, g);
     return g;
+  }
+  bool OutlineUsable(int g) {
+    auto it = outlineUsable.find(g);
+    if (it != outlineUsable.end()) return it->second;
+    bool usable = CheckFontGlyph(data->data(), data->size(), g);
+    outlineUsable.emplace(g, usable);
+    return usable;
   }
   float Scale(float size) const { return size / unitsPerEm; }
 };
 
-FontAtlas::FontAtlas(const std::string& assetRoot) {
+FontAtlas::FontAtlas(const ResourceStore* store) {
   for (int style = 0; style < 2; ++style) {
-    std::vector<std::string> candidates;
-    if (!assetRoot.empty()) candidates.push_back((std::filesystem::path(assetRoot) / "fonts" / kFileNames[style]).string());
-    candidates.push_back(std::string(kSystemFolder) + kFileNames[style]);
-    for (auto& path : candidates) {
-      auto data = ReadFontFile(path);
-      if (!data) continue;
-      auto face = std::make_unique<Face>();
-      face->data = data;
-      if (!stbtt_InitFont(&face->info, data->data(), stbtt_GetFontOffsetForIndex(data->data(), 0))) {
-        Log::Error("cannot read the font " + path);
-        continue;
-      }
-      int x0, y0, x1, y1;
-      stbtt_GetFontBoundingBox(&face->info, &x0, &y0, &x1, &y1);
-      face->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
-      int ascent, descent, gap;
-      stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
-      face->ascent = float(ascent) / face->unitsPerEm;
-      face->descent = float(-descent) / face->unitsPerEm;
-      faces_[style] = std::move(face);
-      break;
+    std::string problem = std::string(kFontFiles[style]) + ": no asset folder to read it from";
+    auto data = store ? ReadFontFile(*store, kFontFiles[style], &problem) : nullptr;
+    if (!data) {
+      problems_.push_back(problem);
+      continue;
     }
-    if (!faces_[style])
-      Log::Error(std::string("no font file ") + kFileNames[style] + " (looked in " +
-                 (assetRoot.empty() ? std::string() : assetRoot + "/fonts and ") + kSystemFolder +
-                 "); texts will not be drawn");
+    auto face = std::make_unique<Face>();
+    face->data = data;
+    if (!stbtt_InitFont(&face->info, data->data(), 0)) {
+      problems_.push_back(std::string(kFontFiles[style]) + ": not a font that can be read");
+      continue;
+    }
+    face->glyphCount = FontGlyphCount(data->data(), data->size());
+    face->unitsPerEm = 1.0f / stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+    face->ascent = float(ascent) / face->unitsPerEm;
+    face->descent = float(-descent) / face->unitsPerEm;
+    faces_[style] = std::move(face);
   }
   texture_ = std::make_unique<Image>();
   ResetPixels(kInitialWidth, kInitialHeight);
@@ -198,13 +205,14 @@ const BakedGlyph& FontAtlas::Glyph(FontStyle style, int pixelSize, uint32_t code
   if (it != glyphs_.end()) return it->second;
   BakedGlyph glyph;
   Face* f = faces_[int(style)].get();
-  if (f && codepoint != ' ' && codepoint != '\t') {
+  const int g = f ? f->GlyphIndex(codepoint) : 0;
+  if (f && codepoint != ' ' && codepoint != '\t' && f->OutlineUsable(g)) {
     float scale = f->Scale(float(pixelSize));
-    int g = f->GlyphIndex(codepoint);
     int x0, y0, x1, y1;
     stbtt_GetGlyphBitmapBox(&f->info, g, scale, scale, &x0, &y0, &x1, &y1);
-    int w = x1 - x0, h = y1 - y0;
-    if (w > 0 && h > 0) {
+    // A bounding box far beyond the em square is damage, not a glyph.
+    const int64_t w = int64_t(x1) - x0, h = int64_t(y1) - y0;
+    if (w > 0 && h > 0 && w < kInitialWidth / 2 && h < kInitialWidth / 2) {
       int ax = 0, ay = 0;
       if (!Reserve(w, h, &ax, &ay)) {
         // Full: start again empty. Layouts holding glyph positions see the
@@ -215,7 +223,7 @@ const BakedGlyph& FontAtlas::Glyph(FontStyle style, int pixelSize, uint32_t code
         Reserve(w, h, &ax, &ay);
       }
       std::vector<unsigned char> coverage(size_t(w) * size_t(h));
-      stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, g);
+      stbtt_MakeGlyphBitmap(&f->info, coverage.data(), int(w), int(h), int(w), scale, scale, g);
       uint8_t* px = texture_->EditPixels();
       for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
@@ -223,7 +231,7 @@ const BakedGlyph& FontAtlas::Glyph(FontStyle style, int pixelSize, uint32_t code
           p[0] = p[1] = p[2] = 255;
           p[3] = coverage[size_t(yy) * size_t(w) + size_t(xx)];
         }
-      glyph = {ax, ay, w, h, float(x0), float(y0)};
+      glyph = {ax, ay, int(w), int(h), float(x0), float(y0)};
     }
   }
   return glyphs_.emplace(key, glyph).first->second;

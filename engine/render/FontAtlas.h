@@ -11,6 +11,7 @@
 namespace engine {
 
 class Image;
+class ResourceStore;
 
 enum class FontStyle { Regular, Bold };
 
@@ -24,18 +25,30 @@ struct BakedGlyph {
 // with stb_truetype on demand into one RGBA texture (white, coverage in
 // alpha). The same texture holds a white block for solid colours and a
 // quarter-disc mask for rounded corners, so most of the UI draws from it.
-// Fonts are read from <assets>/fonts/ when there, else from the system's
-// DejaVu folder; without a font file texts still lay out (with rough
-// metrics) and appear in the draw list, but draw no glyphs.
+// The fonts are assets (fonts/DejaVuSans.ttf, fonts/DejaVuSans-Bold.ttf,
+// copied into the staged assets at build time). A font file is checked
+// whole (its table directory, every table's bounds, the character map, the
+// glyph locations) before stb_truetype sees it, and every outline before it
+// is baked. Without a usable font texts still lay out (with rough metrics)
+// and appear in the draw list, but draw no glyphs; problems() says why.
 class FontAtlas {
  public:
-  explicit FontAtlas(const std::string& assetRoot = "");
+  static constexpr const char* kFontFiles[2] = {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf"};
+
+  // No store: no fonts.
+  explicit FontAtlas(const ResourceStore* store = nullptr);
   ~FontAtlas();
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
   Image* texture() const { return texture_.get(); }
   bool hasFont(FontStyle style) const;
+  // What made a font unusable, one line a file ("fonts/DejaVuSans.ttf: ...").
+  const std::vector<std::string>& problems() const { return problems_; }
+
+  // Checks that bytes are a TrueType font stb_truetype can read safely:
+  // empty when they are, else what is wrong.
+  static std::string CheckFontFile(const std::vector<unsigned char>& bytes);
 
   // Normalised coordinates of a white texel, and of the corner mask (the
   // quarter disc whose full-coverage corner is at (u1, v1) - the disc's centre).
@@ -70,6 +83,7 @@ class FontAtlas {
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   uint64_t generation_ = 1;
   std::map<uint64_t, BakedGlyph> glyphs_;
+  std::vector<std::string> problems_;
 };
 
 }  // namespace engine

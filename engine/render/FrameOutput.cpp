@@ -1,15 +1,10 @@
 #include "engine/render/FrameOutput.h"
 
+#include "engine/core/RunningEngine.h"
+
 namespace engine {
 
-namespace {
-const DrawList*& Published() {
-  static const DrawList* list = nullptr;
-  return list;
-}
-}  // namespace
-
-void FrameOutput::Publish(const DrawList* list) { Published() = list; }
-const DrawList* FrameOutput::Latest() { return Published(); }
+void FrameOutput::Publish(const DrawList* list) { RunningEngine::Get("the frame output").frame = list; }
+const DrawList* FrameOutput::Latest() { return RunningEngine::Get("the frame output").frame; }
 
 }  // namespace engine

@@ -16,23 +16,21 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (World* world = World::Current()) world->RefreshComponent(this);
+  if (World* world = World::IfRunning()) world->RefreshComponent(this);
 }
 
 void Component::DeclareFields(FieldVisitor&) {}
 
 int Component::StartRoutine(std::function<bool()> step) {
-  World* world = World::Current();
-  if (!world) return 0;
-  return world->StartRoutine(this, std::move(step));
+  return World::Current()->StartRoutine(this, std::move(step));
 }
 
 void Component::StopRoutine(int routine) {
-  if (World* world = World::Current()) world->StopRoutine(routine);
+  if (World* world = World::IfRunning()) world->StopRoutine(routine);
 }
 
 void Component::StopAllRoutines() {
-  if (World* world = World::Current()) world->StopRoutinesOf(this);
+  if (World* world = World::IfRunning()) world->StopRoutinesOf(this);
 }
 
 }  // namespace engine

@@ -48,8 +48,9 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // A per-frame routine: the step runs at once, then each frame until it
-  // returns false, or until this component is disabled or destroyed.
+  // A per-frame routine: the step runs at once, then once in the routine
+  // phase of each later frame until it returns false, or until this
+  // component is disabled or destroyed.
   int StartRoutine(std::function<bool()> step);
   void StopRoutine(int routine);
   void StopAllRoutines();

@@ -17,6 +17,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/core/Vector3.h"
+#include "engine/scene/FieldCodecFwd.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/Ref.h"
 
@@ -26,11 +27,9 @@ class FieldVisitor;
 class SceneObject;
 class Component;
 
-// How one kind of field is read from and written to JSON. Specialised below
-// for numbers, strings, enums, vectors, colours, lists, maps, records,
+// FieldCodec<T> (declared in FieldCodecFwd.h) is specialised below for
+// numbers, strings, enums, vectors, colours, lists, maps, records,
 // references and assets.
-template <class T, class = void>
-struct FieldCodec;
 
 // A component's or record's editor-set fields, declared once:
 //   void DeclareFields(engine::FieldVisitor& v) override {

@@ -14,15 +14,15 @@ int NextId() {
 }  // namespace
 
 Object::Object() : id_(NextId()) {
-  if (World* world = World::Current()) world->Register(this);
+  if (World* world = World::IfRunning()) world->Register(this);
 }
 
 Object::~Object() {
-  if (World* world = World::Current()) world->Unregister(this);
+  if (World* world = World::IfRunning()) world->Unregister(this);
 }
 
 Object* Object::FindLive(int id) {
-  World* world = World::Current();
+  World* world = World::IfRunning();
   return world ? world->FindLive(id) : nullptr;
 }
 

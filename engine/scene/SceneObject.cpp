@@ -27,7 +27,7 @@ void SceneObject::SetActive(bool active) {
   if (active && !IsDestroyed()) ++showRequests_;
   if (IsDestroyed() || active_ == active) return;
   active_ = active;
-  World* world = World::Current();
+  World* world = World::IfRunning();
   if (!world) return;
   if (parent_ ? parent_->activeInHierarchy() : inWorld_) world->RefreshTree(this);
 }
@@ -54,7 +54,7 @@ void SceneObject::SetParent(SceneObject* parent, int siblingIndex) {
   if (IsDestroyed()) return;
   if (parent == this || (parent && parent->IsChildOf(this)))
     throw std::invalid_argument("cannot move '" + name_ + "' below itself");
-  World* world = World::Current();
+  World* world = World::IfRunning();
   std::unique_ptr<SceneObject> self;
   if (parent_) {
     auto& siblings = parent_->children_;
@@ -84,7 +84,7 @@ void SceneObject::SetParent(SceneObject* parent, int siblingIndex) {
 
 int SceneObject::GetSiblingIndex() const {
   if (!parent_) {
-    World* world = World::Current();
+    World* world = World::IfRunning();
     return world ? world->RootIndex(this) : 0;
   }
   auto& siblings = parent_->children_;
@@ -95,7 +95,7 @@ int SceneObject::GetSiblingIndex() const {
 
 void SceneObject::SetSiblingIndex(int index) {
   if (!parent_) {
-    if (World* world = World::Current()) world->MoveRoot(this, index);
+    if (World* world = World::IfRunning()) world->MoveRoot(this, index);
     return;
   }
   auto& siblings = parent_->children_;
@@ -157,7 +157,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
-  if (World* world = World::Current()) world->RefreshComponent(raw);
+  if (World* world = World::IfRunning()) world->RefreshComponent(raw);
   return raw;
 }
 
@@ -169,7 +169,7 @@ bool SceneObject::MoveComponentTo(Component* component, SceneObject* target) {
     components_.erase(it);
     component->object_ = target;
     target->components_.push_back(std::move(moving));
-    if (World* world = World::Current()) world->RefreshComponent(component);
+    if (World* world = World::IfRunning()) world->RefreshComponent(component);
     return true;
   }
   return false;

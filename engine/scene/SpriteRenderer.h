@@ -13,11 +13,7 @@ class SpriteRenderer : public Component {
   const Sprite* sprite = nullptr;
   Color color = Color::White();
 
-  void DeclareFields(FieldVisitor& v) override {
-    Component::DeclareFields(v);
-    v.Field("sprite", sprite);
-    v.Field("color", color);
-  }
+  void DeclareFields(FieldVisitor& v) override;
 };
 
 }  // namespace engine

@@ -4,15 +4,12 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/RunningEngine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-World*& CurrentWorld() {
-  static World* world = nullptr;
-  return world;
-}
-
 // A failure inside a handler is written to the host log and the engine goes
 // on with the next call.
 template <class F>
@@ -29,8 +26,6 @@ bool Guarded(F&& call) {
 }
 }  // namespace
 
-World::World() { CurrentWorld() = this; }
-
 World::~World() {
   // Tear everything down with the usual OnDisable and OnDestroy calls; a
   // handler that makes new objects gets a few rounds, then they just go.
@@ -41,10 +36,14 @@ World::~World() {
   tearingDown_ = true;
   roots_.clear();
   routines_.clear();
-  CurrentWorld() = nullptr;
 }
 
-World* World::Current() { return CurrentWorld(); }
+World* World::Current() { return RunningEngine::Get("the world").world; }
+
+World* World::IfRunning() {
+  RunningEngine::Services* running = RunningEngine::Find();
+  return running ? running->world : nullptr;
+}
 
 int World::Register(Object* object) {
   if (!tearingDown_) live_[object->GetInstanceID()] = object;
@@ -213,7 +212,7 @@ int World::StartRoutine(Component* owner, std::function<bool()> step) {
   bool more = false;
   if (!Guarded([&] { more = step(); })) more = false;
   if (more && !owner->IsDestroyed() && owner->enabledState_)
-    routines_.push_back({id, owner->GetInstanceID(), std::move(step), false});
+    routines_.push_back({id, owner->GetInstanceID(), Time::frameCount(), std::move(step), false});
   return id;
 }
 
@@ -228,9 +227,13 @@ void World::StopRoutinesOf(Component* owner) {
 }
 
 void World::RunRoutines() {
+  // One step per frame: a routine took its first step when it started, so
+  // one started during this frame (an input handler, OnStart, OnUpdate, or
+  // a step of this very phase) waits for the next frame's phase.
+  const uint64_t frame = Time::frameCount();
   size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
-    if (routines_[i].stopped) continue;
+    if (routines_[i].stopped || routines_[i].startFrame == frame) continue;
     auto* owner = dynamic_cast<Component*>(FindLive(routines_[i].ownerId));
     if (!owner || !owner->enabledState_) {
       routines_[i].stopped = true;

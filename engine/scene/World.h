@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,15 +11,27 @@
 
 namespace engine {
 
+class Component;
+class Engine;
+class Instantiator;
+class Object;
+
 // The loaded scenes: the live-object table, the root objects, and the
 // lifecycle of every component. One world exists per running engine.
+//
+// What changes ownership or runs the lifecycle (attaching a batch, moving
+// roots, registering objects, the frame phases) is for the engine's own
+// classes only: objects, components, the instantiator and the main loop.
+// Everyone else creates and destroys objects and looks them up.
 class World {
  public:
-  World();
+  World() = default;
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // The running engine's world; never nullptr: with no engine running it
+  // throws NoEngineError.
   static World* Current();
 
   // Objects.
@@ -30,6 +43,25 @@ class World {
 
   std::vector<SceneObject*> roots() const;
 
+  // Lookups anywhere in the loaded scenes, roots in order, depth-first.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  // The first root object with that name.
+  SceneObject* FindRoot(std::string_view name) const;
+
+ private:
+  friend class Component;
+  friend class Engine;
+  friend class Instantiator;
+  friend class Object;
+  friend class SceneObject;
+
+  // The running engine's world, or nullptr when none runs (objects made or
+  // torn down outside an engine).
+  static World* IfRunning();
+
   // Attaches a tree built detached (a scene or template batch) and runs the
   // creation step: components in hierarchy order get OnCreate, then OnEnable,
   // when still active in the hierarchy at their turn.
@@ -38,14 +70,6 @@ class World {
   // Single-scene mode: marks every root not kept by DontDestroyOnLoad as
   // destroyed (torn down at the end of the frame).
   void DestroySceneRoots();
-
-  // Lookups anywhere in the loaded scenes, roots in order, depth-first.
-  template <class T>
-  T* FindObjectOfType(bool includeInactive = false) const;
-  template <class T>
-  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
-  // The first root object with that name.
-  SceneObject* FindRoot(std::string_view name) const;
 
   // Frame phases, called by the main loop in this order each frame.
   void RunPendingStarts();
@@ -57,7 +81,7 @@ class World {
   void StopRoutine(int routine);
   void StopRoutinesOf(Component* owner);
 
-  // For SceneObject and Component.
+  // Ownership and state changes of objects and components.
   int Register(Object* object);
   void Unregister(Object* object);
   void RefreshTree(SceneObject* object);
@@ -67,7 +91,6 @@ class World {
   int RootIndex(const SceneObject* root) const;
   void MoveRoot(SceneObject* root, int index);
 
- private:
   void MarkDestroyed(SceneObject* object);
   void TearDown(SceneObject* object);
   void TearDown(Component* component);
@@ -77,6 +100,7 @@ class World {
   struct RoutineEntry {
     int id;
     int ownerId;
+    uint64_t startFrame;  // the frame in which the first step ran
     std::function<bool()> step;
     bool stopped;
   };

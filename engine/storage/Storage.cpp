@@ -9,37 +9,49 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
+
+#include "engine/core/RunningEngine.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
-Storage*& Installed() {
-  static Storage* storage = nullptr;
-  return storage;
-}
 std::string ErrnoText() { return std::strerror(errno); }
+std::function<void()>& ChangeHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 }  // namespace
+
+void Storage::SetChangeHook(std::function<void()> hook) { ChangeHook() = std::move(hook); }
+
+void Storage::Changed() {
+  if (ChangeHook()) ChangeHook()();
+}
 
 Storage::Storage(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
 std::string Storage::DefaultDataDir(std::string_view appName) {
+  // The XDG rules: a relative XDG_DATA_HOME is invalid and ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return (fs::path(xdg) / std::string(appName)).string();
-  const char* home = std::getenv("HOME");
-  fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
-  return (base / ".local" / "share" / std::string(appName)).string();
+  if (xdg && *xdg == '/') return (fs::path(xdg) / std::string(appName)).string();
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h == '/') home = h;
+  if (home.empty()) {
+    // Without HOME the password database knows the home folder; never a
+    // shared folder such as /tmp, where other users could read or plant
+    // the player's files.
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+      home = entry->pw_dir;
+  }
+  if (home.empty()) return {};
+  return (fs::path(home) / ".local" / "share" / std::string(appName)).string();
 }
 
-Storage& Storage::Current() {
-  static Storage fallback(DefaultDataDir());
-  Storage* s = Installed();
-  return s ? *s : fallback;
-}
-
-void Storage::Install(Storage* storage) { Installed() = storage; }
+Storage& Storage::Current() { return *RunningEngine::Get("the player's storage").storage; }
 
 std::string Storage::Path(std::string_view fileName) const {
   return (fs::path(dataDir_) / std::string(fileName)).string();
@@ -50,7 +62,39 @@ bool Storage::Exists(const std::string& path) const {
   return fs::is_regular_file(path, ec);
 }
 
-std::optional<std::string> Storage::Read(const std::string& path, std::string* error) const {
+Storage::Entry Storage::Inspect(const std::string& path) const {
+  std::error_code ec;
+  fs::file_status own = fs::symlink_status(path, ec);
+  if (own.type() == fs::file_type::not_found) return Entry::Missing;
+  fs::file_status target = fs::status(path, ec);
+  if (ec && ec.value() == ELOOP) return Entry::LinkLoop;
+  switch (target.type()) {
+    case fs::file_type::regular: return Entry::File;
+    case fs::file_type::directory: return Entry::Directory;
+    case fs::file_type::fifo: return Entry::Fifo;
+    case fs::file_type::not_found: return own.type() == fs::file_type::symlink ? Entry::DanglingLink : Entry::Missing;
+    default: return Entry::Other;
+  }
+}
+
+const char* Storage::EntryText(Entry entry) {
+  switch (entry) {
+    case Entry::Missing: return "nothing";
+    case Entry::File: return "a file";
+    case Entry::Directory: return "a directory";
+    case Entry::Fifo: return "a FIFO";
+    case Entry::DanglingLink: return "a link to nothing";
+    case Entry::LinkLoop: return "a link that loops";
+    case Entry::Other: break;
+  }
+  return "neither a file nor a directory";
+}
+
+std::optional<std::string> Storage::Read(const std::string& path, std::string* error) {
+  if (Faulted(Step::Read)) {
+    if (error) *error = "cannot read " + path + ": injected failure";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + path + ": " + ErrnoText();
@@ -136,6 +180,7 @@ bool Storage::WriteAtomic(const std::string& path, std::string_view bytes, std::
       ::close(dfd);
     }
   }
+  Changed();
   return true;
 }
 
@@ -147,6 +192,7 @@ bool Storage::Delete(const std::string& path, std::string* error) {
     return false;
   }
   if (!removed && error) *error = path + " does not exist";
+  if (removed) Changed();
   return removed;
 }
 
@@ -161,6 +207,7 @@ bool Storage::Rename(const std::string& from, const std::string& to, std::string
     if (error) *error = "cannot rename " + from + " to " + to + ": " + ec.message();
     return false;
   }
+  Changed();
   return true;
 }
 

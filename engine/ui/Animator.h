@@ -7,7 +7,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/FieldCodecFwd.h"
 
 namespace engine {
 

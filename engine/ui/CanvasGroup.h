@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 
@@ -17,13 +16,7 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
-  void DeclareFields(FieldVisitor& v) override {
-    Component::DeclareFields(v);
-    v.Field("alpha", alpha);
-    v.Field("interactable", interactable);
-    v.Field("blocksRaycasts", blocksRaycasts);
-    v.Field("ignoreParentGroups", ignoreParentGroups);
-  }
+  void DeclareFields(FieldVisitor& v) override;
 };
 
 }  // namespace engine

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+void EventTrigger::Entry::DeclareFields(FieldVisitor& v) {
+  v.Field("eventID", eventID);
+  v.Field("callback", callback);
+}
+
 void EventTrigger::DeclareFields(FieldVisitor& v) {
   Component::DeclareFields(v);
   v.Field("triggers", triggers);

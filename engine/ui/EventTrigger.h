@@ -21,10 +21,7 @@ class EventTrigger : public Component, public IPointerHandler {
   struct Entry {
     EventTriggerType eventID = EventTriggerType::PointerClick;
     UIEvent<const PointerEventData&> callback;
-    void DeclareFields(FieldVisitor& v) {
-      v.Field("eventID", eventID);
-      v.Field("callback", callback);
-    }
+    void DeclareFields(FieldVisitor& v);
   };
   std::vector<Entry> triggers;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 
 namespace engine {
 
@@ -17,14 +16,7 @@ class LayoutElement : public Component {
   float flexibleWidth = -1;
   float flexibleHeight = -1;
 
-  void DeclareFields(FieldVisitor& v) override {
-    Component::DeclareFields(v);
-    v.Field("ignoreLayout", ignoreLayout);
-    v.Field("preferredWidth", preferredWidth);
-    v.Field("preferredHeight", preferredHeight);
-    v.Field("flexibleWidth", flexibleWidth);
-    v.Field("flexibleHeight", flexibleHeight);
-  }
+  void DeclareFields(FieldVisitor& v) override;
 };
 
 }  // namespace engine

@@ -2,12 +2,23 @@
 
 #include <stdexcept>
 
+#include "engine/core/Json.h"
+#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UIActions.h"
 
 namespace engine {
 
+// Any JSON value, kept as written (an action's argument).
+template <>
+struct FieldCodec<engine::Json> {
+  static void Read(const engine::Json& j, engine::Json& v, LoadContext&) { v = j; }
+  static engine::Json Write(const engine::Json& v) { return v; }
+};
+
 namespace {
+const engine::Json kNoArgument;
+
 std::string KnownActions() {
   std::string out;
   for (auto& name : UIActions::Names()) out += (out.empty() ? "" : ", ") + name;
@@ -18,8 +29,11 @@ std::string KnownActions() {
 void PersistentCall::DeclareFields(FieldVisitor& v) {
   v.Field("target", target);
   v.Field("call", call);
-  v.Field("argument", argument);
-  if (!v.reading() || !v.context()) return;
+  engine::Json value = argument();
+  v.Field("argument", value);
+  if (!v.reading()) return;
+  SetArgument(value);
+  if (!v.context()) return;
   LoadContext& ctx = *v.context();
   if (call.empty()) {
     ctx.Error("a callback needs \"call\": the action to run (one of " + KnownActions() + ")");
@@ -30,8 +44,22 @@ void PersistentCall::DeclareFields(FieldVisitor& v) {
     ctx.Error("'" + call + "' is not an action (known: " + KnownActions() + ")");
     return;
   }
-  std::string problem = UIActions::CheckArgument(entry->argument, argument);
+  std::string problem = UIActions::CheckArgument(entry->argument, argument());
   if (!problem.empty()) ctx.Error(call + ": " + problem);
+}
+
+const engine::Json& PersistentCall::argument() const { return argument_ ? *argument_ : kNoArgument; }
+
+void PersistentCall::SetArgument(const engine::Json& value) {
+  argument_ = value.is_null() ? nullptr : std::make_shared<const engine::Json>(value);
+}
+
+void PersistentCall::ReadList(const engine::Json& j, std::vector<PersistentCall>& calls, LoadContext& ctx) {
+  FieldCodec<std::vector<PersistentCall>>::Read(j, calls, ctx);
+}
+
+engine::Json PersistentCall::WriteList(const std::vector<PersistentCall>& calls) {
+  return FieldCodec<std::vector<PersistentCall>>::Write(calls);
 }
 
 void PersistentCall::Run(SceneObject* self) const {
@@ -43,7 +71,7 @@ void PersistentCall::Run(SceneObject* self) const {
     if (!on) throw std::runtime_error(call + ": its target object has been destroyed");
   }
   if (!on) throw std::runtime_error(call + ": no object to run on");
-  entry->action(*on, argument);
+  entry->action(*on, argument());
 }
 
 }  // namespace engine

@@ -1,21 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/core/Json.h"
-#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/FieldCodecFwd.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 
 class SceneObject;
-
-// Any JSON value, kept as written (an action's argument).
-template <>
-struct FieldCodec<engine::Json> {
-  static void Read(const engine::Json& j, engine::Json& v, LoadContext&) { v = j; }
-  static engine::Json Write(const engine::Json& v) { return v; }
-};
 
 // A callback set in data: a registered action (UIActions) run on a target
 // object, with an optional argument:
@@ -24,11 +18,22 @@ struct FieldCodec<engine::Json> {
 struct PersistentCall {
   Ref<SceneObject> target;
   std::string call;
-  engine::Json argument;
+
+  // The argument as written (null when there is none).
+  const engine::Json& argument() const;
+  void SetArgument(const engine::Json& value);
 
   void DeclareFields(FieldVisitor& v);
   // Throws with a message naming the action when it cannot run.
   void Run(SceneObject* self) const;
+
+  // An event's list of calls, as its field in data.
+  static void ReadList(const engine::Json& j, std::vector<PersistentCall>& calls, LoadContext& ctx);
+  static engine::Json WriteList(const std::vector<PersistentCall>& calls);
+
+ private:
+  // Shared, never changed in place: events copy their calls on every Invoke.
+  std::shared_ptr<const engine::Json> argument_;
 };
 
 }  // namespace engine

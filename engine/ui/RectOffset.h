@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/FieldCodecFwd.h"
 
 namespace engine {
 
@@ -15,12 +15,7 @@ struct RectOffset {
   float horizontal() const { return left + right; }
   float vertical() const { return top + bottom; }
 
-  void DeclareFields(FieldVisitor& v) {
-    v.Field("left", left);
-    v.Field("right", right);
-    v.Field("top", top);
-    v.Field("bottom", bottom);
-  }
+  void DeclareFields(FieldVisitor& v);
 };
 
 }  // namespace engine

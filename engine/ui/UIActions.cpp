@@ -21,10 +21,10 @@ const bool engineActions = [] {
   UIActions::Add("SceneObject.SetActive", ActionArgument::Bool,
                  [](SceneObject& o, const Json& arg) { o.SetActive(arg.get<bool>()); });
   UIActions::Add("SceneObject.Destroy", ActionArgument::None, [](SceneObject& o, const Json&) {
-    if (World* world = World::Current()) world->Destroy(&o);
+    World::Current()->Destroy(&o);
   });
   UIActions::Add("Application.Quit", ActionArgument::None, [](SceneObject&, const Json&) {
-    if (Engine* engine = Engine::Current()) engine->RequestQuit();
+    Engine::Current()->RequestQuit();
   });
   UIActions::Register<Animator>("SetTrigger", ActionArgument::String,
                                 [](Animator& a, const Json& arg) { a.SetTrigger(arg.get<std::string>()); });

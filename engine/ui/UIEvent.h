@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/FieldCodecFwd.h"
 #include "engine/ui/PersistentCall.h"
 
 namespace engine {
@@ -88,11 +88,10 @@ class UIEvent {
 template <class... Args>
 struct FieldCodec<UIEvent<Args...>> {
   static void Read(const engine::Json& j, UIEvent<Args...>& v, LoadContext& ctx) {
-    FieldCodec<std::vector<PersistentCall>>::Read(j, v.persistentCalls, ctx);
+    PersistentCall::ReadList(j, v.persistentCalls, ctx);
   }
-  static engine::Json Write(const UIEvent<Args...>& v) {
-    return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls);
-  }
+  // auto: the JSON type is complete only where the codec is used.
+  static auto Write(const UIEvent<Args...>& v) { return PersistentCall::WriteList(v.persistentCalls); }
 };
 
 }  // namespace engine

@@ -26,11 +26,6 @@ namespace {
 // within a step, and nothing else lays out or draws.
 const bool registered = EngineModule::Register(100, [](Engine& e) { return std::make_unique<UIModule>(e); });
 
-UIModule*& CurrentModule() {
-  static UIModule* current = nullptr;
-  return current;
-}
-
 constexpr Rect kScreen{0, 0, DrawList::kReferenceWidth, DrawList::kReferenceHeight};
 
 bool Enabled(const Component* c) { return c && c->enabled(); }
@@ -64,19 +59,20 @@ UIModule::UIModule(Engine& engine)
     : engine_(engine), router_(std::make_unique<PointerRouter>([this](Vector2 p) -> SceneObject* {
         Graphic* g = Raycast(p);
         return g ? g->sceneObject() : nullptr;
-      })) {
-  CurrentModule() = this;
-}
+      })) {}
 
 UIModule::~UIModule() {
   if (FrameOutput::Latest() == &frame_) FrameOutput::Publish(nullptr);
-  if (CurrentModule() == this) CurrentModule() = nullptr;
 }
 
-UIModule* UIModule::Current() { return CurrentModule(); }
+UIModule* UIModule::Current() { return RunningEngine::Get("the UI").ui; }
 
 FontAtlas& UIModule::fonts() {
-  if (!fonts_) fonts_ = std::make_unique<FontAtlas>(engine_.options().assetRoot);
+  if (!fonts_) {
+    fonts_ = std::make_unique<FontAtlas>(&engine_.resources());
+    for (const std::string& problem : fonts_->problems())
+      engine_.ReportUnplayable(problem + "; texts cannot be drawn");
+  }
   return *fonts_;
 }
 

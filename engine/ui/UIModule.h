@@ -31,7 +31,7 @@ class UIModule : public EngineModule {
   explicit UIModule(Engine& engine);
   ~UIModule() override;
 
-  // The running engine's UI; nullptr without an engine.
+  // The running engine's UI; NoEngineError when no engine runs.
   static UIModule* Current();
 
   void OnInput(const InputEvent& event) override;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/ClientUIPoolableObject.h"
 #include "game/ui/LaptopUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"

@@ -1,7 +1,15 @@
 #include "game/ui/ClientListUI.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/LaptopUIPanel.h"
+
+void ClientListUI::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("poolableObjectManager", poolableObjectManager);
+  v.Field("scrollRect", scrollRect);
+  v.Field("emptyNote", emptyNote);
+}
 
 void ClientListUI::OnCreate() { laptopUiPanel = GetComponentInParent<LaptopUIPanel>(); }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/ClientInfo.h"
@@ -26,12 +25,7 @@ class ClientListUI : public engine::Component {
   // The enclosing laptop, found at creation.
   engine::Ref<LaptopUIPanel> laptopUiPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("poolableObjectManager", poolableObjectManager);
-    v.Field("scrollRect", scrollRect);
-    v.Field("emptyNote", emptyNote);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
 
   // One "ClientItem" card per client, in list order.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/MatchInsight.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/ClientUIPoolableObject.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/ClientInfo.h"

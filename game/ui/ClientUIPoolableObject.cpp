@@ -5,7 +5,19 @@
 #include <fmt/format.h>
 
 #include "engine/core/Errors.h"
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/presentation/UIButtonExtension.h"
+
+void ClientUIPoolableObject::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::PoolableObject::DeclareFields(v);
+  v.Field("clientItemButton", clientItemButton);
+  v.Field("clientNameTMP", clientNameTMP);
+  v.Field("clientAgeIdentity", clientAgeIdentity);
+  v.Field("clientOrientation", clientOrientation);
+  v.Field("patienceMeter", patienceMeter);
+  v.Field("fitMark", fitMark);
+  v.Field("fitShade", fitShade);
+}
 
 void ClientUIPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) {
   Korvane::PoolableObject::SetData(data);

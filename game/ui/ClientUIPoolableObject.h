@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -36,16 +35,7 @@ class ClientUIPoolableObject : public Korvane::PoolableObject {
   engine::Ref<engine::SceneObject> fitMark;
   engine::Ref<engine::SceneObject> fitShade;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::PoolableObject::DeclareFields(v);
-    v.Field("clientItemButton", clientItemButton);
-    v.Field("clientNameTMP", clientNameTMP);
-    v.Field("clientAgeIdentity", clientAgeIdentity);
-    v.Field("clientOrientation", clientOrientation);
-    v.Field("patienceMeter", patienceMeter);
-    v.Field("fitMark", fitMark);
-    v.Field("fitShade", fitShade);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   // Stores the record, then shows it; anything but a client record is a
   // cast failure.

@@ -2,8 +2,15 @@
 
 #include <stdexcept>
 
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasManager.h"
+
+void ClientUITag::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("appearanceTag", appearanceTag);
+  v.Field("image", image);
+}
 
 void ClientUITag::SetImage(const std::string& spriteName) {
   if (!spriteAtlasManager) Initialize();

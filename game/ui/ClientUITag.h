@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UIImage.h"
 #include "game/ClientInfo.h"
@@ -26,11 +25,7 @@ class ClientUITag : public engine::Component {
   engine::Ref<engine::UIImage> image;
   engine::Ref<Korvane::SpriteAtlasManager> spriteAtlasManager;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("appearanceTag", appearanceTag);
-    v.Field("image", image);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   // Shows the named sprite (none when no atlas has it) and the image's object.
   void SetImage(const std::string& spriteName);

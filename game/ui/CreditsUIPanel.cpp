@@ -1,8 +1,14 @@
 #include "game/ui/CreditsUIPanel.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
+
+void CreditsUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("backToTitle", backToTitle);
+}
 
 void CreditsUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "korvane/presentation/UIPanel.h"
@@ -17,10 +16,7 @@ class CreditsUIPanel : public Korvane::UIPanel {
   // Before the first frame.
   engine::Ref<StartGameUIPanel> startGameUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("backToTitle", backToTitle);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

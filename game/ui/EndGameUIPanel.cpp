@@ -2,10 +2,23 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
+
+void EndGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("backToTitle", backToTitle);
+  v.Field("dayText", dayText);
+  v.Field("reputationText", reputationText);
+  v.Field("successfulMatchText", successfulMatchText);
+  v.Field("headingText", headingText);
+  v.Field("verdictText", verdictText);
+  v.Field("ratingText", ratingText);
+  v.Field("lastActionText", lastActionText);
+}
 
 void EndGameUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });

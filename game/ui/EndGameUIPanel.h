@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -33,17 +32,7 @@ class EndGameUIPanel : public Korvane::UIPanel {
   engine::Ref<StartGameUIPanel> startGameUIPanel;
   engine::Ref<OfficeUIPanel> officeUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("backToTitle", backToTitle);
-    v.Field("dayText", dayText);
-    v.Field("reputationText", reputationText);
-    v.Field("successfulMatchText", successfulMatchText);
-    v.Field("headingText", headingText);
-    v.Field("verdictText", verdictText);
-    v.Field("ratingText", ratingText);
-    v.Field("lastActionText", lastActionText);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "korvane/presentation/UIPanel.h"
@@ -17,12 +16,7 @@ class InGameUIPanel : public Korvane::UIPanel {
   // Nothing in the game writes money; the label keeps its template text.
   engine::Ref<engine::Text> moneyText;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("dayText", dayText);
-    v.Field("reputationText", reputationText);
-    v.Field("moneyText", moneyText);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   // "day {0}"
   void SetDay(int day);

@@ -1,5 +1,6 @@
 #include "game/ui/LaptopUIPanel.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/ClientInfoUI.h"
 #include "game/ui/ClientListUI.h"
 #include "game/ui/ClientSelect.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Enum.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "game/ClientInfo.h"

@@ -1,9 +1,16 @@
 #include "game/ui/OfficeUIPanel.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/LaptopUIPanel.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
+
+void OfficeUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("phoneButton", phoneButton);
+  v.Field("laptopButton", laptopButton);
+}
 
 void OfficeUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(phoneButton, [this] { OnClickPhoneButton(); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "korvane/presentation/UIPanel.h"
@@ -21,11 +20,7 @@ class OfficeUIPanel : public Korvane::UIPanel {
   engine::Ref<PhoneUIPanel> phoneUIPanel;
   engine::Ref<LaptopUIPanel> laptopUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("phoneButton", phoneButton);
-    v.Field("laptopButton", laptopButton);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

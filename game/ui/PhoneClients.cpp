@@ -1,8 +1,15 @@
 #include "game/ui/PhoneClients.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
+
+void PhoneClients::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("backButton", backButton);
+  v.Field("newClientButton", newClientButton);
+}
 
 void PhoneClients::OnCreate() {
   phoneUIPanel = GetComponentInParent<PhoneUIPanel>();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 
@@ -19,11 +18,7 @@ class PhoneClients : public engine::Component {
   // Editor-set.
   engine::Ref<engine::Button> newClientButton;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("backButton", backButton);
-    v.Field("newClientButton", newClientButton);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
 
   void OnClickNewClientButton();

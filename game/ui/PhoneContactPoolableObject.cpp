@@ -1,6 +1,15 @@
 #include "game/ui/PhoneContactPoolableObject.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/ClientUIPoolableObject.h"
+
+void PhoneContactPoolableObject::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::PoolableObject::DeclareFields(v);
+  v.Field("clientItemButton", clientItemButton);
+  v.Field("clientNameTMP", clientNameTMP);
+  v.Field("patienceMeter", patienceMeter);
+  v.Field("everythingKnown", everythingKnown);
+}
 
 void PhoneContactPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) {
   Korvane::PoolableObject::SetData(data);

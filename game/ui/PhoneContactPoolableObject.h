@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -30,13 +29,7 @@ class PhoneContactPoolableObject : public Korvane::PoolableObject {
   engine::Ref<PatienceMeter> patienceMeter;
   engine::Ref<engine::SceneObject> everythingKnown;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::PoolableObject::DeclareFields(v);
-    v.Field("clientItemButton", clientItemButton);
-    v.Field("clientNameTMP", clientNameTMP);
-    v.Field("patienceMeter", patienceMeter);
-    v.Field("everythingKnown", everythingKnown);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void SetData(std::shared_ptr<IPoolableObjectData> data) override;
   void SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData);

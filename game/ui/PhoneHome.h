@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 
@@ -18,11 +17,7 @@ class PhoneHome : public engine::Component {
   // The enclosing phone, found at creation.
   engine::Ref<PhoneUIPanel> phoneUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("scheduleInterviewBtn", scheduleInterviewBtn);
-    v.Field("findClientsBtn", findClientsBtn);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
 
   void OnClickInterviewBtn();

@@ -1,9 +1,18 @@
 #include "game/ui/PhoneInterview.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
+
+void PhoneInterview::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("backButton", backButton);
+  v.Field("poolableObjectManager", poolableObjectManager);
+  v.Field("scrollRect", scrollRect);
+  v.Field("emptyNote", emptyNote);
+}
 
 void PhoneInterview::OnCreate() {
   phoneUIPanel = GetComponentInParent<PhoneUIPanel>();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollRect.h"
@@ -29,13 +28,7 @@ class PhoneInterview : public engine::Component {
   // The enclosing phone, found at creation.
   engine::Ref<PhoneUIPanel> phoneUIPanel;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("backButton", backButton);
-    v.Field("poolableObjectManager", poolableObjectManager);
-    v.Field("scrollRect", scrollRect);
-    v.Field("emptyNote", emptyNote);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
 
   // One "PhoneContactItem" row per client, in list order.

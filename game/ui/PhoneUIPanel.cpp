@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/FieldVisitor.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/PhoneClients.h"
 #include "game/ui/PhoneHome.h"

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

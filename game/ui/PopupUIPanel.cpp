@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/RandomSource.h"
+#include "engine/scene/FieldVisitor.h"
 #include "engine/ui/LayoutUtility.h"
 #include "game/GameManager.h"
 #include "korvane/core/Toolbox.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"

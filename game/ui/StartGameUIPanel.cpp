@@ -1,5 +1,6 @@
 #include "game/ui/StartGameUIPanel.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/app/Scene.h"
 #include "game/GameManager.h"
 #include "game/ui/CreditsUIPanel.h"
@@ -7,6 +8,14 @@
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
+
+void StartGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("startGamePanel", startGamePanel);
+  v.Field("startGameButton", startGameButton);
+  v.Field("creditsButton", creditsButton);
+  v.Field("exitButton", exitButton);
+}
 
 void StartGameUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(startGameButton, [this] { OnClickStartGameButton(); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -25,13 +24,7 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<CreditsUIPanel> creditsUIPanel;
   engine::Ref<Korvane::Audio::AudioManager> audioManager;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    Korvane::UIPanel::DeclareFields(v);
-    v.Field("startGamePanel", startGamePanel);
-    v.Field("startGameButton", startGameButton);
-    v.Field("creditsButton", creditsButton);
-    v.Field("exitButton", exitButton);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 

@@ -13,6 +13,7 @@ namespace Korvane {
 class DailyLoginData {
  public:
   static constexpr const char* PayloadTypeName = "Korvane.DailyLoginData";
+  static constexpr uint16_t PayloadVersion = 1;
 
   // The smallest date and time a record can hold: 0001-01-01 00:00:00.
   static engine::DateTime MinDateTime();

@@ -1,10 +1,12 @@
 #include "korvane/core/FileSerializer.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "engine/core/ClassState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
@@ -12,7 +14,36 @@
 
 namespace Korvane {
 
+namespace {
+
+// The files that loads of this run left alone, by file name.
+struct KeptFiles {
+  std::set<std::string> names;
+};
+
+}  // namespace
+
+bool FileSerializer::IsKept(const std::string& fileName) {
+  return engine::ClassState<KeptFiles>().names.count(fileName) > 0;
+}
+
+void FileSerializer::Keep(const std::string& fileName, const char* verb, const std::string& problem, bool warning) {
+  engine::ClassState<KeptFiles>().names.insert(fileName);
+  std::string line = fmt::format("{0} {1}: {2}. It is left as it is and will not be saved over while the game runs; "
+                                 "starting with a fresh {1}.",
+                                 verb, fileName, problem);
+  if (warning)
+    engine::Log::Warning(line);
+  else
+    engine::Log::Error(line);
+}
+
 bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& bytes) {
+  if (IsKept(fileName)) {
+    // The load already said why, once; this run's data is simply not kept.
+    ConsoleDebugger::LogWarningFormat("{0} not saved: the file found at start is left as it is.", fileName);
+    return false;
+  }
   if (bytes.size() > ProfileFileFormat::kMaxFileSize) {
     // Writing it would make a file that no load accepts.
     engine::Log::Error(fmt::format("Cannot save {0}: it would be {1} bytes, more than the {2} a profile file may hold; "
@@ -33,16 +64,23 @@ bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& b
 FileSerializer::LoadOutcome FileSerializer::ReadBytes(const std::string& fileName, std::string& bytes) {
   engine::Storage& storage = engine::Storage::Current();
   std::string path = storage.Path(fileName);
-  if (!storage.Exists(path)) {
-    ConsoleDebugger::LogWarningFormat("No file {0} found.", fileName);
-    return LoadOutcome::Missing;
+  switch (engine::Storage::Entry entry = storage.Inspect(path)) {
+    case engine::Storage::Entry::Missing:
+      ConsoleDebugger::LogWarningFormat("No file {0} found.", fileName);
+      return LoadOutcome::Missing;
+    case engine::Storage::Entry::File:
+      break;
+    default:
+      Keep(fileName, "Cannot load", fmt::format("{} is {}, not a file", path, engine::Storage::EntryText(entry)),
+           true);
+      return LoadOutcome::Kept;
   }
   // Checked before reading so that a huge file is never pulled into memory.
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) {
-    Quarantine(fileName, fmt::format("its size cannot be read: {}", ec.message()));
-    return LoadOutcome::Damaged;
+    Keep(fileName, "Cannot read", fmt::format("its size cannot be read: {}", ec.message()));
+    return LoadOutcome::Kept;
   }
   if (size > ProfileFileFormat::kMaxFileSize) {
     Quarantine(fileName, fmt::format("it is {} bytes, more than the {} a profile file may hold", size,
@@ -52,8 +90,8 @@ FileSerializer::LoadOutcome FileSerializer::ReadBytes(const std::string& fileNam
   std::string error;
   auto read = storage.Read(path, &error);
   if (!read) {
-    Quarantine(fileName, error);
-    return LoadOutcome::Damaged;
+    Keep(fileName, "Cannot read", error);
+    return LoadOutcome::Kept;
   }
   bytes = std::move(*read);
   return LoadOutcome::Loaded;
@@ -85,6 +123,10 @@ void FileSerializer::Quarantine(const std::string& fileName, const std::string& 
 }
 
 void FileSerializer::DeleteFile(const std::string& fileName) {
+  if (IsKept(fileName)) {
+    ConsoleDebugger::LogWarningFormat("{0} not deleted: the file found at start is left as it is.", fileName);
+    return;
+  }
   engine::Storage& storage = engine::Storage::Current();
   std::string path = storage.Path(fileName);
   if (!storage.Exists(path)) {

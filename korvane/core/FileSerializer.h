@@ -15,13 +15,20 @@ namespace Korvane {
 // beside it, are flushed, and only then renamed over the old one, so a crash
 // or a full disk mid-save leaves the previous file as it was.
 //
-// A file that exists but cannot be read back as the expected type (damaged,
-// cut short, another type, a newer format) is never overwritten: it is moved
-// aside to "<name>.corrupt-<local time>", the host log says which file and
-// what was wrong with it, and the caller starts from a fresh graph.
+// A file that exists but is damaged (cut short, a wrong checksum, another
+// type) is never overwritten: it is moved aside to
+// "<name>.corrupt-<local time>", the host log says which file and what was
+// wrong with it, and the caller starts from a fresh graph. A file that may
+// be perfectly good is not moved: one written by a newer version of its
+// type, one that cannot be read (no permission, an I/O error), or something
+// other than a file at its path (a directory, a FIFO, a broken link). It is
+// kept as it is, the caller starts fresh, and neither a save nor a delete
+// touches that file for the rest of the run.
 class FileSerializer {
  public:
-  // False, with an error in the host log, when the file could not be written.
+  // False, with an error in the host log, when the file could not be
+  // written; false, with a note through the logging facade, for a file kept
+  // at load.
   template <class T>
   static bool SaveDataToFile(const T& data, const std::string& fileName) {
     return SaveBytes(fileName, ProfileFileFormat::Encode(data));
@@ -32,10 +39,11 @@ class FileSerializer {
     Loaded,   // the file held a good graph of the type
     Missing,  // there was no file
     Damaged,  // the file was damaged; it has been moved aside
+    Kept,     // the file may be good but cannot be used by this run; it is left alone
   };
 
   // Replaces `data` with the graph in the file, or with a new T when there is
-  // no readable file.
+  // no usable file.
   template <class T>
   static LoadOutcome LoadFile(const std::string& fileName, T& data) {
     std::string bytes;
@@ -45,13 +53,20 @@ class FileSerializer {
     }
     T loaded;
     std::string problem;
-    if (!ProfileFileFormat::Decode(bytes, loaded, problem)) {
-      Quarantine(fileName, problem);
-      data = T();
-      return LoadOutcome::Damaged;
+    switch (ProfileFileFormat::Decode(bytes, loaded, problem)) {
+      case ProfileFileFormat::Verdict::Good:
+        data = std::move(loaded);
+        return LoadOutcome::Loaded;
+      case ProfileFileFormat::Verdict::Newer:
+        Keep(fileName, "Cannot load", problem);
+        data = T();
+        return LoadOutcome::Kept;
+      case ProfileFileFormat::Verdict::Damaged:
+        break;
     }
-    data = std::move(loaded);
-    return LoadOutcome::Loaded;
+    Quarantine(fileName, problem);
+    data = T();
+    return LoadOutcome::Damaged;
   }
 
   // As LoadFile; true when the file was read.
@@ -67,14 +82,21 @@ class FileSerializer {
   // game whose records no longer fit the game's data, say).
   static void Quarantine(const std::string& fileName, const std::string& problem);
 
+  // Whether a load of this run kept the file, so that nothing may replace it.
+  static bool IsKept(const std::string& fileName);
+
  private:
   // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS"
   // in local time, with "-2", "-3", ... when that is already taken.
   static std::string QuarantineName(const std::string& fileName);
   static bool SaveBytes(const std::string& fileName, const std::string& bytes);
-  // Loaded with the file's bytes; Missing (with its message) or Damaged (the
-  // file already moved aside) otherwise.
+  // Loaded with the file's bytes; Missing, Damaged or Kept otherwise, the
+  // file already moved aside or kept and the message given.
   static LoadOutcome ReadBytes(const std::string& fileName, std::string& bytes);
+  // Marks the file as kept for this run, with one line in the host log:
+  // "<verb> <fileName>: <problem>. It is left as it is ...", an error, or a
+  // warning when `warning` is set.
+  static void Keep(const std::string& fileName, const char* verb, const std::string& problem, bool warning = false);
 };
 
 }  // namespace Korvane

@@ -11,6 +11,7 @@ namespace Korvane {
 class LevelRecord {
  public:
   static constexpr const char* PayloadTypeName = "Korvane.LevelRecord";
+  static constexpr uint16_t PayloadVersion = 1;
 
   LevelRecord() = default;
   LevelRecord(std::string key, int32_t level, int32_t exp = 0);
@@ -20,6 +21,8 @@ class LevelRecord {
   int32_t exp = 0;  // may be negative: a level up does not check that it was earned
 
   bool operator==(const LevelRecord&) const = default;
+
+  const std::string& MapKey() const { return key; }
 
   nlohmann::json ToPayload() const;
   static LevelRecord FromPayload(const nlohmann::json& payload);

@@ -12,14 +12,21 @@
 namespace Korvane {
 
 // How one type of the player's profile turns into a typed payload and back.
-// TypeName() is stored in the file's header, so a file can only ever load as
-// the type it was saved as. Records bring their own conversion:
+// TypeName() and Version() are stored in the file's header, so a file can
+// only ever load as the type it was saved as, and an older game can tell a
+// file of a newer version from a damaged one. Records bring their own
+// conversion:
 //   static constexpr const char* PayloadTypeName = "Korvane.LevelRecord";
+//   static constexpr uint16_t PayloadVersion = 1;  // raised when the payload changes
 //   nlohmann::json ToPayload() const;
 //   static LevelRecord FromPayload(const nlohmann::json&);  // throws PayloadReader::Error
+// and, when a map of them is keyed by a field of their own,
+//   std::string MapKey() const;
+// which must match the key the record is stored under.
 template <class T>
 struct PayloadCodec {
   static std::string TypeName() { return T::PayloadTypeName; }
+  static constexpr uint16_t Version() { return T::PayloadVersion; }
   static nlohmann::json Encode(const T& value) { return value.ToPayload(); }
   static T Decode(const nlohmann::json& payload) { return T::FromPayload(payload); }
 };
@@ -27,6 +34,7 @@ struct PayloadCodec {
 template <>
 struct PayloadCodec<int32_t> {
   static std::string TypeName() { return "int32"; }
+  static constexpr uint16_t Version() { return 1; }
   static nlohmann::json Encode(int32_t value) { return value; }
   static int32_t Decode(const nlohmann::json& payload) { return PayloadReader::ToInt32(payload, "the value"); }
 };
@@ -39,6 +47,7 @@ struct PayloadCodec<engine::OrderedMap<std::string, V>> {
   using Map = engine::OrderedMap<std::string, V>;
 
   static std::string TypeName() { return "map<string, " + PayloadCodec<V>::TypeName() + ">"; }
+  static constexpr uint16_t Version() { return PayloadCodec<V>::Version(); }
 
   static nlohmann::json Encode(const Map& map) {
     auto out = nlohmann::json::array();
@@ -57,11 +66,19 @@ struct PayloadCodec<engine::OrderedMap<std::string, V>> {
       std::string key = PayloadReader::ToString(entry[0], fmt::format("the key of map entry {}", index));
       if (map.contains(key))
         PayloadReader::Fail(fmt::format("map entry {} repeats the key {}", index, PayloadReader::Quote(key)));
+      V value;
       try {
-        map.insert(key, PayloadCodec<V>::Decode(entry[1]));
+        value = PayloadCodec<V>::Decode(entry[1]);
       } catch (const PayloadReader::Error& e) {
         PayloadReader::Fail(fmt::format("map entry {} ({}): {}", index, PayloadReader::Quote(key), e.what()));
       }
+      // A record filed under another record's key would answer for the wrong one.
+      if constexpr (requires(const V& v) { v.MapKey(); }) {
+        if (value.MapKey() != key)
+          PayloadReader::Fail(fmt::format("map entry {} is filed under {} but holds the record of {}", index,
+                                          PayloadReader::Quote(key), PayloadReader::Quote(value.MapKey())));
+      }
+      map.insert(key, std::move(value));
       ++index;
     }
     return map;

@@ -100,9 +100,9 @@ uint32_t ProfileFileFormat::Crc32(std::string_view bytes, uint32_t crc) {
   return ~crc;
 }
 
-std::string ProfileFileFormat::Frame(std::string_view typeName, std::string_view payload) {
+std::string ProfileFileFormat::Frame(std::string_view typeName, std::string_view payload, uint16_t version) {
   std::string out(kMagic, sizeof kMagic);
-  PutU16(out, kVersion);
+  PutU16(out, version);
   PutU16(out, uint16_t(typeName.size()));
   out += typeName;
   PutU32(out, uint32_t(payload.size()));
@@ -112,66 +112,58 @@ std::string ProfileFileFormat::Frame(std::string_view typeName, std::string_view
   return out;
 }
 
-bool ProfileFileFormat::Unframe(std::string_view file, std::string_view expectedType, std::string_view& payload,
-                                std::string& error) {
-  if (file.size() > kMaxFileSize) {
-    error = fmt::format("it is {} bytes, more than the {} a profile file may hold", file.size(), kMaxFileSize);
-    return false;
-  }
-  if (file.empty()) {
-    error = "it is empty";
-    return false;
-  }
-  if (file.size() < 8) {
-    error = fmt::format("it is {} bytes, too short for the header of a profile file", file.size());
-    return false;
-  }
-  if (file.substr(0, 4) != std::string_view(kMagic, sizeof kMagic)) {
-    error = "it does not start with the profile file marker";
-    return false;
-  }
-  uint16_t version = GetU16(file, 4);
-  if (version > kVersion) {
-    error = fmt::format("it has format version {}, newer than the {} this game reads", version, kVersion);
-    return false;
-  }
-  if (version != kVersion) {
-    error = fmt::format("it has format version {}, which never existed", version);
-    return false;
-  }
+ProfileFileFormat::Verdict ProfileFileFormat::Unframe(std::string_view file, std::string_view expectedType,
+                                                      uint16_t version, std::string_view& payload,
+                                                      std::string& error) {
+  auto damaged = [&](std::string why) {
+    error = std::move(why);
+    return Verdict::Damaged;
+  };
+  if (file.size() > kMaxFileSize)
+    return damaged(fmt::format("it is {} bytes, more than the {} a profile file may hold", file.size(), kMaxFileSize));
+  if (file.empty()) return damaged("it is empty");
+  if (file.size() < 8)
+    return damaged(fmt::format("it is {} bytes, too short for the header of a profile file", file.size()));
+  if (file.substr(0, 4) != std::string_view(kMagic, sizeof kMagic))
+    return damaged("it does not start with the profile file marker");
+  // The name length is the one field read before the checksum: it says
+  // where the checksum is. A wrong one can only make the checksum fail.
   size_t nameLength = GetU16(file, 6);
-  if (nameLength == 0 || nameLength > kMaxTypeName) {
-    error = fmt::format("its type name length {} is not between 1 and {}", nameLength, kMaxTypeName);
-    return false;
-  }
-  if (file.size() < kHeaderFixedSize + nameLength) {
-    error = fmt::format("it is {} bytes, too short for its own header", file.size());
-    return false;
-  }
-  std::string_view typeName = file.substr(8, nameLength);
-  if (!PrintableName(typeName)) {
-    error = "its type name is not printable text";
-    return false;
-  }
-  if (typeName != expectedType) {
-    error = fmt::format("it holds '{}', not '{}'", typeName, expectedType);
-    return false;
-  }
-  size_t payloadLength = GetU32(file, 8 + nameLength);
+  if (nameLength == 0 || nameLength > kMaxTypeName)
+    return damaged(fmt::format("its type name length {} is not between 1 and {}", nameLength, kMaxTypeName));
+  if (file.size() < kHeaderFixedSize + nameLength)
+    return damaged(fmt::format("it is {} bytes, too short for its own header", file.size()));
   size_t payloadStart = kHeaderFixedSize + nameLength;
-  size_t present = file.size() - payloadStart;
-  if (payloadLength != present) {
-    error = fmt::format("its header gives a payload of {} bytes but {} follow", payloadLength, present);
-    return false;
-  }
   uint32_t stored = GetU32(file, 12 + nameLength);
   uint32_t computed = Crc32(file.substr(payloadStart), Crc32(file.substr(0, 12 + nameLength)));
+  size_t payloadLength = GetU32(file, 8 + nameLength);
+  size_t present = file.size() - payloadStart;
   if (stored != computed) {
-    error = fmt::format("its checksum does not match (stored {:08x}, computed {:08x})", stored, computed);
-    return false;
+    if (payloadLength != present)
+      return damaged(fmt::format("its checksum does not match, and its header gives a payload of {} bytes but {} "
+                                 "follow: the file is cut short or damaged",
+                                 payloadLength, present));
+    return damaged(fmt::format("its checksum does not match (stored {:08x}, computed {:08x})", stored, computed));
   }
+  // The header is what was written; from here on a mismatch is a file made
+  // by other code, not damage on the way.
+  if (payloadLength != present)
+    return damaged(fmt::format("its header gives a payload of {} bytes but {} follow", payloadLength, present));
+  std::string_view typeName = file.substr(8, nameLength);
+  if (!PrintableName(typeName)) return damaged("its type name is not printable text");
+  if (typeName != expectedType) return damaged(fmt::format("it holds '{}', not '{}'", typeName, expectedType));
+  uint16_t fileVersion = GetU16(file, 4);
+  if (fileVersion > version) {
+    error = fmt::format("it holds version {} of '{}', newer than the {} this game reads", fileVersion, typeName,
+                        version);
+    return Verdict::Newer;
+  }
+  if (fileVersion == 0) return damaged("it has version 0, which no type ever had");
+  if (fileVersion != version)
+    return damaged(fmt::format("it holds version {} of '{}', older than the {} this game reads", fileVersion,
+                               typeName, version));
   payload = file.substr(payloadStart);
-  return true;
+  return Verdict::Good;
 }
 
 std::string ProfileFileFormat::EncodePayload(const nlohmann::json& payload) {

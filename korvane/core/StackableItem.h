@@ -12,6 +12,7 @@ namespace Korvane {
 class StackableItem {
  public:
   static constexpr const char* PayloadTypeName = "Korvane.StackableItem";
+  static constexpr uint16_t PayloadVersion = 1;
 
   StackableItem() = default;
   StackableItem(std::string itemType, std::string id, int32_t amount = 0);
@@ -24,6 +25,7 @@ class StackableItem {
   // and therefore a stack; that is how the inventory has always filed them.
   static std::string KeyBuilder(std::string_view itemType, std::string_view id);
   std::string key() const { return KeyBuilder(itemType, id); }
+  std::string MapKey() const { return key(); }
   std::string ToString() const;
 
   bool operator==(const StackableItem&) const = default;

@@ -40,12 +40,14 @@ std::vector<std::string> SplitKeepingEmpty(std::string_view text, char separator
 
 }  // namespace
 
-std::optional<std::vector<std::string>> TextAssetTool::ReadTextAssetData(std::string_view filePath) {
-  engine::Engine* engine = engine::Engine::Current();
-  if (!engine) return std::nullopt;
-  std::optional<std::string> text = engine->resources().LoadText(filePath);
-  if (!text) return std::nullopt;
-  return SplitKeepingEmpty(*text, '\n');
+std::optional<std::vector<std::string>> TextAssetTool::ReadTextAssetData(std::string_view filePath,
+                                                                        std::string* problem) {
+  engine::FileRead text = engine::Engine::Current()->resources().LoadText(filePath);
+  if (!text) {
+    if (problem) *problem = text.problem;
+    return std::nullopt;
+  }
+  return SplitKeepingEmpty(text.bytes, '\n');
 }
 
 engine::Vector3 TextAssetTool::VectorParser(std::string_view vector) {

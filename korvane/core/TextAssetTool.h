@@ -17,7 +17,10 @@ class TextAssetTool {
   // removed: carriage returns stay, empty lines stay, and a final line feed
   // gives an empty last piece. Nothing, without a message, when there is no
   // such resource; the caller knows what the file is for.
-  static std::optional<std::vector<std::string>> ReadTextAssetData(std::string_view filePath);
+  // Nothing when the file cannot be read; *problem then says why ("... no
+  // such file", "... cannot be read: Permission denied").
+  static std::optional<std::vector<std::string>> ReadTextAssetData(std::string_view filePath,
+                                                                   std::string* problem = nullptr);
 
   // "x;y;z" with a dot as the decimal separator whatever the locale. Any
   // other shape, or a piece that is not a number, logs "Wrong string format!"

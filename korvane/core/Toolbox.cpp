@@ -8,6 +8,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/FieldVisitor.h"
 
 namespace Korvane {
 

@@ -9,7 +9,6 @@
 
 #include "engine/core/Enum.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "korvane/core/ConsoleDebugger.h"
 #include "korvane/core/IManager.h"

@@ -1,9 +1,18 @@
 #include "korvane/presentation/AudioEventEmitter.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/ConsoleDebugger.h"
 #include "korvane/core/Toolbox.h"
 
 namespace Korvane::Audio {
+
+void AudioEventEmitter::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("playEvent", playEvent);
+  v.Field("stopEvent", stopEvent);
+  v.Field("audioKey", audioKey);
+  v.Field("clipType", clipType);
+}
 
 AudioManager* AudioEventEmitter::audioManager() {
   if (!_audioManager) {

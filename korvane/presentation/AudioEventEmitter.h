@@ -4,7 +4,6 @@
 
 #include "engine/core/Enum.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "korvane/presentation/AudioHandle.h"
 #include "korvane/presentation/AudioManager.h"
 
@@ -43,13 +42,7 @@ class AudioEventEmitter : public engine::Component {
   AudioManager::ClipType clipType = AudioManager::ClipType::SFX;
   AudioHandle audioSourceKey;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("playEvent", playEvent);
-    v.Field("stopEvent", stopEvent);
-    v.Field("audioKey", audioKey);
-    v.Field("clipType", clipType);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnStart() override { ObjectStart(); }
   void OnDestroy() override { ObjectDestroy(); }

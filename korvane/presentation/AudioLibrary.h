@@ -5,7 +5,6 @@
 #include "engine/assets/Asset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/OrderedMap.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Korvane {
@@ -18,10 +17,7 @@ class AudioLibrary : public engine::DataAsset {
 
   engine::OrderedMap<std::string, engine::AudioClip*> audioDict;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::DataAsset::DeclareFields(v);
-    v.Field("audioDict", audioDict);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   // The asset's name: the last part of its path ("GameAudioLibrary").
   std::string name() const {

@@ -7,9 +7,15 @@
 #include "engine/app/Scene.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/ConsoleDebugger.h"
 
 namespace Korvane::Audio {
+
+void AudioManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("audioLibraryList", audioLibraryList);
+}
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "engine/core/Enum.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/IManager.h"
 #include "korvane/presentation/AudioHandle.h"
 #include "korvane/presentation/AudioLibrary.h"
@@ -43,10 +42,7 @@ class AudioManager : public engine::Component, public IManager {
   int bgmFadeRoutine = 0;  // the fade started last (0: none)
   engine::OrderedMap<std::string, engine::AudioClip*> audioDictionary;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("audioLibraryList", audioLibraryList);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   // Holders, the music source with its handle, and the merged libraries.
   void InitializeManager() override;

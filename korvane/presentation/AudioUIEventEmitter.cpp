@@ -1,9 +1,18 @@
 #include "korvane/presentation/AudioUIEventEmitter.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/ConsoleDebugger.h"
 #include "korvane/core/Toolbox.h"
 
 namespace Korvane::Audio {
+
+void AudioUIEventEmitter::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("button", button);
+  v.Field("playEvent", playEvent);
+  v.Field("audioKey", audioKey);
+  v.Field("clipType", clipType);
+}
 
 AudioManager* AudioUIEventEmitter::audioManager() {
   if (!_audioManager) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/Enum.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/ui/Button.h"
 #include "korvane/presentation/AudioHandle.h"
 #include "korvane/presentation/AudioManager.h"
@@ -28,13 +27,7 @@ class AudioUIEventEmitter : public engine::Component {
   AudioManager::ClipType clipType = AudioManager::ClipType::SFX;
   AudioHandle audioSourceKey;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("button", button);
-    v.Field("playEvent", playEvent);
-    v.Field("audioKey", audioKey);
-    v.Field("clipType", clipType);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   // Hooks the click, once for the button's life.
   void OnStart() override;

@@ -54,14 +54,20 @@ void PoolableObjectManager::DeclareFields(engine::FieldVisitor& v) {
 void PoolableObjectManager::OnCreate() { RegisterTemplateList(); }
 
 void PoolableObjectManager::RegisterTemplateList() {
-  for (const std::string& name : poolableObjectList) AddToDictionary(name);
+  // A list filled before the pool's creation was registered then by the
+  // lazy pass: creation registers only what that pass has not, so only a
+  // name listed twice is a duplicate.
+  for (; registeredFromList < poolableObjectList.size(); ++registeredFromList)
+    AddToDictionary(poolableObjectList[registeredFromList]);
 }
 
 void PoolableObjectManager::AddToDictionary(const std::string& templateName) {
   std::string problem;
   const engine::ObjectFile* file = engine::Engine::Current()->resources().FindTemplate(templateName, &problem);
   if (!file) {
-    engine::Log::Error(fmt::format("{0}: poolableObjectList names '{1}', but {2}", Where(), templateName, problem));
+    // The pool's items are part of the screen it fills.
+    engine::Engine::Current()->ReportUnplayable(
+        fmt::format("{0}: poolableObjectList names '{1}', but {2}", Where(), templateName, problem));
     return;
   }
   if (IsKeyInDictionary(templateName))

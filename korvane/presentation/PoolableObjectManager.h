@@ -94,6 +94,8 @@ class PoolableObjectManager : public engine::Component {
     void push_back(PoolableObject* item);
   };
 
+  // Registers the entries of poolableObjectList not registered yet; called at
+  // creation and, lazily, by a record that comes before it.
   void RegisterTemplateList();
   void ShowRecord(std::shared_ptr<IPoolableObjectData> record);
   PoolableObject* InstantiatePoolableObject(const std::string& key);
@@ -102,6 +104,7 @@ class PoolableObjectManager : public engine::Component {
   std::string Where() const;
 
   engine::OrderedMap<std::string, const engine::ObjectFile*> poolableObjectDictionary;
+  size_t registeredFromList = 0;  // entries of poolableObjectList registered so far
   ItemList activeList;
   std::unordered_map<std::string, IdleList> poolDict;
 };

@@ -5,7 +5,6 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/OrderedMap.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Korvane {
@@ -18,10 +17,7 @@ class SpriteAtlasLibrary : public engine::DataAsset {
 
   engine::OrderedMap<std::string, engine::SpriteAtlas*> spriteAtlasDict;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::DataAsset::DeclareFields(v);
-    v.Field("spriteAtlasDict", spriteAtlasDict);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 };
 
 }  // namespace Korvane

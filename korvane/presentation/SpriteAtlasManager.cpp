@@ -1,9 +1,15 @@
 #include "korvane/presentation/SpriteAtlasManager.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "korvane/core/ConsoleDebugger.h"
 
 namespace Korvane {
+
+void SpriteAtlasManager::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("spriteAtlasLibraryList", spriteAtlasLibraryList);
+}
 
 void SpriteAtlasManager::InitializeManager() { AddSpriteAtlasLibrary(spriteAtlasLibraryList); }
 

@@ -8,7 +8,6 @@
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/IManager.h"
 #include "korvane/presentation/SpriteAtlasLibrary.h"
 
@@ -23,10 +22,7 @@ class SpriteAtlasManager : public engine::Component, public IManager {
   engine::OrderedMap<std::string, engine::SpriteAtlas*> spriteAtlasDictionary;
   std::vector<std::string> spriteNames;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("spriteAtlasLibraryList", spriteAtlasLibraryList);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void InitializeManager() override;
 

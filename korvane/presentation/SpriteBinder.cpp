@@ -1,10 +1,16 @@
 #include "korvane/presentation/SpriteBinder.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/ConsoleDebugger.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasManager.h"
 
 namespace Korvane {
+
+void SpriteBinder::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("spriteName", spriteName);
+}
 
 void SpriteBinder::OnCreate() {
   spriteRenderer = GetComponent<engine::SpriteRenderer>();

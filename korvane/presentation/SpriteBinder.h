@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SpriteRenderer.h"
 
@@ -17,10 +16,7 @@ class SpriteBinder : public engine::Component {
   engine::Ref<engine::SpriteRenderer> spriteRenderer;  // found at creation
   std::string spriteName;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("spriteName", spriteName);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnCreate() override;
   void OnStart() override;

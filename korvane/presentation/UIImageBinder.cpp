@@ -1,10 +1,16 @@
 #include "korvane/presentation/UIImageBinder.h"
 
+#include "engine/scene/FieldVisitor.h"
 #include "korvane/core/ConsoleDebugger.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasManager.h"
 
 namespace Korvane {
+
+void UIImageBinder::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("spriteName", spriteName);
+}
 
 void UIImageBinder::OnCreate() {
   uiImage = GetComponent<engine::UIImage>();

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldVisitor.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UIImage.h"
 
@@ -17,10 +16,7 @@ class UIImageBinder : public engine::Component {
   engine::Ref<engine::UIImage> uiImage;  // found at creation
   std::string spriteName;
 
-  void DeclareFields(engine::FieldVisitor& v) override {
-    engine::Component::DeclareFields(v);
-    v.Field("spriteName", spriteName);
-  }
+  void DeclareFields(engine::FieldVisitor& v) override;
 
   void OnCreate() override;
   void OnStart() override;

@@ -32,18 +32,22 @@ void UIManager::LoadPanels(const std::vector<std::string>& templateNames) {
 }
 
 void UIManager::LoadPanel(const std::string& templateName) {
+  // A screen that cannot be made leaves the game unplayable: the runner
+  // stops the start with these.
+  engine::Engine* engine = engine::Engine::Current();
   std::string problem;
-  if (!engine::Engine::Current()->resources().FindTemplate(templateName, &problem)) {
-    engine::Log::Error(fmt::format("UIManager: templateNameList names '{0}', but {1}; no panel made for it",
-                                   templateName, problem));
+  if (!engine->resources().FindTemplate(templateName, &problem)) {
+    engine->ReportUnplayable(fmt::format("UIManager: templateNameList names '{0}', but {1}; no panel made for it",
+                                         templateName, problem));
     return;
   }
   ConsoleDebugger::LogFormat("Loading {0}", templateName);
-  engine::SceneObject* instance = engine::Instantiate(templateName, uiRoot_.get());
+  std::vector<std::string> errors;
+  engine::SceneObject* instance = engine->Instantiate(templateName, uiRoot_.get(), &errors);
   if (!instance) {
-    // The engine has written what is wrong with the file.
-    engine::Log::Error(fmt::format("UIManager: panel template '{0}' could not be made; no panel made for it",
-                                   templateName));
+    for (std::string& error : errors) engine->ReportUnplayable(std::move(error));
+    engine->ReportUnplayable(
+        fmt::format("UIManager: panel template '{0}' could not be made; no panel made for it", templateName));
     return;
   }
   instance->SetName(templateName);
@@ -65,7 +69,7 @@ void UIManager::LoadPanel(const std::string& templateName) {
 
 void UIManager::ShowFirstPanel() {
   if (uiDictionary.empty()) {
-    engine::Log::Error(fmt::format("UIManager: no panel was registered from templateNameList ({0} names), "
+    engine::Engine::Current()->ReportUnplayable(fmt::format("UIManager: no panel was registered from templateNameList ({0} names), "
                                    "so no screen is shown",
                                    templateNameList.size()));
     return;

@@ -1,9 +1,18 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/app/Scene.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VorbisStream.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/WavBytes.h"
 
@@ -17,6 +26,11 @@ class AudioClipTest : public testsupport::EngineTest {
  protected:
   AudioClip* Load(const std::string& path, std::string* problem) {
     return engine().resources().Load<AudioClip>(path, problem);
+  }
+  // A file of the game's own sound, for tests that damage or play one.
+  static std::string ShippedFile(const std::string& name) {
+    std::ifstream in(ShippedAssets() + "/audio/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 };
 
@@ -118,9 +132,41 @@ TEST_F(AudioClipTest, TemplateFieldsNameTheClipAndReportABrokenOne) {
   EXPECT_TRUE(named) << "the error names the template, the object, the field and the file";
 }
 
-TEST_F(AudioClipTest, TheGamesGeneratedClipsLoad) {
+// ------------------------------------------------------------ Ogg Vorbis
+
+namespace {
+
+// Where each page of an Ogg file starts, and last where the file ends.
+std::vector<size_t> PageStarts(const std::string& ogg) {
+  std::vector<size_t> starts;
+  size_t at = 0;
+  while (at + 27 <= ogg.size()) {
+    starts.push_back(at);
+    const size_t segments = uint8_t(ogg[at + 26]);
+    size_t body = 0;
+    for (size_t s = 0; s < segments; ++s) body += uint8_t(ogg[at + 27 + s]);
+    at += 27 + segments + body;
+  }
+  starts.push_back(at);
+  return starts;
+}
+
+// Changes one byte of a page and gives the page a matching checksum again,
+// as a faulty encoder (not a faulty disk) would have written it.
+std::string Forged(std::string ogg, size_t page, size_t offset, unsigned char value) {
+  const std::vector<size_t> starts = PageStarts(ogg);
+  ogg[starts[page] + offset] = char(value);
+  auto* p = reinterpret_cast<unsigned char*>(ogg.data() + starts[page]);
+  const uint32_t crc = engine::VorbisStream::PageChecksum(p, starts[page + 1] - starts[page]);
+  for (int i = 0; i < 4; ++i) p[22 + i] = uint8_t(crc >> (8 * i));
+  return ogg;
+}
+
+}  // namespace
+
+TEST_F(AudioClipTest, TheGamesGeneratedClipsLoadWithTheirLengths) {
   std::string root = ShippedAssets();
-  if (!std::filesystem::exists(root + "/audio/bgm.wav")) GTEST_SKIP() << "sound was not generated in this build";
+  if (!std::filesystem::exists(root + "/audio/bgm.ogg")) GTEST_SKIP() << "sound was not generated in this build";
   engine::ResourceStore store(root);
   for (const char* key : {"bgm", "bgmLow", "bgmMid", "bgmHigh", "win", "lose", "sfx_success", "sfx_fail"}) {
     SCOPED_TRACE(key);
@@ -131,7 +177,131 @@ TEST_F(AudioClipTest, TheGamesGeneratedClipsLoad) {
     EXPECT_EQ(clip->sampleRate(), 22050);
     EXPECT_EQ(clip->channels(), 1);
     EXPECT_GT(clip->length(), 0.1f);
+    EXPECT_FALSE(clip->decoded()) << "nothing is decoded before it plays";
+    // The loops are 16 bars at 96 BPM, and swapped at the same position:
+    // exactly as long as rendered, with no encoder padding.
+    if (std::string(key).rfind("bgm", 0) == 0) EXPECT_EQ(clip->frames(), 40 * 22050);
   }
 }
 
+TEST_F(AudioClipTest, ACutOrDamagedVorbisFileIsRefusedWithItsNameAndTheFault) {
+  const std::string ogg = ShippedFile("win.ogg");
+  if (ogg.empty()) GTEST_SKIP() << "sound was not generated in this build";
+  const std::vector<size_t> at = PageStarts(ogg);
+  ASSERT_GE(at.size(), 6u) << "headers and a few pages of sound";
+  const size_t last = at.size() - 2;  // the final page
+  std::string flipped = ogg;
+  flipped[at[3] + 200] ^= 0x10;
+  std::string pageGone = ogg;
+  pageGone.erase(at[3], at[4] - at[3]);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"empty", "", "not an Ogg Vorbis file"},
+      {"wave", WavFile({1, 2, 3}), "not an Ogg Vorbis file"},
+      {"cut", ogg.substr(0, at[3] + 100), fmt::format("cut short: page 3 at byte {} is incomplete", at[3])},
+      {"lastpage", ogg.substr(0, at[last]),
+       fmt::format("cut short: it ends after page {} without the stream's last page", last - 1)},
+      {"flipped", flipped, fmt::format("damaged: page 3 at byte {} fails its checksum", at[3])},
+      {"pagegone", pageGone, "page 3 at byte " + std::to_string(at[3]) + " follows page number 2 with number 4"},
+      {"trailing", ogg + "junk", "4 bytes follow the end of the stream"},
+      {"opus", Forged(ogg, 0, 28 + 1, 'V'), "its stream is not Vorbis"},
+      {"surround", Forged(ogg, 0, 28 + 11, 6), "6 channels are not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = std::string("audio/") + c.name;
+    AddFile(path + ".ogg", c.bytes);
+    std::string problem;
+    EXPECT_EQ(Load(path, &problem), nullptr);
+    EXPECT_EQ(problem.rfind(path + ".ogg: ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
+}
+
+// A clip decoded as it plays sounds exactly like the same clip decoded
+// whole: across its loop point, after jumps of the playback position (which
+// seek), and layered as one-shots. Until then, only what was heard is decoded.
+TEST_F(AudioClipTest, AVorbisClipDecodedAsItPlaysSoundsLikeTheWholeClip) {
+  const std::string ogg = ShippedFile("win.ogg");
+  if (ogg.empty()) GTEST_SKIP() << "sound was not generated in this build";
+  std::string problem;
+  std::unique_ptr<AudioClip> streamed = AudioClip::OpenVorbis(ogg, "audio/win.ogg", &problem);
+  std::unique_ptr<AudioClip> whole = AudioClip::OpenVorbis(ogg, "audio/win.ogg", &problem);
+  ASSERT_TRUE(streamed && whole) << problem;
+  ASSERT_TRUE(whole->PrepareAll());
+  ASSERT_TRUE(whole->decoded());
+  ASSERT_GT(streamed->length(), 3.0f);
+
+  engine::AudioMixer mixers[2];
+  engine::AudioMixer::Channel channels[2];
+  AudioClip* clips[2] = {streamed.get(), whole.get()};
+  for (int i = 0; i < 2; ++i) {
+    channels[i].Assign(clips[i]);
+    channels[i].loop = true;
+    mixers[i].Add(&channels[i]);
+  }
+  auto both = [&](auto change) {
+    for (int i = 0; i < 2; ++i) change(channels[i], clips[i]);
+  };
+  auto mixAndCompare = [&](double seconds) {
+    std::vector<float> out[2];
+    for (int i = 0; i < 2; ++i) {
+      out[i].resize(size_t(seconds * engine::AudioMixer::kSampleRate) * 2);
+      for (size_t at = 0; at < out[i].size(); at += 1024)
+        mixers[i].Mix(out[i].data() + at, int(std::min<size_t>(1024, out[i].size() - at) / 2));
+    }
+    for (size_t k = 0; k < out[0].size(); ++k)
+      ASSERT_EQ(out[0][k], out[1][k]) << "at output frame " << k / 2;
+  };
+
+  // Near the end first, so the loop point leads into a start not yet decoded.
+  const double length = streamed->length();
+  both([&](engine::AudioMixer::Channel& c, AudioClip*) {
+    c.SetTime(length - 0.3);
+    c.Play();
+  });
+  mixAndCompare(1.0);
+  EXPECT_NEAR(channels[0].Time(), 0.7, 0.01);
+  EXPECT_FALSE(streamed->decoded()) << "only the second heard is decoded";
+
+  both([](engine::AudioMixer::Channel& c, AudioClip* clip) {
+    c.SetTime(1.5);
+    c.PlayOneShot(clip, 0.5f);
+  });
+  mixAndCompare(4.0);
+  EXPECT_TRUE(channels[0].isPlaying());
+  EXPECT_DOUBLE_EQ(channels[0].Time(), channels[1].Time());
+  EXPECT_TRUE(streamed->decoded()) << "every piece has been heard, and the decoder is let go";
+}
+
+// A file whose pages are whole but whose sound cannot be decoded (as a faulty
+// encoder might write it) is found when it plays: one warning naming the
+// file, and the source plays on in silence.
+TEST_F(AudioClipTest, AVorbisClipThatCannotBeDecodedPlaysSilentWithAWarning) {
+  const std::string ogg = ShippedFile("sfx_fail.ogg");
+  if (ogg.empty()) GTEST_SKIP() << "sound was not generated in this build";
+  // The setup header (codebooks) loses its signature.
+  const std::vector<size_t> at = PageStarts(ogg);
+  const size_t setup = ogg.find("\x05vorbis", at[1]);
+  ASSERT_LT(setup, at[2]);
+  AddFile("audio/garbled.ogg", Forged(ogg, 1, setup - at[1] + 1, 'V'));
+  std::string problem;
+  AudioClip* clip = Load("audio/garbled", &problem);
+  ASSERT_NE(clip, nullptr) << problem;
+
+  auto* source = engine::CreateObject("speaker")->AddComponent<engine::AudioSource>();
+  source->SetClip(clip);
+  source->SetLoop(true);
+  source->Play();
+  engine().Step(3);
+  EXPECT_TRUE(source->isPlaying());
+  for (float v : engine().Module<engine::AudioModule>()->lastOutput()) ASSERT_EQ(v, 0.0f);
+  const auto warnings = LogTexts(engine::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("audio/garbled.ogg: its Vorbis headers cannot be read", 0), 0u) << warnings[0];
+}
 }  // namespace

@@ -50,6 +50,11 @@ class AutomationScriptTest : public ::testing::Test {
     dir = pattern;
     Write("assets/scenes/Menu.scene.json", R"({"roots": [{"name": "UIRoot", "children": [{"template": "TestMenu"}]}]})");
     Write("assets/ui/TestMenu.template.json", kMenu);
+    // The game cannot start without its font.
+    const char* shipped = std::getenv("MM_TEST_ASSETS");
+    fs::create_directories(fs::path(dir) / "assets/fonts");
+    for (const char* font : {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf"})
+      fs::copy_file(fs::path(shipped ? shipped : "assets") / font, fs::path(dir) / "assets" / font);
     engine::Log::SetEcho(true);
   }
   void TearDown() override {
@@ -128,8 +133,36 @@ TEST_F(AutomationScriptTest, FailuresNameTheLineAndWhatFailedAndEndWithOne) {
   }
 }
 
-TEST_F(AutomationScriptTest, QuittingEndsTheScriptWithZero) {
-  EXPECT_EQ(Run("click Quit\nexpect never reached\n"), 0) << err;
+TEST_F(AutomationScriptTest, QuittingEndsTheScriptWithZeroUnlessAnExpectIsLeft) {
+  EXPECT_EQ(Run("click Quit\nclick Start\n"), 0) << err;
+  EXPECT_EQ(Run("click Quit\nwait 1\nexpect never reached\n"), 1);
+  EXPECT_NE(err.find("script.txt:3: expect never reached: the game quit (after line 1) before this could be checked"),
+            std::string::npos)
+      << err;
+}
+
+TEST_F(AutomationScriptTest, ScriptsThatAreNotPlainTextFilesAreNamedAsSuch) {
+  struct Case {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"\xEF\xBB\xBFscreen\n", "script.txt:1: the script starts with a UTF-8 byte-order mark (bytes EF BB BF)"},
+      {std::string("screen\nwa\0it 1\n", 15), "script.txt:2: a NUL byte at column 3; a script is plain text"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.script), 1);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  fs::create_directories(dir + "/folder");
+  std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--script", dir + "/folder"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  engine::AppInfo app;
+  app.mainScene = "Menu";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 1);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot read the script " + dir + "/folder: is a directory, not a file"), std::string::npos) << err;
 }
 
 TEST_F(AutomationScriptTest, AMissingScriptFileIsAnError) {
@@ -140,7 +173,8 @@ TEST_F(AutomationScriptTest, AMissingScriptFileIsAnError) {
   app.mainScene = "Menu";
   testing::internal::CaptureStderr();
   EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read the script"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read the script " + dir + "/none.txt: no such file"),
+            std::string::npos);
 }
 
 }  // namespace

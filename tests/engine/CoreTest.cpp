@@ -1,3 +1,7 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <optional>
 #include <filesystem>
 #include <fstream>
 
@@ -147,13 +151,44 @@ TEST_F(StorageTest, AtomicReplaceSurvivesAFailureAtEveryStep) {
   EXPECT_FALSE(s.Read(path, &error));
 }
 
-TEST(StoragePaths, FollowTheDataHome) {
-  const char* old = std::getenv("XDG_DATA_HOME");
-  std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", "/tmp/xdg-here", 1);
-  EXPECT_EQ(engine::Storage::DefaultDataDir(), "/tmp/xdg-here/matchmaker");
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+// Sets an environment variable for one scope (nullptr: unset).
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old) saved_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(StoragePaths, FollowTheDataHomeAndNeverASharedFolder) {
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/tmp/xdg-here");
+    EXPECT_EQ(engine::Storage::DefaultDataDir(), "/tmp/xdg-here/matchmaker");
+  }
+  const passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  const std::string fromDatabase = std::string(me->pw_dir) + "/.local/share/matchmaker";
+  {
+    // A relative data home is invalid under the XDG rules and ignored.
+    ScopedEnv xdg("XDG_DATA_HOME", "relative/place");
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(engine::Storage::DefaultDataDir(), "/home/someone/.local/share/matchmaker");
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    EXPECT_EQ(engine::Storage::DefaultDataDir(), fromDatabase);
+  }
 }
 
 TEST(RunnerOptions, ParsesAndRejectsWithClearMessages) {
@@ -173,6 +208,7 @@ TEST(RunnerOptions, ParsesAndRejectsWithClearMessages) {
       {{"--seed"}, "matchmaker: --seed needs a whole number"},
       {{"--frobnicate"}, "matchmaker: unknown option '--frobnicate' (see --help)"},
       {{"--data-dir="}, "matchmaker: --data-dir needs a directory"},
+      {{"--headless=no"}, "matchmaker: --headless takes no value (got '--headless=no')"},
   };
   for (auto& c : cases) EXPECT_EQ(engine::ParseRunnerOptions(c.args, app).error, c.error);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/app/Scene.h"
 #include "engine/scene/FieldVisitor.h"
+#include "tests/engine/UITestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -207,6 +208,55 @@ TEST_F(LifecycleTest, RoutinesRunEachFrameAndStopWhenDisabled) {
   p->StartRoutine([&] { return ++finite < 2; });
   engine().Step(5);
   EXPECT_EQ(finite, 2);
+}
+
+// Starts a counting routine from the frame phase it is told to.
+class RoutineStarter : public engine::Component {
+  ENGINE_TYPE(RoutineStarter, "test.RoutineStarter")
+ public:
+  enum class From { Start, Update, Input };
+  From from = From::Start;
+  int steps = 0;
+  int started = 0;
+
+  void Begin() {
+    if (started++ == 0) StartRoutine([this] { return ++steps < 100; });
+  }
+  void OnStart() override {
+    if (from == From::Start) Begin();
+  }
+  void OnUpdate() override {
+    if (from == From::Update) Begin();
+  }
+};
+
+// A routine started during a frame takes its first step at once and waits
+// for the next frame's routine phase for its second: one step per frame.
+TEST_F(LifecycleTest, ARoutineStartedInsideAFrameTakesOneStepInThatFrame) {
+  using From = RoutineStarter::From;
+  for (From from : {From::Start, From::Update, From::Input}) {
+    SCOPED_TRACE(int(from));
+    engine::SceneObject* root = uitest::MakeRect("Root", nullptr, {0, 0, 720, 1280});
+    auto* starter = root->AddComponent<RoutineStarter>();
+    starter->from = from;
+    engine::Button* button = uitest::MakeButton("go", root, {0, 0, 720, 1280});
+    button->onClick.AddListener([starter] { starter->Begin(); });
+    if (from == From::Input) {
+      engine().Step();
+      uitest::Down({360, 640});
+      EXPECT_EQ(starter->steps, 0);
+      uitest::Up({360, 640});  // the click, in this frame's input phase
+    } else {
+      engine().Step();
+    }
+    EXPECT_EQ(starter->steps, 1) << "the frame it started in";
+    engine().Step();
+    EXPECT_EQ(starter->steps, 2);
+    engine().Step(3);
+    EXPECT_EQ(starter->steps, 5);
+    engine::Destroy(root);
+    engine().Step();
+  }
 }
 
 class Thrower : public engine::Component {

@@ -151,8 +151,10 @@ TEST_F(LoaderTest, BrokenFilesAndMissingTemplates) {
 
 TEST_F(LoaderTest, TextResourcesByPathWithoutExtension) {
   AddFile("Data/names.txt", "Anna\r\nBert");
-  EXPECT_EQ(engine().resources().LoadText("Data/names"), std::optional<std::string>("Anna\r\nBert"));
-  EXPECT_EQ(engine().resources().LoadText("Data/none"), std::nullopt);
+  EXPECT_EQ(engine().resources().LoadText("Data/names").bytes, "Anna\r\nBert");
+  engine::FileRead none = engine().resources().LoadText("Data/none");
+  EXPECT_TRUE(none.missing());
+  EXPECT_EQ(none.problem, "Data/none.txt: no such file");
 }
 
 TEST_F(LoaderTest, FieldsWriteBackAsTheyAreRead) {

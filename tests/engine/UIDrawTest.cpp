@@ -230,4 +230,22 @@ TEST_F(UIDrawTest, ASteadyFrameReusesItsGeometry) {
   EXPECT_EQ(commands, 1u);
 }
 
+TEST(DrawListFingerprint, ChangesWithWhatReachesTheScreenOnly) {
+  Image atlas(2, 2, std::vector<uint8_t>(16, 255));
+  auto frame = [&](float x, uint32_t color) {
+    DrawList list;
+    list.AddQuad(&atlas, Rect{0, 0, 720, 1280}, Rect{x, 10, 100, 50}, {0, 0}, {1, 1}, color);
+    return list;
+  };
+  DrawList a = frame(10, 0xFFFFFFFF);
+  const uint64_t base = a.Fingerprint();
+  EXPECT_EQ(frame(10, 0xFFFFFFFF).Fingerprint(), base);
+  EXPECT_NE(frame(11, 0xFFFFFFFF).Fingerprint(), base) << "moved";
+  EXPECT_NE(frame(10, 0xFF0000FF).Fingerprint(), base) << "recoloured";
+  a.elements.push_back({});
+  EXPECT_EQ(a.Fingerprint(), base) << "inspection records are not drawn";
+  atlas.EditPixels()[0] = 0;
+  EXPECT_NE(a.Fingerprint(), base) << "the texture's pixels changed";
+}
+
 }  // namespace

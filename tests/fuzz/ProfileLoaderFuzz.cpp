@@ -38,13 +38,13 @@ template <class T>
 void Load(std::string_view file) {
   T loaded;
   std::string error;
-  if (!ProfileFileFormat::Decode(file, loaded, error)) {
+  if (ProfileFileFormat::Decode(file, loaded, error) != ProfileFileFormat::Verdict::Good) {
     if (error.empty()) Finding("a refusal without a reason", PayloadCodec<T>::TypeName());
     return;
   }
   std::string saved = ProfileFileFormat::Encode(loaded);
   T back;
-  if (!ProfileFileFormat::Decode(saved, back, error)) Finding("a loaded graph does not load after saving", error);
+  if (ProfileFileFormat::Decode(saved, back, error) != ProfileFileFormat::Verdict::Good) Finding("a loaded graph does not load after saving", error);
   if (!(back == loaded)) Finding("a loaded graph changes when saved and loaded", PayloadCodec<T>::TypeName());
 }
 

@@ -78,7 +78,7 @@ class RulesTest : public testsupport::EngineTest {
     nlohmann::json sprites = nlohmann::json::array();
     for (size_t i = 0; i < names.size(); ++i)
       sprites.push_back({{"name", names[i]}, {"rect", {int(i) * 4, 0, 4, 4}}});
-    AddFile("Sprites/test.png", "");
+    AddFile("Sprites/test.png", ClearPng(std::max<int>(4 * int(names.size()), 4), 4));
     AddFile("Sprites/test.atlas.json", nlohmann::json{{"image", "test.png"}, {"sprites", sprites}}.dump());
     AddFile("Sprites/TestLibrary.asset.json",
             R"({"type": "Korvane.SpriteAtlasLibrary", "fields": {"spriteAtlasDict": {"test": {"asset": "Sprites/test"}}}})");

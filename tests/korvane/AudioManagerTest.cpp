@@ -1,7 +1,9 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Scene.h"
@@ -250,6 +252,32 @@ TEST_F(AudioManagerTest, StoppingTheMusicFadesItOutAtTwoPerSecondAndItPlaysOnSil
   EXPECT_EQ(FirstMixed(), 0.0f);
 }
 
+// Runs a call once, in the next frame's update phase (a player's action in
+// the middle of a frame).
+class CallOnUpdate : public engine::Component {
+  ENGINE_TYPE(CallOnUpdate, "test.CallOnUpdate")
+ public:
+  std::function<void()> call;
+  void OnUpdate() override {
+    if (auto once = std::exchange(call, nullptr)) once();
+  }
+};
+
+TEST_F(AudioManagerTest, AFadeStartedDuringAFrameLastsAsLongAsOneStartedBetweenFrames) {
+  AudioManager* m = MakeManager();
+  m->PlayAudioClip("a", ClipType::RepeatBGM);
+  engine().Step();
+  engine::CreateObject("Player")->AddComponent<CallOnUpdate>()->call = [m] { m->StopAudio(m->bgmGuid); };
+  engine().Step();
+  EXPECT_NEAR(Music(m).volume(), 0.6f - 2 * kFrame, 1e-5f) << "one step in the frame it started in";
+  int frames = 1;
+  while (Music(m).volume() > 0.0f && frames < 100) {
+    engine().Step();
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kFrame, 0.3f, 1.5f * kFrame) << "0.6 takes about 0.3 s at 2 per second";
+}
+
 TEST_F(AudioManagerTest, PlayingTheTrackAgainDuringAFadeOutDoesNotStopTheFade) {
   // Replaying sets 0.6 again; the fade goes on from there until its 0.5 s
   // timer runs out (30 frames from its start) or the volume reaches 0.
@@ -392,7 +420,7 @@ class GameAudioLibraryTest : public testsupport::EngineTest {
 };
 
 TEST_F(GameAudioLibraryTest, NamesEveryClipTheGamePlays) {
-  if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.wav"))
+  if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.ogg"))
     GTEST_SKIP() << "sound was not generated in this build";
   std::string problem;
   auto* library = engine().resources().Load<AudioLibrary>("audio/GameAudioLibrary", &problem);

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Errors.h"
 #include "engine/storage/Storage.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/FileSerializer.h"
@@ -99,6 +103,17 @@ TEST_F(FileSerializerTest, EveryProfileTypeSavesAndLoadsWithEveryField) {
             (Lines{"levelManager.dat saved.", "dailyLogin.dat saved.", "stackableInventory.dat saved.",
                    "statistics.dat saved."}));
   EXPECT_TRUE(LogTexts(LogLevel::Warning).empty());
+}
+
+// A save with no engine running has no storage to go to: the engine's error,
+// not a file in the player's real folder.
+TEST_F(FileSerializerTest, WithNoEngineASaveIsAnErrorAndWritesNothing) {
+  Korvane::LevelManager levels;
+  levels.RegisterLevelRecord("hero", 4, -50);
+  StopEngine();
+  EXPECT_THROW(levels.SaveData(), engine::NoEngineError);
+  EXPECT_THROW(levels.LoadData(), engine::NoEngineError);
+  EXPECT_TRUE(FilesInDataDir().empty());
 }
 
 TEST_F(FileSerializerTest, ASaveOverALargerGraphLoadsExactlyTheLastOne) {
@@ -201,7 +216,7 @@ TEST_F(FileSerializerTest, ADamagedFileIsKeptAsideAndTheManagerStartsFresh) {
   const std::string file = Bytes("statistics.dat");
   std::string flipped = file;
   flipped.back() = char(flipped.back() ^ 0x10);
-  std::string newer = file;
+  std::string newer = file;  // a version byte changed on the way, not by a newer game
   newer[4] = 9;
   Korvane::LevelManager levels;
   levels.RegisterLevelRecord("hero", 1);
@@ -218,7 +233,7 @@ TEST_F(FileSerializerTest, ADamagedFileIsKeptAsideAndTheManagerStartsFresh) {
       {"cut short", file.substr(0, file.size() - 3), "its header gives a payload of"},
       {"a flipped bit", flipped, "its checksum does not match"},
       {"another type", otherType, "it holds 'map<string, Korvane.LevelRecord>', not 'map<string, int32>'"},
-      {"a newer format", newer, "it has format version 9, newer than the 1 this game reads"},
+      {"a damaged version byte", newer, "its checksum does not match"},
       {"empty", "", "it is empty"},
       {"not a profile file", "matches=12\n", "it does not start with the profile file marker"},
   };
@@ -286,6 +301,74 @@ TEST_F(FileSerializerTest, AnOversizedFileIsRefusedBeforeItIsRead) {
   Korvane::StatisticsManager().LoadData();
   EXPECT_EQ(FilesInDataDir().size(), 1u);
   EXPECT_EQ(FilesInDataDir()[0].rfind("statistics.dat.corrupt-", 0), 0u);
+}
+
+// A file that may well be good is never moved aside or written over: the
+// game starts fresh, says so once, and leaves that path alone until it quits.
+TEST_F(FileSerializerTest, AFileThisRunCannotUseIsKeptAsItIs) {
+  const std::string path = PathOf("statistics.dat");
+  const std::string newerFile = ProfileFileFormat::Frame("map<string, int32>", ProfileFileFormat::EncodePayload({}), 2);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    LogLevel level;
+    std::string message;
+  };
+  const std::string kept = ". It is left as it is and will not be saved over while the game runs; starting with a "
+                           "fresh statistics.dat.";
+  const Case cases[] = {
+      {"written by a newer version", [&] { WriteRaw("statistics.dat", newerFile); }, LogLevel::Error,
+       "Cannot load statistics.dat: it holds version 2 of 'map<string, int32>', newer than the 1 this game reads" +
+           kept},
+      {"unreadable",
+       [&] {
+         Statistics({{"matches", 3}}).SaveData();
+         engine().storage().FailNext(Storage::Step::Read);
+       },
+       LogLevel::Error, "Cannot read statistics.dat: cannot read " + path + ": injected failure" + kept},
+      {"a directory", [&] { fs::create_directory(path); }, LogLevel::Warning,
+       "Cannot load statistics.dat: " + path + " is a directory, not a file" + kept},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, LogLevel::Warning,
+       "Cannot load statistics.dat: " + path + " is a FIFO, not a file" + kept},
+      {"a dangling link", [&] { fs::create_symlink(PathOf("gone"), path); }, LogLevel::Warning,
+       "Cannot load statistics.dat: " + path + " is a link to nothing, not a file" + kept},
+      {"a looping link", [&] { fs::create_symlink(path, path); }, LogLevel::Warning,
+       "Cannot load statistics.dat: " + path + " is a link that loops, not a file" + kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartEngine();  // what is kept is kept for one run
+    for (auto& name : FilesInDataDir()) fs::remove_all(PathOf(name));
+    c.make();
+    const auto before = fs::symlink_status(path).type();
+    std::error_code ec;
+    const std::string bytes = fs::is_regular_file(path, ec) ? Bytes("statistics.dat") : "";
+    ClearLog();
+    if (c.level == LogLevel::Error) ExpectError(c.message);
+
+    engine::OrderedMap<std::string, int32_t> counters;
+    counters.insert("in memory", 1);
+    EXPECT_EQ(FileSerializer::LoadFile("statistics.dat", counters), FileSerializer::LoadOutcome::Kept);
+    EXPECT_TRUE(counters.empty());
+    EXPECT_EQ(LogLines(), (Lines{std::string(c.level == LogLevel::Error ? "error: " : "warning: ") + c.message}));
+
+    // Neither a save nor a delete touches it, and nothing is put beside it.
+    Korvane::StatisticsManager later = Statistics({{"matches", 4}});
+    later.SaveData();
+    later.DeleteData();
+    EXPECT_EQ(LogTexts(LogLevel::Error).size(), c.level == LogLevel::Error ? 1u : 0u);
+    EXPECT_EQ(FilesInDataDir(), (Lines{"statistics.dat"}));
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+    if (!bytes.empty()) EXPECT_EQ(Bytes("statistics.dat"), bytes);
+  }
+  // The next run, with the obstacle gone, saves as usual.
+  RestartEngine();
+  fs::remove(path);
+  Korvane::StatisticsManager next = Statistics({{"matches", 5}});
+  next.SaveData();
+  Korvane::StatisticsManager back;
+  back.LoadData();
+  EXPECT_EQ(back.staticsticsDictionary.at("matches"), 5);
 }
 
 }  // namespace

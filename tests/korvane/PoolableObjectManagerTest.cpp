@@ -200,12 +200,28 @@ TEST_F(PoolTest, ARecordWithAnUnknownKeyGetsNoItemAndTheRestStillFills) {
   ClearLog();
   pool->SetData(Rows{A("x"), std::make_shared<Row>("RowC", "lost"), B("y")});
   EXPECT_EQ(Children(pool), (Strings{"RowA:x", "RowB:y"}));
-  // The second registration pass ran and reported every template again.
-  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "RowA already exist in poolable dictionary!"));
-  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "RowB already exist in poolable dictionary!"));
+  EXPECT_TRUE(LogTexts(engine::LogLevel::Warning).empty()) << "the templates were registered once";
   auto errors = LogTexts(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("List"), std::string::npos) << errors[0];
+}
+
+// The laptop's list is filled before its pool is created: the record's lazy
+// pass registers the templates, and creation then finds nothing to add and
+// nothing duplicated.
+TEST_F(PoolTest, APoolFilledBeforeItsCreationWarnsOfNothingWhenCreated) {
+  engine::SceneObject* list = engine::CreateObject("List");
+  list->SetActive(false);
+  auto* pool = list->AddComponent<PoolableObjectManager>();
+  pool->poolableObjectList = {"RowA", "RowB"};
+  pool->SetData(Rows{B("early"), A("first")});
+  list->SetActive(true);
+  EXPECT_TRUE(LogTexts(engine::LogLevel::Warning).empty());
+  EXPECT_EQ(pool->GetTemplateNames(), (Strings{"RowA", "RowB"}));
+  EXPECT_EQ(Active(pool), (Strings{"early", "first"}));
+  pool->SetData(Rows{A("again")});
+  EXPECT_EQ(Active(pool), (Strings{"again"}));
+  EXPECT_TRUE(LogTexts(engine::LogLevel::Warning).empty());
 }
 
 TEST_F(PoolTest, ASecondRegistrationPassFindsATemplateAddedToTheListAfterCreation) {

@@ -16,6 +16,7 @@ using Korvane::LevelRecord;
 using Korvane::PayloadCodec;
 using Korvane::ProfileFileFormat;
 using Korvane::StackableItem;
+using Verdict = Korvane::ProfileFileFormat::Verdict;
 using nlohmann::json;
 
 using LevelMap = engine::OrderedMap<std::string, LevelRecord>;
@@ -38,7 +39,8 @@ template <class T>
 std::string DecodeError(const std::string& file) {
   T out;
   std::string error;
-  EXPECT_FALSE(ProfileFileFormat::Decode(file, out, error)) << "decoded a file that should fail";
+  EXPECT_EQ(ProfileFileFormat::Decode(file, out, error), ProfileFileFormat::Verdict::Damaged)
+      << "decoded a file that should fail as damaged";
   return error;
 }
 
@@ -49,7 +51,7 @@ TEST(ProfileFileFormat, EveryTypeRoundTripsWithEveryField) {
   levels.insert("z\xc3\xa9" "bra", LevelRecord("z\xc3\xa9" "bra", kMax, kMin));
   LevelMap levelsBack;
   std::string error;
-  ASSERT_TRUE(ProfileFileFormat::Decode(ProfileFileFormat::Encode(levels), levelsBack, error)) << error;
+  ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(levels), levelsBack, error)) << error;
   EXPECT_EQ(levelsBack, levels);
   EXPECT_EQ(levelsBack.keys(), (std::vector<std::string>{"hero", "", "z\xc3\xa9" "bra"}));  // insertion order kept
 
@@ -57,14 +59,14 @@ TEST(ProfileFileFormat, EveryTypeRoundTripsWithEveryField) {
   items.insert("gem-red", StackableItem("gem", "red", -3));
   items.insert("a-b-c", StackableItem("a-b", "c", kMax));
   ItemMap itemsBack;
-  ASSERT_TRUE(ProfileFileFormat::Decode(ProfileFileFormat::Encode(items), itemsBack, error)) << error;
+  ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(items), itemsBack, error)) << error;
   EXPECT_EQ(itemsBack, items);
 
   Counters counters;
   counters.insert("matches", 12);
   counters.insert("lowest", kMin);
   Counters countersBack;
-  ASSERT_TRUE(ProfileFileFormat::Decode(ProfileFileFormat::Encode(counters), countersBack, error)) << error;
+  ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(counters), countersBack, error)) << error;
   EXPECT_EQ(countersBack, counters);
 
   DailyLoginData login;
@@ -72,10 +74,10 @@ TEST(ProfileFileFormat, EveryTypeRoundTripsWithEveryField) {
   login.dailyLoginStreak = 4;
   login.totalDailyLogin = 17;
   DailyLoginData loginBack;
-  ASSERT_TRUE(ProfileFileFormat::Decode(ProfileFileFormat::Encode(login), loginBack, error)) << error;
+  ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(login), loginBack, error)) << error;
   EXPECT_EQ(loginBack, login);
   // The fresh record, with the smallest date, survives as well.
-  ASSERT_TRUE(ProfileFileFormat::Decode(ProfileFileFormat::Encode(DailyLoginData()), loginBack, error)) << error;
+  ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(DailyLoginData()), loginBack, error)) << error;
   EXPECT_EQ(loginBack, DailyLoginData());
 }
 
@@ -86,12 +88,86 @@ TEST(ProfileFileFormat, HeaderFieldsSitWhereTheLayoutSays) {
   std::string name = "map<string, int32>";
   ASSERT_GE(file.size(), 16 + name.size());
   EXPECT_EQ(file.substr(0, 4), "KVPF");
-  EXPECT_EQ(uint8_t(file[4]) | uint8_t(file[5]) << 8, ProfileFileFormat::kVersion);
+  EXPECT_EQ(uint8_t(file[4]) | uint8_t(file[5]) << 8, 1);  // the version of int32
   EXPECT_EQ(size_t(uint8_t(file[6]) | uint8_t(file[7]) << 8), name.size());
   EXPECT_EQ(file.substr(8, name.size()), name);
   size_t payloadLength = size_t(uint8_t(file[8 + name.size()]));
   EXPECT_EQ(file.size(), 16 + name.size() + payloadLength);
   EXPECT_EQ(ProfileFileFormat::Crc32("123456789"), 0xCBF43926u);  // the standard check value
+}
+
+// Files written before types had versions must stay readable and be written
+// again byte for byte: a type at version 1 writes exactly these bytes.
+TEST(ProfileFileFormat, VersionOneFilesKeepTheirBytes) {
+  const std::string before(
+      "KVPF\x01\x00\x12\x00map<string, int32>\x05\x00\x00\x00\x51\x5f\x48\x8e\x81\x82\x61\x61\x01", 39);
+  Counters counters;
+  counters.insert("a", 1);
+  EXPECT_EQ(ProfileFileFormat::Encode(counters), before);
+  Counters back;
+  std::string error;
+  ASSERT_EQ(ProfileFileFormat::Decode(before, back, error), Verdict::Good) << error;
+  EXPECT_EQ(back, counters);
+}
+
+// A stand-in for a record whose payload changed twice.
+struct ThirdVersionRecord {
+  static constexpr const char* PayloadTypeName = "Test.ThirdVersionRecord";
+  static constexpr uint16_t PayloadVersion = 3;
+  int32_t value = 0;
+  json ToPayload() const { return value; }
+  static ThirdVersionRecord FromPayload(const json& payload) {
+    return {Korvane::PayloadReader::ToInt32(payload, "the value")};
+  }
+};
+
+// The version is believed only once the checksum holds, and only a sound
+// file of a newer version is "newer"; everything else is damage.
+TEST(ProfileFileFormat, VersionsAreReadAfterTheChecksum) {
+  const std::string payload = ProfileFileFormat::EncodePayload(json(7));
+  const std::string name = ThirdVersionRecord::PayloadTypeName;
+  std::string newer = ProfileFileFormat::Frame(name, payload, 4);
+  std::string damagedCurrent = ProfileFileFormat::Frame(name, payload, 3);
+  damagedCurrent[4] = 4;
+
+  struct Case {
+    const char* what;
+    std::string file;
+    Verdict verdict;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the same version", ProfileFileFormat::Frame(name, payload, 3), Verdict::Good, ""},
+      {"a newer version", newer, Verdict::Newer,
+       "it holds version 4 of 'Test.ThirdVersionRecord', newer than the 3 this game reads"},
+      {"a damaged version byte", damagedCurrent, Verdict::Damaged, "its checksum does not match"},
+      {"an older version", ProfileFileFormat::Frame(name, payload, 2), Verdict::Damaged,
+       "it holds version 2 of 'Test.ThirdVersionRecord', older than the 3 this game reads"},
+      {"version 0", ProfileFileFormat::Frame(name, payload, 0), Verdict::Damaged, "it has version 0, which no type ever had"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ThirdVersionRecord out;
+    std::string error;
+    EXPECT_EQ(ProfileFileFormat::Decode(c.file, out, error), c.verdict);
+    EXPECT_EQ(error.substr(0, c.reason.size()), c.reason);
+    EXPECT_EQ(out.value, c.verdict == Verdict::Good ? 7 : 0);
+  }
+  EXPECT_EQ(ProfileFileFormat::Encode(ThirdVersionRecord{7}), ProfileFileFormat::Frame(name, payload, 3));
+}
+
+// A record carries its own key; filed under another one it would answer for
+// the wrong level or stack.
+TEST(ProfileFileFormat, ARecordFiledUnderAnotherKeyIsDamage) {
+  LevelMap levels;
+  levels.insert("hero", LevelRecord("villain", 3));
+  EXPECT_EQ(DecodeError<LevelMap>(ProfileFileFormat::Encode(levels)),
+            "map entry 0 is filed under 'hero' but holds the record of 'villain'");
+  ItemMap items;
+  items.insert("gem-red", StackableItem("gem", "red", 1));
+  items.insert("gem-blue", StackableItem("gem", "green", 1));
+  EXPECT_EQ(DecodeError<ItemMap>(ProfileFileFormat::Encode(items)),
+            "map entry 1 is filed under 'gem-blue' but holds the record of 'gem-green'");
 }
 
 // Every way a file can be wrong, each with the words that tell the player's
@@ -121,12 +197,12 @@ TEST(ProfileFileFormat, DamagedFilesGiveTheirReason) {
       {"empty", "", "it is empty"},
       {"a few bytes", "KVPF\x01", "too short for the header"},
       {"no marker", "JUNKJUNKJUNKJUNKJUNKJUNK", "does not start with the profile file marker"},
-      {"a newer version", with(4, 2), "format version 2, newer than the 1 this game reads"},
-      {"version 0", with(4, 0), "format version 0, which never existed"},
+      {"a damaged version", with(4, 2), "checksum does not match"},
+      {"version 0", with(4, 0), "checksum does not match"},
       {"no type name", with(6, 0), "type name length 0"},
       {"a type name past the end", with(6, char(200)), "too short for its own header"},
-      {"a changed type name", flippedName, "it holds 'mXp<string, int32>', not 'map<string, int32>'"},
-      {"cut short", cut, "but " + std::to_string(good.size() - 17 - nameLength) + " follow"},
+      {"a changed type name", flippedName, "checksum does not match"},
+      {"cut short", cut, "but " + std::to_string(good.size() - 17 - nameLength) + " follow: the file is cut short"},
       {"a byte too many", longer, "follow"},
       {"a flipped payload bit", flippedPayload, "checksum does not match"},
       {"too large", std::string(ProfileFileFormat::kMaxFileSize + 1, 'K'), "more than the 1048576"},
@@ -216,9 +292,9 @@ TEST(ProfileFileFormat, AFailedDecodeLeavesTheTargetAlone) {
   Counters target;
   target.insert("kept", 1);
   std::string error;
-  EXPECT_FALSE(ProfileFileFormat::Decode(std::string("KVPF"), target, error));
+  EXPECT_EQ(ProfileFileFormat::Decode(std::string("KVPF"), target, error), Verdict::Damaged);
   std::string file = FileOf<Counters>(json::array({json::array({"a", 1}), json::array({"b", "x"})}));
-  EXPECT_FALSE(ProfileFileFormat::Decode(file, target, error));
+  EXPECT_EQ(ProfileFileFormat::Decode(file, target, error), Verdict::Damaged);
   ASSERT_EQ(target.size(), 1u);
   EXPECT_EQ(target.at("kept"), 1);
 }

@@ -120,7 +120,7 @@ class SpriteBinderTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::Settings::SetDevelopment(true);
-    AddFile("Sprites/faces.png", "");  // decoded only when drawn
+    AddFile("Sprites/faces.png", ClearPng(16, 8));
     AddFile("Sprites/faces.atlas.json", R"({"image": "faces.png", "sprites": [
       {"name": "hair_bob", "rect": [0, 0, 8, 8]},
       {"name": "eyes_wide", "rect": [8, 0, 8, 8]}]})");

@@ -16,7 +16,7 @@ class UIImageBinderTest : public testsupport::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::Settings::SetDevelopment(true);
-    AddFile("Sprites/faces.png", "");  // decoded only when drawn, and the images are see-through
+    AddFile("Sprites/faces.png", ClearPng(16, 8));  // see-through
     AddFile("Sprites/faces.atlas.json", R"({"image": "faces.png", "sprites": [
       {"name": "hair_bob", "rect": [0, 0, 8, 8]},
       {"name": "eyes_wide", "rect": [8, 0, 8, 8]}]})");

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/AutomationScript.h"
+#include "engine/assets/ResourceStore.h"
 #include "engine/audio/AudioClip.h"
 #include "tests/sound/ClipLocator.h"
 
@@ -37,14 +38,14 @@ std::string Assets() {
 }
 std::string SoundDir() { return MM_SOUND_DIR; }
 
-// A clip of the staged assets, mono at kRate.
+// A clip of the staged assets as the game decodes it, mono at kRate.
 std::vector<float> Clip(const std::string& name) {
-  const std::string file = Assets() + "/audio/" + name + ".wav";
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::ResourceStore store(Assets());
   std::string problem;
-  auto clip = engine::AudioClip::DecodeWav(bytes, file, &problem);
+  engine::AudioClip* clip = store.Load<engine::AudioClip>("audio/" + name, &problem);
   if (!clip) throw std::runtime_error(problem);
+  if (!clip->PrepareAll()) throw std::runtime_error(clip->decodeProblem());
+  const std::string file = clip->path();
   if (clip->sampleRate() % kRate != 0)
     throw std::runtime_error(fmt::format("{}: {} Hz is not a multiple of {} Hz", file, clip->sampleRate(), kRate));
   std::vector<float> mono(size_t(clip->frames()));

@@ -2,6 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "engine/render/FontAtlas.h"
 
 namespace fs = std::filesystem;
 
@@ -16,6 +23,15 @@ engine::EngineOptions EngineTest::Options() {
 std::string EngineTest::ShippedAssets() {
   const char* dir = std::getenv("MM_TEST_ASSETS");
   return dir ? dir : "assets";
+}
+
+std::string EngineTest::ClearPng(int width, int height) {
+  std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4, 0);
+  int length = 0;
+  unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
+  std::string bytes(reinterpret_cast<const char*>(png), size_t(length));
+  STBIW_FREE(png);
+  return bytes;
 }
 
 void EngineTest::SetUp() {
@@ -33,6 +49,17 @@ void EngineTest::RestartEngine() {
   engine::EngineOptions o = Options();
   if (o.dataDir.empty()) o.dataDir = dataDir_;
   engine_ = std::make_unique<engine::Engine>(o);
+  // An engine of in-memory files draws its texts with the game's own font,
+  // as the game does.
+  if (o.assetRoot.empty()) {
+    static const engine::ResourceStore shipped(ShippedAssets());
+    for (const char* font : engine::FontAtlas::kFontFiles) {
+      static std::map<std::string, std::string> bytes;
+      auto [it, added] = bytes.try_emplace(font);
+      if (added) it->second = shipped.Read(font).bytes;
+      if (!it->second.empty()) engine_->resources().AddFile(font, it->second);
+    }
+  }
 }
 
 void EngineTest::StopEngine() { engine_.reset(); }

@@ -23,6 +23,9 @@ class EngineTest : public ::testing::Test {
   virtual engine::EngineOptions Options();
   // The staged asset folder of the build (for tests of the shipped data).
   static std::string ShippedAssets();
+  // The bytes of a fully transparent PNG of that size (an atlas sheet whose
+  // pictures a test does not look at).
+  static std::string ClearPng(int width, int height);
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }

@@ -1,5 +1,5 @@
 // The music generator: song parsing and its messages, the loops' lengths
-// and seams, loudness and limiting, and the WAV files the engine loads.
+// and seams, loudness and limiting, and the Ogg Vorbis files the engine loads.
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,17 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/music/Loudness.h"
 #include "tools/music/Renderer.h"
 #include "tools/music/SongParser.h"
-#include "tools/music/WavWriter.h"
+#include "engine/audio/AudioClip.h"
+#include "tools/music/VorbisWriter.h"
 
 namespace fs = std::filesystem;
 using music::Renderer;
@@ -320,27 +323,70 @@ TEST(MusicLoudness, SilenceIsGatedOut) {
             -std::numeric_limits<double>::infinity());
 }
 
-// --------------------------------------------------------------- WAV files
+// ------------------------------------------------------ Ogg Vorbis files
 
-TEST(MusicWavWriter, WritesMono16BitPcm) {
-  const fs::path path = ScratchPath("mm_synth") += ".wav";
-  music::WavWriter::Write(path, {1.0f, -1.0f, 0.5f, 2.0f}, 22050);
+namespace {
+
+// What the game hears of an encoded file: decoded by the engine's loader.
+std::vector<float> DecodeAsTheGame(const std::string& bytes) {
+  std::string problem;
+  std::unique_ptr<engine::AudioClip> clip = engine::AudioClip::OpenVorbis(bytes, "audio/test.ogg", &problem);
+  if (!clip) throw std::runtime_error(problem);
+  if (!clip->PrepareAll()) throw std::runtime_error(clip->decodeProblem());
+  std::vector<float> out(size_t(clip->frames()));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = float(clip->samples()[i]) / 32768.0f;
+  return out;
+}
+
+// Root-mean-square of a - b over 64 samples from `at`, wrapping around.
+double ErrorAround(const std::vector<float>& a, const std::vector<float>& b, size_t at) {
+  double sum = 0;
+  for (size_t i = at; i < at + 64; ++i) {
+    const double d = double(a[i % a.size()]) - double(b[i % b.size()]);
+    sum += d * d;
+  }
+  return std::sqrt(sum / 64);
+}
+
+}  // namespace
+
+// The encoder adds no priming at the start and no padding at the end: the
+// game gets exactly the rendered samples back, in step, so a loop keeps its
+// length and its loop point. Across the seam the coding error is that of
+// anywhere else in the piece, so wrapping around adds no click.
+TEST(MusicVorbisWriter, DecodesToTheRenderedLoopInLengthStepAndSeam) {
+  const Renderer renderer;
+  const Song loop = SongParser::ParseText(
+      Figure("bars 2\nloop\n") + "  C5:e E5:e G5:q C6:h | B5:q G5:q E5:h |\n", "loop.song");
+  const std::vector<float> rendered = renderer.Render(loop);
+  const std::vector<float> decoded = DecodeAsTheGame(music::VorbisWriter::Encode(rendered, renderer.SampleRate()));
+  ASSERT_EQ(decoded.size(), rendered.size());
+
+  // In step: no other offset matches nearly as well.
+  const size_t n = rendered.size() - 64;
+  const double inStep = Correlation(rendered.data() + 32, decoded.data() + 32, n - 32);
+  EXPECT_GT(inStep, 0.99);
+  for (int shift : {1, 2, 8, 64})
+    EXPECT_LT(Correlation(rendered.data() + 32, decoded.data() + 32 + shift, n - 32), inStep - 0.01) << shift;
+
+  std::vector<double> errors;
+  for (size_t at = 64; at + 128 <= rendered.size(); at += 64) errors.push_back(ErrorAround(rendered, decoded, at));
+  std::sort(errors.begin(), errors.end());
+  const double seam = ErrorAround(rendered, decoded, rendered.size() - 32);
+  EXPECT_LE(seam, errors[errors.size() * 99 / 100]) << "median error " << errors[errors.size() / 2];
+}
+
+TEST(MusicVorbisWriter, WritesTheSameBytesForTheSameSamples) {
+  const std::vector<float> tone = Sine(440, 0.5, 0.5, 22050);
+  const std::string bytes = music::VorbisWriter::Encode(tone, 22050);
+  EXPECT_EQ(music::VorbisWriter::Encode(tone, 22050), bytes) << "a rebuilt site would change for nothing";
+
+  const fs::path path = ScratchPath("mm_synth") += ".ogg";
+  music::VorbisWriter::Write(path, tone, 22050);
   std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fs::remove(path);
-  ASSERT_EQ(b.size(), 44u + 8u);
-  auto u16 = [&](size_t at) { return static_cast<unsigned>(b[at] | (b[at + 1] << 8)); };
-  auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
-  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-  EXPECT_EQ(u32(4), 36u + 8u);
-  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(u16(20), 1u);      // PCM
-  EXPECT_EQ(u16(22), 1u);      // mono
-  EXPECT_EQ(u32(24), 22050u);  // rate
-  EXPECT_EQ(u16(34), 16u);     // bits
-  EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
-  EXPECT_EQ(u32(40), 8u);
-  const std::vector<std::int16_t> pcm = music::WavWriter::ToPcm16({1.0f, -1.0f, 0.5f, 2.0f});
-  EXPECT_EQ(pcm, (std::vector<std::int16_t>{32767, -32767, 16384, 32767}));
-  EXPECT_EQ(static_cast<std::int16_t>(u16(44 + 6)), 32767);  // over-range samples clamp
+  EXPECT_EQ(written, bytes);
+  EXPECT_FALSE(fs::exists(fs::path(path) += ".part"));
+  EXPECT_EQ(DecodeAsTheGame(bytes).size(), tone.size());
 }

@@ -1,7 +1,7 @@
 // mm_music SOURCE_DIR OUTPUT_DIR
 //
-// Renders every *.song in SOURCE_DIR to OUTPUT_DIR/<name>.wav (mono, 16-bit,
-// 22050 Hz) and prints length, loudness and peak of each. Fails, naming the
+// Renders every *.song in SOURCE_DIR to OUTPUT_DIR/<name>.ogg (Ogg Vorbis,
+// mono, 22050 Hz) and prints length, loudness, peak and size of each. Fails, naming the
 // file and line, on any error in a song, and when the loops differ in tempo,
 // meter or length: the game swaps between them at the same playback
 // position, so they must line up sample for sample.
@@ -18,7 +18,7 @@
 #include "tools/music/Loudness.h"
 #include "tools/music/Renderer.h"
 #include "tools/music/SongParser.h"
-#include "tools/music/WavWriter.h"
+#include "tools/music/VorbisWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -77,19 +77,22 @@ int Run(const fs::path& sourceDir, const fs::path& outDir) {
   }
   for (const music::Song& s : songs) {
     const std::vector<float> samples = renderer.Render(s);
-    const fs::path out = outDir / (s.name + ".wav");
+    const fs::path out = outDir / (s.name + ".ogg");
     try {
-      music::WavWriter::Write(out, samples, renderer.SampleRate());
+      music::VorbisWriter::Write(out, samples, renderer.SampleRate());
     } catch (const std::exception& e) {
       fmt::print(stderr, "mm_music: {}\n", e.what());
       return 1;
     }
+    // A WAV of the same name, left by a build from before the music was
+    // compressed, would be loaded in place of the new file.
+    fs::remove(outDir / (s.name + ".wav"), ec);
     float peak = 0.0f;
     for (float v : samples) peak = std::max(peak, std::fabs(v));
-    fmt::print("{:<18} {:>7} samples {:>7.3f} s  {:>6.1f} LUFS  peak {:>5.1f} dBFS{}\n", s.name + ".wav",
-               samples.size(), static_cast<double>(samples.size()) / renderer.SampleRate(),
+    fmt::print("{:<18} {:>7} samples {:>7.3f} s  {:>6.1f} LUFS  peak {:>5.1f} dBFS  {:>7} bytes{}\n",
+               s.name + ".ogg", samples.size(), static_cast<double>(samples.size()) / renderer.SampleRate(),
                music::Loudness::Integrated(samples, renderer.SampleRate()), 20.0 * std::log10(peak),
-               s.loop ? "  (loop)" : "");
+               fs::file_size(out, ec), s.loop ? "  (loop)" : "");
   }
   return 0;
 }

@@ -3,16 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-
-#include <fmt/core.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+#include <fmt/format.h>
 
 #include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
@@ -27,8 +25,6 @@ namespace {
 
 constexpr int kDefaultWidth = 405;
 constexpr int kDefaultHeight = 720;
-// Letterbox bars: the dusk of the title screen.
-constexpr SDL_Color kLetterbox = {0x2B, 0x21, 0x40, 0xFF};
 
 void AudioCallback(void* user, Uint8* stream, int length) {
   auto* mixer = static_cast<AudioMixer*>(user);
@@ -47,21 +43,13 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-// As near to the program's start as this code gets (static initialisation,
-// after the dynamic loader); the first frame's delay is measured from here.
-const auto programStart = std::chrono::steady_clock::now();
+Uint8 Channel(float c) { return Uint8(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<SdlBackend>("Matchmaker"); });
+bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<SdlBackend>(); });
 
 }  // namespace
 
-SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) {
+SdlBackend::SdlBackend() {
   (void)registered;
 #ifdef __GLIBC__
   // Decoding an atlas goes through several buffers of its full size (13 MB
@@ -75,15 +63,7 @@ SdlBackend::SdlBackend(std::string title) : title_(std::move(title)) {
 }
 
 SdlBackend::~SdlBackend() {
-  CountFrame();
-  if (stats_.frames > 0) {
-    auto perFrame = [](double seconds, uint64_t frames) { return frames ? seconds * 1e3 / double(frames) : 0.0; };
-    Log::Info(fmt::format("sdl: {} frames; main thread CPU: first frame {:.1f} ms, {} more drawn {:.3f} ms each "
-                          "(slowest {:.1f} ms), {} unchanged {:.3f} ms each",
-                          stats_.frames, std::max(stats_.firstFrameCpu, 0.0) * 1e3, stats_.drawn,
-                          perFrame(stats_.drawnCpu, stats_.drawn), stats_.slowestDrawnCpu * 1e3, stats_.unchanged,
-                          perFrame(stats_.idleCpu, stats_.unchanged)));
-  }
+  if (std::string summary = stats_.Summary(Name()); !summary.empty()) Log::Info(summary);
   CloseAudio();
   for (auto& [image, t] : textures_) SDL_DestroyTexture(t.texture);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -91,7 +71,7 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-bool SdlBackend::Open(Engine&, std::string* problem) {
+bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* problem) {
   if (!HasDisplay()) {
     *problem = "no display";
     return false;
@@ -104,7 +84,8 @@ bool SdlBackend::Open(Engine&, std::string* problem) {
     *problem = SDL_GetError();
     return false;
   }
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+  letterbox_ = settings.letterbox;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
                              kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     *problem = SDL_GetError();
@@ -126,6 +107,18 @@ bool SdlBackend::Open(Engine&, std::string* problem) {
   canWaitForEvents_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
+}
+
+void SdlBackend::ShowStartErrors(const std::string& title, const std::string& heading,
+                                 const std::vector<std::string>& errors) {
+  if (!HasDisplay()) return;  // nobody would see it; standard error has it all
+  // A box a player can read: the first errors, and how many more there are.
+  constexpr size_t kShown = 12;
+  std::string text = title + " " + heading + "\n";
+  for (size_t i = 0; i < errors.size() && i < kShown; ++i) text += "\n\u2022 " + errors[i];
+  if (errors.size() > kShown) text += fmt::format("\n\n... and {} more (see the terminal's output)", errors.size() - kShown);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, (title + " cannot start").c_str(), text.c_str(), nullptr) != 0)
+    Log::Warning(std::string("the start errors could not be shown in a message box: ") + SDL_GetError());
 }
 
 void SdlBackend::OpenAudio(Engine& engine) {
@@ -157,8 +150,9 @@ void SdlBackend::CloseAudio() {
   if (audioDevice_ == 0) return;
   SDL_CloseAudioDevice(audioDevice_);  // stops the callback before the mixer goes
   audioDevice_ = 0;
-  if (Engine* engine = Engine::Current())
-    if (auto* module = engine->Module<AudioModule>()) module->DetachDevice();
+  // A backend may close after its engine's modules are gone.
+  if (RunningEngine::Services* running = RunningEngine::Find())
+    if (auto* module = running->engine->Module<AudioModule>()) module->DetachDevice();
   mixer_.reset();
 }
 
@@ -265,62 +259,13 @@ void SdlBackend::WaitForEvents(int milliseconds) {
     SDL_Delay(Uint32(milliseconds));
 }
 
-void SdlBackend::CountFrame() {
-  const double now = ThreadCpuSeconds();
-  if (stats_.frameStartCpu >= 0) {
-    ++stats_.frames;
-    const double cpu = now - stats_.frameStartCpu;
-    if (stats_.lastDrawn && stats_.firstFrameCpu < 0) {
-      stats_.firstFrameCpu = cpu;
-    } else if (stats_.lastDrawn) {
-      ++stats_.drawn;
-      stats_.drawnCpu += cpu;
-      stats_.slowestDrawnCpu = std::max(stats_.slowestDrawnCpu, cpu);
-    } else {
-      ++stats_.unchanged;
-      stats_.idleCpu += cpu;
-    }
-  }
-  stats_.frameStartCpu = now;
-  stats_.lastDrawn = false;
-}
-
 float SdlBackend::FrameDelta(float) {
-  CountFrame();  // a frame starts here and ends at the next one's start
+  stats_.FrameStarts();  // a frame starts here and ends at the next one's start
   uint64_t now = SDL_GetPerformanceCounter();
   double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   // A long stall (a dragged window, a debugger) must not jump animations.
   return float(std::clamp(seconds, 0.0, 0.1));
-}
-
-uint64_t SdlBackend::Fingerprint(const DrawList& list) const {
-  // An FNV-style hash of what reaches the screen; textures by identity and
-  // revision.
-  uint64_t h = 1469598103934665603ULL;
-  auto mix = [&h](const void* data, size_t size) {
-    auto* p = static_cast<const unsigned char*>(data);
-    // Eight bytes a step: this runs over every vertex of every frame, and a
-    // byte at a time it was a fifth of an unchanged frame's cost.
-    for (; size >= 8; p += 8, size -= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof(word));
-      h = (h ^ word) * 1099511628211ULL;
-      h ^= h >> 32;
-    }
-    for (; size > 0; ++p, --size) h = (h ^ *p) * 1099511628211ULL;
-  };
-  mix(list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
-  mix(list.indices.data(), list.indices.size() * sizeof(uint32_t));
-  for (auto& c : list.commands) {
-    mix(&c.texture, sizeof(c.texture));
-    uint64_t revision = c.texture ? c.texture->revision() : 0;
-    mix(&revision, sizeof(revision));
-    mix(&c.clip, sizeof(c.clip));
-    mix(&c.firstIndex, sizeof(c.firstIndex));
-    mix(&c.indexCount, sizeof(c.indexCount));
-  }
-  return h;
 }
 
 SDL_Texture* SdlBackend::TextureFor(Image* image) {
@@ -348,7 +293,7 @@ void SdlBackend::Present(Engine& engine) {
     WaitForEvents(50);
     return;
   }
-  uint64_t fingerprint = Fingerprint(*list);
+  uint64_t fingerprint = list->Fingerprint();
   if (!dirty_ && fingerprint == lastFingerprint_) {
     // Nothing new to show: sleep until something happens (or a short while,
     // so routines and music fades keep their pace).
@@ -358,7 +303,7 @@ void SdlBackend::Present(Engine& engine) {
   lastFingerprint_ = fingerprint;
   dirty_ = false;
 
-  SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+  SDL_SetRenderDrawColor(renderer_, Channel(letterbox_.r), Channel(letterbox_.g), Channel(letterbox_.b), 0xFF);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderClear(renderer_);
 
@@ -387,11 +332,9 @@ void SdlBackend::Present(Engine& engine) {
                        indexScratch_.data() + c.firstIndex, int(c.indexCount));
   }
   SDL_RenderPresent(renderer_);
-  stats_.lastDrawn = true;
-  if (!stats_.firstShown) {
-    stats_.firstShown = true;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
-    Log::Info(fmt::format("sdl: first frame shown {:.1f} ms after start-up", ms));
+  const bool first = !stats_.firstShown();
+  stats_.Drawn(Name());
+  if (first) {
     // The sound device opens with the first picture, not before: a device
     // plays (or, on the disk driver, writes) silence until it is fed, so
     // opened any earlier the game would start with a gap, and the music the

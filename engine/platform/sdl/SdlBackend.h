@@ -10,8 +10,10 @@
 //  [X] a sound device pulling the engine's mixer (F32 stereo 44.1 kHz),
 //      opened with the first frame; silence with one warning when none
 //      opens; paused while minimised
+//  [X] the program's title and letterbox colour (WindowSettings)
 //  [X] a log line with the first frame's delay, and one at the end with
 //      the main thread's CPU time per drawn and per unchanged frame
+//      (engine/app/FrameStats.h)
 //  [X] the window's close button ends the program
 //  [ ] text input, gamepads
 
@@ -21,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/app/FrameStats.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/Rect.h"
 
@@ -36,15 +39,17 @@ class DrawList;
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(std::string title);
+  SdlBackend();
   ~SdlBackend() override;
 
   const char* Name() const override { return "sdl"; }
-  bool Open(Engine& engine, std::string* problem) override;
+  bool Open(Engine& engine, const WindowSettings& settings, std::string* problem) override;
   void PollEvents(std::vector<InputEvent>& out) override;
   float FrameDelta(float fixedStep) override;
   void Present(Engine& engine) override;
   bool CloseRequested() const override { return closeRequested_; }
+  void ShowStartErrors(const std::string& title, const std::string& heading,
+                       const std::vector<std::string>& errors) override;
 
  private:
   struct Texture {
@@ -61,22 +66,9 @@ class SdlBackend : public Backend {
   void UpdateViewport();
   Vector2 ToReference(float windowX, float windowY) const;
   SDL_Texture* TextureFor(Image* image);
-  uint64_t Fingerprint(const DrawList& list) const;
-
-  // What the run cost, for the log line at the end: how soon the first
-  // frame was on screen and the main thread's CPU time per frame, for frames
-  // drawn and frames skipped because nothing changed.
-  struct Stats {
-    uint64_t frames = 0, drawn = 0, unchanged = 0;  // drawn: after the first
-    double firstFrameCpu = -1, drawnCpu = 0, slowestDrawnCpu = 0, idleCpu = 0;  // seconds
-    double frameStartCpu = -1;
-    bool lastDrawn = false;
-    bool firstShown = false;
-  };
-  void CountFrame();
   void WaitForEvents(int milliseconds);
 
-  std::string title_;
+  Color letterbox_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   uint32_t audioDevice_ = 0;
@@ -90,7 +82,7 @@ class SdlBackend : public Backend {
   uint64_t lastFingerprint_ = 0;
   uint64_t lastCounter_ = 0;
   std::vector<int> indexScratch_;
-  Stats stats_;
+  FrameStats stats_;
 };
 
 }  // namespace engine

@@ -1,0 +1,164 @@
+#include "engine/audio/VorbisStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <fmt/format.h>
+
+// The declarations only; the decoder itself is compiled in StbVorbis.cpp.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+#undef STB_VORBIS_HEADER_ONLY
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kPageHeader = 27;  // up to the segment count
+constexpr unsigned char kEndOfStream = 0x04;
+constexpr unsigned char kBeginningOfStream = 0x02;
+
+uint32_t Read32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+int64_t Read64(const unsigned char* p) { return int64_t(uint64_t(Read32(p)) | uint64_t(Read32(p + 4)) << 32); }
+
+// Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, most significant
+// bit first, no reflection, starting from 0.
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t r = i << 24;
+    for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+    table[i] = r;
+  }
+  return table;
+}();
+
+// What the pages of a file say: the stream's first packet and its length.
+struct PageWalk {
+  const unsigned char* firstPacket = nullptr;
+  size_t firstPacketSize = 0;
+  int64_t lastGranule = -1;
+};
+
+// Walks every page of one logical Ogg stream; an empty string when all are
+// there, whole, undamaged and in order, and the stream ends with its last page.
+std::string WalkPages(const unsigned char* data, size_t size, PageWalk* walk) {
+  if (size < 4 || std::memcmp(data, "OggS", 4) != 0) return "not an Ogg Vorbis file (no Ogg page at its start)";
+  size_t at = 0;
+  uint32_t serial = 0, sequence = 0;
+  for (uint32_t page = 0;; ++page) {
+    if (at == size)
+      return fmt::format("the file is cut short: it ends after page {} without the stream's last page", page - 1);
+    const unsigned char* p = data + at;
+    const size_t left = size - at;
+    if (left < kPageHeader || left < kPageHeader + p[26])
+      return fmt::format("the file is cut short: page {} at byte {} is incomplete", page, at);
+    if (std::memcmp(p, "OggS", 4) != 0) return fmt::format("the file is damaged: no Ogg page at byte {}", at);
+    if (p[4] != 0) return fmt::format("page {} at byte {} has Ogg version {}, not 0", page, at, p[4]);
+    const size_t segments = p[26];
+    size_t body = 0;
+    for (size_t s = 0; s < segments; ++s) body += p[kPageHeader + s];
+    const size_t pageSize = kPageHeader + segments + body;
+    if (pageSize > left) return fmt::format("the file is cut short: page {} at byte {} is incomplete", page, at);
+    if (VorbisStream::PageChecksum(p, pageSize) != Read32(p + 22))
+      return fmt::format("the file is damaged: page {} at byte {} fails its checksum", page, at);
+    const unsigned char flags = p[5];
+    if (page == 0) {
+      if (!(flags & kBeginningOfStream) || segments == 0)
+        return "not an Ogg Vorbis file (its first page does not begin a stream)";
+      serial = Read32(p + 14);
+      sequence = Read32(p + 18);
+      walk->firstPacket = p + kPageHeader + segments;
+      walk->firstPacketSize = p[kPageHeader];  // the identification header fits one segment
+    } else {
+      if (Read32(p + 14) != serial) return fmt::format("page {} belongs to another stream (only one is supported)", page);
+      if (Read32(p + 18) != ++sequence)
+        return fmt::format("the file is damaged: page {} at byte {} follows page number {} with number {}", page, at,
+                           sequence - 1, Read32(p + 18));
+    }
+    walk->lastGranule = Read64(p + 6);
+    at += pageSize;
+    if (flags & kEndOfStream) {
+      if (at != size) return fmt::format("{} bytes follow the end of the stream (one stream per file)", size - at);
+      return "";
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<VorbisStream> VorbisStream::Open(std::string bytes, const std::string& file, std::string* problem) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<VorbisStream> {
+    *problem = file + ": " + what;
+    return nullptr;
+  };
+  PageWalk walk;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::string broken = WalkPages(data, bytes.size(), &walk);
+  if (!broken.empty()) return fail(broken);
+
+  // The identification header: type 1, "vorbis", version 0, channels, rate.
+  const unsigned char* id = walk.firstPacket;
+  if (walk.firstPacketSize < 30 || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0)
+    return fail("not an Ogg Vorbis file (its stream is not Vorbis)");
+  if (Read32(id + 7) != 0) return fail(fmt::format("Vorbis version {} is not supported", Read32(id + 7)));
+  const int channels = id[11];
+  const uint32_t rate = Read32(id + 12);
+  if (channels != 1 && channels != 2)
+    return fail(fmt::format("{} channels are not supported (mono or stereo only)", channels));
+  if (rate == 0 || rate > 384000) return fail(fmt::format("sample rate {} is not usable", rate));
+  if (walk.lastGranule <= 0 || walk.lastGranule > int64_t(UINT32_MAX)) return fail("the stream holds no sound");
+
+  std::unique_ptr<VorbisStream> stream(new VorbisStream());
+  stream->bytes_ = std::move(bytes);
+  stream->file_ = file;
+  stream->sampleRate_ = int(rate);
+  stream->channels_ = channels;
+  stream->frames_ = walk.lastGranule;
+  return stream;
+}
+
+uint32_t VorbisStream::PageChecksum(const unsigned char* page, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
+    crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
+VorbisStream::~VorbisStream() {
+  if (decoder_) stb_vorbis_close(decoder_);
+}
+
+bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::string* problem) {
+  const int64_t end = std::min(first + count, frames_);
+  int64_t at = first;
+  std::string failure;
+  // The decoder is set up on first use: it costs more than checking the file
+  // did, and a clip that never plays never needs it.
+  if (!decoder_) {
+    int error = 0;
+    decoder_ = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes_.data()), int(bytes_.size()),
+                                      &error, nullptr);
+    if (!decoder_) failure = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
+  }
+  if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))
+    failure = fmt::format("cannot find frame {} of {} (decoder error {})", at, frames_, stb_vorbis_get_error(decoder_));
+  while (failure.empty() && at < end) {
+    const int got = stb_vorbis_get_samples_short_interleaved(decoder_, channels_, out + (at - first) * channels_,
+                                                             int((end - at) * channels_));
+    if (got <= 0)
+      failure = fmt::format("the sound stops at frame {} of {} (decoder error {})", at, frames_,
+                            stb_vorbis_get_error(decoder_));
+    at += got > 0 ? got : 0;
+  }
+  next_ = failure.empty() ? at : -1;  // after a failure, seek again
+  std::fill(out + (at - first) * channels_, out + count * channels_, int16_t(0));
+  if (failure.empty()) return true;
+  *problem = file_ + ": " + failure;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+namespace engine {
+
+class DrawList;
+class Engine;
+class RandomSource;
+class Storage;
+class UIModule;
+class World;
+
+// The one way to the running engine's services for code that is not handed
+// the engine: a component's constructor, the framework's static helpers, the
+// backends. The running engine owns the table, fills it when it starts and
+// withdraws it when it ends. With no engine running there are no services:
+// asking for one throws NoEngineError naming it. Nothing falls back to a
+// stand-in (the player's real data folder, a clock-seeded random source).
+//
+// The named accessors (Engine::Current(), World::Current(),
+// UIModule::Current(), Storage::Current(), Random::Source(),
+// FrameOutput::Latest()) are thin readers of this table.
+class RunningEngine {
+ public:
+  struct Services {
+    Engine* engine = nullptr;
+    World* world = nullptr;
+    UIModule* ui = nullptr;
+    Storage* storage = nullptr;
+    RandomSource* random = nullptr;   // play draws
+    const DrawList* frame = nullptr;  // the last finished frame, once one was drawn
+  };
+
+  // The running engine's services; NoEngineError naming `service` when no
+  // engine runs.
+  static Services& Get(const char* service);
+  // nullptr when no engine runs: for what may outlive an engine (an object
+  // torn down after it, a backend closing late).
+  static Services* Find();
+
+ private:
+  friend class Engine;
+  // One engine at a time: starting a second one is a logic error.
+  static void Start(Services& services);
+  static void Stop(Services& services);
+};
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+// The page's side of the browser backend, run before the program starts
+// (emscripten --pre-js): the loading screen, the player's files in
+// IndexedDB, the browser's events queued for WebBackend, the sound output
+// and the test hook (window.matchmaker). WebBackend.cpp reaches it through
+// library_web.js.
+
+var Module = typeof Module != 'undefined' ? Module : {};
+
+(function () {
+  'use strict';
+  var saveDir = '/save';
+  var query = new URLSearchParams(location.search);
+  var args = ['--assets', '/assets', '--data-dir', saveDir];
+  if (/^[0-9]+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  Module.arguments = args;
+
+  var page = {
+    events: [],          // [kind, x, y, wheel], drained each frame
+    canvas: null,
+    storageProblem: null,
+    started: false,      // frames are running
+    shown: false,        // the first frame is on screen
+    errors: [],          // the log's error lines, for the message on failure
+    audio: null,
+  };
+  Module.mmPage = page;
+
+  // The loading screen (index.html): progress while the data downloads,
+  // a message when something goes wrong.
+  function element(id) { return document.getElementById(id); }
+  page.showProblem = function (text) {
+    var box = element('loading');
+    if (!box) return;
+    box.classList.add('failed');
+    box.hidden = false;
+    element('status').textContent = text;
+  };
+  Module.setStatus = function (text) {
+    var m = /\((\d+(\.\d+)?)\/(\d+)\)/.exec(text || '');
+    if (m && element('bar')) element('bar').style.width = (100 * Number(m[1]) / Number(m[3])).toFixed(1) + '%';
+  };
+  Module.onAbort = function (what) {
+    page.showProblem('The game stopped: ' + (what || 'an unknown failure') + '. Reloading the page may help.');
+  };
+  window.addEventListener('error', function (e) {
+    if (!page.shown) page.showProblem('The game could not start: ' + (e.message || 'a file did not load') + '.');
+  });
+
+  // The log's lines by level, so the browser's console shows errors as errors.
+  Module.print = function (line) { console.log(line); };
+  Module.printErr = function (line) {
+    if (/^error: /.test(line)) {
+      page.errors.push(line.slice(7));
+      console.error(line);
+    } else if (/^warning: /.test(line)) {
+      console.warn(line);
+    } else {
+      console.log(line);
+      // The runner's own reasons for not starting ("matchmaker: ...").
+      if (!page.started && /^[a-z]+: /.test(line) && !/^info: /.test(line)) page.errors.push(line.replace(/^[a-z]+: /, ''));
+    }
+  };
+  Module.postRun = [function () {
+    if (page.started) return;
+    var why = page.errors.length ? page.errors.join('; ') : 'it stopped before its first frame';
+    page.showProblem('The game could not start: ' + why);
+  }];
+
+  // The player's files: IndexedDB mounted at the data directory and read
+  // before the program starts. Without it (private browsing, no quota) the
+  // files stay in memory for this visit, and the game says so once.
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(saveDir);
+    try {
+      FS.mount(IDBFS, {}, saveDir);
+    } catch (e) {
+      page.storageProblem = String(e && e.message || e);
+      return;
+    }
+    addRunDependency('mm-save');
+    FS.syncfs(true, function (err) {
+      if (err) page.storageProblem = String(err && err.message || err);
+      removeRunDependency('mm-save');
+    });
+  });
+  // Writes to IndexedDB, one at a time: a change made while one runs is
+  // written by a second pass right after it.
+  var persisting = false, persistAgain = false, persistWarned = false;
+  page.persist = function () {
+    if (page.storageProblem) return;
+    if (persisting) { persistAgain = true; return; }
+    persisting = true;
+    FS.syncfs(false, function (err) {
+      persisting = false;
+      if (err && !persistWarned) {
+        persistWarned = true;
+        console.warn('warning: the browser did not keep the player\'s files (' + (err.message || err) + ')');
+      }
+      if (persistAgain) { persistAgain = false; page.persist(); }
+    });
+  };
+
+  // Sound: browsers allow it only after a tap, so the first one starts it.
+  // A ScriptProcessor pulls the engine's mixer on the page's thread (the
+  // game has no other). Suspended while the page is hidden.
+  function startAudio() {
+    if (page.audio) {
+      if (page.audio.state === 'suspended' && !document.hidden) page.audio.resume();
+      return;
+    }
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    var context;
+    try {
+      context = new Context({ sampleRate: 44100 });
+    } catch (e) {
+      console.warn('warning: no sound output (' + e.message + '); the game runs silent');
+      return;
+    }
+    var node = context.createScriptProcessor(2048, 0, 2);
+    node.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      var frames = left.length;
+      var at = Module._mm_web_mix(frames);
+      if (!at) { left.fill(0); right.fill(0); return; }
+      var samples = HEAPF32.subarray(at >> 2, (at >> 2) + 2 * frames);
+      for (var i = 0; i < frames; i++) { left[i] = samples[2 * i]; right[i] = samples[2 * i + 1]; }
+    };
+    node.connect(context.destination);
+    page.audio = context;
+    page.audioNode = node;  // kept, or it may be collected
+  }
+
+  // Called by WebBackend::Open: the canvas and its events.
+  page.open = function (title, letterbox) {
+    document.title = title;
+    document.documentElement.style.background = letterbox;
+    document.body.style.background = letterbox;
+    var canvas = page.canvas = element('game');
+    Module.canvas = canvas;
+    var queue = page.events;
+    function at(e, kind) {
+      var r = canvas.getBoundingClientRect();
+      queue.push([kind, e.clientX - r.left, e.clientY - r.top, 0]);
+    }
+    var pressed = null;
+    canvas.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      startAudio();
+      if (!e.isPrimary || pressed !== null) return;
+      pressed = e.pointerId;
+      try { canvas.setPointerCapture(e.pointerId); } catch (_) {}
+      at(e, 0);
+    });
+    canvas.addEventListener('pointermove', function (e) {
+      if (e.isPrimary) at(e, 2);
+    });
+    canvas.addEventListener('pointerup', function (e) {
+      if (e.pointerId !== pressed) return;
+      pressed = null;
+      at(e, 1);
+    });
+    canvas.addEventListener('pointercancel', function (e) {
+      if (e.pointerId !== pressed) return;
+      pressed = null;
+      at(e, 6);
+    });
+    canvas.addEventListener('wheel', function (e) {
+      e.preventDefault();
+      var lines = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaMode === 2 ? e.deltaY * 10 : e.deltaY / 100;
+      var r = canvas.getBoundingClientRect();
+      queue.push([3, e.clientX - r.left, e.clientY - r.top, -lines]);
+    }, { passive: false });
+    // No browser gestures over the game: no pinch or double-tap zoom,
+    // pull-to-refresh, selection or long-press menu.
+    ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick'].forEach(function (name) {
+      canvas.addEventListener(name, function (e) { e.preventDefault(); }, { passive: false });
+    });
+    document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    window.addEventListener('keydown', function (e) {
+      startAudio();
+      if (e.key === 'Escape' && !e.repeat) { e.preventDefault(); queue.push([4, 0, 0, 0]); }
+    });
+    // The phone's back gesture or button goes back in the page's history:
+    // an entry of our own catches it and is put back each time.
+    if (!history.state || !history.state.matchmaker) history.pushState({ matchmaker: true }, '');
+    window.addEventListener('popstate', function () {
+      queue.push([4, 0, 0, 0]);
+      history.pushState({ matchmaker: true }, '');
+    });
+    function resized() { page.sizeCanvas(); queue.push([5, 0, 0, 0]); }
+    window.addEventListener('resize', resized);
+    window.addEventListener('orientationchange', resized);
+    function watchPixelRatio() {
+      var media = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+      media.addEventListener('change', function () { resized(); watchPixelRatio(); }, { once: true });
+    }
+    watchPixelRatio();
+    document.addEventListener('visibilitychange', function () {
+      if (page.audio) {
+        if (document.hidden) page.audio.suspend(); else page.audio.resume();
+      }
+      if (!document.hidden) queue.push([7, 0, 0, 0]);
+    });
+    canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
+    canvas.addEventListener('webglcontextrestored', function () { queue.push([8, 0, 0, 0]); });
+    page.sizeCanvas();
+  };
+  // Crisp on phones: the backing store at CSS size x devicePixelRatio.
+  page.sizeCanvas = function () {
+    var canvas = page.canvas, ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio)), h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    return [w, h, ratio];
+  };
+
+  // The test hook. Taps go through the real input path (touch events at
+  // these positions); this only tells where things are.
+  var settle;
+  var hook = window.matchmaker = {
+    ready: new Promise(function (resolve) { settle = resolve; }),
+    firstFrameMs: null,
+    screen: function () { return UTF8ToString(Module._mm_web_screen()); },
+    buttons: function () { return JSON.parse(UTF8ToString(Module._mm_web_buttons())); },
+  };
+  page.firstFrame = function () {
+    page.shown = true;
+    hook.firstFrameMs = performance.now();
+    var box = element('loading');
+    if (box) box.hidden = true;
+    settle();
+  };
+  page.ended = function () {
+    page.showProblem('Thanks for playing. Reload the page to play again.');
+    element('loading').classList.remove('failed');
+  };
+})();

@@ -1,0 +1,13 @@
+#include "engine/scene/SpriteRenderer.h"
+
+#include "engine/scene/FieldVisitor.h"
+
+namespace engine {
+
+void SpriteRenderer::DeclareFields(FieldVisitor& v) {
+  Component::DeclareFields(v);
+  v.Field("sprite", sprite);
+  v.Field("color", color);
+}
+
+}  // namespace engine

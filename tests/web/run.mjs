@@ -1,0 +1,299 @@
+// The browser build's tests: Debian's chromium, driven by playwright-core, in
+// a phone's context (390x844 CSS pixels, device scale 3, mobile, touch),
+// against the site served from a folder as any static server would.
+//
+//   node tests/web/run.mjs SITE_DIR GOLDEN_TITLE_PNG
+//
+// Every tap is a real touch at a position the page's test hook
+// (window.matchmaker) reports; nothing bypasses the game's input path.
+// Exit status 0 when every test passes.
+
+import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import net from 'node:net';
+
+const [siteDir, goldenTitle] = process.argv.slice(2);
+if (!siteDir || !goldenTitle) {
+  console.error('usage: node tests/web/run.mjs SITE_DIR GOLDEN_TITLE_PNG');
+  process.exit(2);
+}
+
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---------------------------------------------------------------- serving
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = net.createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+async function serve(port) {
+  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'],
+                       { cwd: siteDir, stdio: 'ignore' });
+  for (let i = 0; i < 100; i++) {
+    const up = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    if (up) return server;
+    await sleep(50);
+  }
+  server.kill();
+  throw new Error(`the site server did not start on port ${port}`);
+}
+
+async function stop(server) {
+  if (server.exitCode !== null) return;
+  const gone = new Promise((resolve) => server.once('exit', resolve));
+  server.kill();
+  await gone;
+}
+
+// ------------------------------------------------------------ the page
+// A page in a fresh phone context, with every console error and uncaught
+// exception kept.
+async function openPhone(browser, { before } = {}) {
+  const context = await browser.newContext(phone);
+  if (before) await context.addInitScript(before);
+  const page = await context.newPage();
+  const problems = [];
+  const log = [];
+  page.on('console', (m) => {
+    log.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`uncaught exception: ${e.message}`));
+  return { context, page, problems, log };
+}
+
+async function start(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.matchmaker && window.matchmaker.firstFrameMs !== null, null,
+                             { timeout: 30000 });
+  await page.evaluate(() => window.matchmaker.ready);
+}
+
+const screen = (page) => page.evaluate(() => window.matchmaker.screen());
+const buttons = (page) => page.evaluate(() => window.matchmaker.buttons());
+
+// Waits for a reachable button the predicate picks, taps its centre with a
+// real touch and gives the game a moment. Throws naming what was there.
+async function tap(page, what, { timeout = 8000 } = {}) {
+  const pick = typeof what === 'string' ? (b) => b.label === what : what;
+  const end = Date.now() + timeout;
+  let seen = [];
+  while (Date.now() < end) {
+    seen = await buttons(page);
+    const button = seen.find(pick);
+    if (button) {
+      await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
+      await sleep(300);
+      return button;
+    }
+    await sleep(100);
+  }
+  throw new Error(`no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to tap; ` +
+                  `reachable: ${seen.map((b) => b.label).join(', ') || 'none'}`);
+}
+
+async function tapIfThere(page, label, timeout = 1500) {
+  try {
+    await tap(page, label, { timeout });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function waitForText(page, text, timeout = 8000) {
+  const end = Date.now() + timeout;
+  let shown = '';
+  while (Date.now() < end) {
+    shown = await screen(page);
+    if (shown.includes(text)) return shown;
+    await sleep(100);
+  }
+  throw new Error(`'${text}' never showed; the screen:\n${shown}`);
+}
+
+const savedFiles = (page) => page.evaluate(() =>
+  FS.readdir('/save').filter((n) => n.endsWith('.dat')).sort()
+    .map((n) => ({ name: n, bytes: Array.from(FS.readFile('/save/' + n)).join(',') })));
+
+// ------------------------------------------------------------ the tests
+const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+test('a whole game by taps, from the title to the end screen and back, with no console error', async ({ browser, url }) => {
+  const phoneRun = await openPhone(browser);
+  const { page, problems } = phoneRun;
+  try {
+    await start(page, url);
+    await waitForText(page, 'Matchmaker');
+    await tap(page, 'Start');
+    // The briefing.
+    await tap(page, 'OK');
+    // An interview: the phone's agency line, then a client.
+    await tap(page, 'Phone');
+    await tap(page, 'Interview');
+    await tap(page, (b) => b.path.includes('ClientItem'));
+    while (await tapIfThere(page, 'OK')) {}
+    await tapIfThere(page, 'Close', 800);
+    await tapIfThere(page, 'Back', 800);
+    // A match on the laptop: a client, then a partner.
+    await tap(page, 'Laptop');
+    await tap(page, (b) => /ClientItem\[1\]\/clientItemButton$/.test(b.path));
+    await tap(page, 'Arrange match');
+    await tap(page, (b) => /partners\/.*ClientItem\[0\]\/clientItemButton$/.test(b.path));
+    await waitForText(page, 'Summary');
+    while (await tapIfThere(page, 'OK')) {}
+    await tapIfThere(page, 'Back', 800);
+    // Searches until the game ends.
+    for (let day = 0; day < 60 && !(await screen(page)).includes('Game Over') &&
+                      !(await buttons(page)).some((b) => b.label === 'Back to title'); day++) {
+      await tap(page, 'Phone');
+      await tap(page, 'Find clients');
+      await tap(page, 'Search');
+      while (await tapIfThere(page, 'OK', 1200)) {}
+    }
+    await tap(page, 'Back to title');
+    await waitForText(page, 'Start');
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await phoneRun.context.close();
+  }
+});
+
+test('the files the game saved are there after a reload', async ({ browser, url }) => {
+  const phoneRun = await openPhone(browser);
+  const { page, problems } = phoneRun;
+  try {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await sleep(500);
+    const before = await savedFiles(page);
+    if (before.length === 0) throw new Error('the game saved no file in /save');
+    await page.reload();
+    await start(page, url);
+    const after = await savedFiles(page);
+    for (const file of before) {
+      const kept = after.find((f) => f.name === file.name);
+      if (!kept) throw new Error(`${file.name} is gone after the reload (there: ${after.map((f) => f.name)})`);
+    }
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await phoneRun.context.close();
+  }
+});
+
+test('after one visit the game starts again with the network cut', async ({ browser, url, cutNetwork }) => {
+  const phoneRun = await openPhone(browser);
+  const { page, problems } = phoneRun;
+  try {
+    await start(page, url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    });
+    await cutNetwork();
+    await page.reload();
+    await start(page, url);
+    await waitForText(page, 'Start');
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await phoneRun.context.close();
+  }
+});
+
+test('storage that cannot be opened gives one warning and a game that runs', async ({ browser, url }) => {
+  const phoneRun = await openPhone(browser, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } });
+  const { page, problems, log } = phoneRun;
+  try {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await waitForText(page, 'Phone');
+    const warnings = log.filter((l) => l.includes("storage cannot be opened"));
+    if (warnings.length !== 1) throw new Error(`expected one storage warning, got:\n${log.join('\n')}`);
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await phoneRun.context.close();
+  }
+});
+
+test("the title matches the software renderer's golden", async ({ browser, url }) => {
+  const phoneRun = await openPhone(browser);
+  const { page, problems } = phoneRun;
+  try {
+    await start(page, url);
+    await sleep(300);
+    const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
+    const golden = readFileSync(goldenTitle).toString('base64');
+    // Both pictures decoded and compared in the page: the reference area
+    // of the screenshot (letterbox cut off) scaled to the golden's size.
+    const result = await page.evaluate(async ({ shot, golden }) => {
+      const load = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+      const [s, g] = [await load(shot), await load(golden)];
+      const scale = Math.min(s.width / 720, s.height / 1280);
+      const area = { x: (s.width - 720 * scale) / 2, y: (s.height - 1280 * scale) / 2, w: 720 * scale, h: 1280 * scale };
+      const pixels = (image, sx, sy, sw, sh) => {
+        const c = new OffscreenCanvas(g.width, g.height).getContext('2d');
+        c.imageSmoothingQuality = 'high';
+        c.drawImage(image, sx, sy, sw, sh, 0, 0, g.width, g.height);
+        return c.getImageData(0, 0, g.width, g.height).data;
+      };
+      const a = pixels(s, area.x, area.y, area.w, area.h), b = pixels(g, 0, 0, g.width, g.height);
+      let beyond = 0, total = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        let worst = 0;
+        for (let k = 0; k < 3; k++) worst = Math.max(worst, Math.abs(a[i + k] - b[i + k]));
+        total += worst;
+        if (worst > 24) beyond++;
+      }
+      const count = a.length / 4;
+      return { share: beyond / count, mean: total / count };
+    }, { shot, golden });
+    console.log(`    title against the golden: ${(100 * result.share).toFixed(2)}% of pixels beyond 24, ` +
+                `mean difference ${result.mean.toFixed(2)}`);
+    if (result.share > 0.02 || result.mean > 4)
+      throw new Error(`the title differs from the golden: ${(100 * result.share).toFixed(2)}% of the pixels by more ` +
+                      `than 24 (at most 2%), mean ${result.mean.toFixed(2)} (at most 4)`);
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await phoneRun.context.close();
+  }
+});
+
+// ------------------------------------------------------------ running
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+let failures = 0;
+try {
+  for (const t of tests) {
+    const port = await freePort();
+    let server = await serve(port);
+    const url = `http://127.0.0.1:${port}/`;
+    const began = Date.now();
+    try {
+      await t.body({ browser, url, cutNetwork: () => stop(server) });
+      console.log(`PASS ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failures++;
+      console.log(`FAIL ${t.name}\n  ${String(e && e.stack || e).split('\n').join('\n  ')}`);
+    } finally {
+      await stop(server);
+    }
+  }
+} finally {
+  await browser.close();
+}
+console.log(failures ? `${failures} of ${tests.length} browser tests failed` : `all ${tests.length} browser tests passed`);
+process.exit(failures ? 1 : 0);
