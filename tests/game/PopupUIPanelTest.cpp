@@ -21,13 +21,22 @@ class PopupUIPanelTest : public playtest::PlayTest {
     popup = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<PopupUIPanel>();
     ASSERT_NE(popup, nullptr);
     client.clientName = "Ada Moss";
+    other.clientName = "Eli Park";
   }
   std::string Action() const { return popup->actionText->text; }
   std::string Result() const { return popup->resultText->text; }
   bool Shown() const { return popup->sceneObject()->activeSelf(); }
+  // The card of a failed match of client and other, with its reason.
+  void ShowFailedMatch() {
+    popup->ShowFindNewClients(1);
+    engine().Step();  // the card's first frame finds the sound
+    popup->ShowMatchResult(client, other, false, 10);
+    popup->ShowMatchReason("Why: they are not each other's type.");
+  }
 
   PopupUIPanel* popup = nullptr;
   ClientInfo client;
+  ClientInfo other;
 };
 
 TEST_F(PopupUIPanelTest, TheSearchCardCountsWithAPluralOnlyAboveOne) {
@@ -61,13 +70,8 @@ TEST_F(PopupUIPanelTest, InterviewCardsNameTheClientAndWhatCameOut) {
 // The names handed over last are the ones shown, each on its own line
 // with an ending, and the second press closes the card.
 TEST_F(PopupUIPanelTest, TheLeavingPageShowsTheLatestNamesThenTheCardCloses) {
-  ClientInfo other;
-  other.clientName = "Eli Park";
   // A failed match before it: the leaving page takes none of its colour or note.
-  popup->ShowFindNewClients(1);
-  engine().Step();  // the card's first frame finds the sound
-  popup->ShowMatchResult(client, other, false, 10);
-  popup->ShowMatchReason("Why: they are not each other's type.");
+  ShowFailedMatch();
   EXPECT_EQ(popup->resultBand->color, popup->failureColor);
   popup->UpdateDay(4);
   popup->QueueLeavingClients({"Old Name"});
@@ -93,12 +97,7 @@ TEST_F(PopupUIPanelTest, TheLeavingPageShowsTheLatestNamesThenTheCardCloses) {
 }
 
 TEST_F(PopupUIPanelTest, OnlyAFailedMatchCarriesAReasonLine) {
-  ClientInfo other;
-  other.clientName = "Eli Park";
-  popup->ShowFindNewClients(1);
-  engine().Step();  // the card's first frame finds the sound
-  popup->ShowMatchResult(client, other, false, 10);
-  popup->ShowMatchReason("Why: they are not each other's type.");
+  ShowFailedMatch();
   EXPECT_TRUE(popup->noteText->sceneObject()->activeSelf());
   EXPECT_EQ(popup->noteText->text, "Why: they are not each other's type.");
   popup->ShowMatchResult(client, other, true, 10);
