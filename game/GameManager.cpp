@@ -70,6 +70,7 @@ void GameManager::InitializeGame() {
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
+  onGameStarted();
 }
 
 void GameManager::UpdateClients() {
@@ -86,6 +87,7 @@ bool GameManager::RefuseAfterEnd(const char* action) const {
 
 void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   if (RefuseAfterEnd("Interview")) return;
+  onClientInterviewed(*clientInfo);
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
   // is left.
@@ -133,6 +135,7 @@ void GameManager::SearchNewClients() {
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
   // Those who walked out while the agency searched come after the finds.
   lastActionResult = fmt::format("your search found {0} client{1}.", found, found == 1 ? "" : "s") + lastActionResult;
+  onClientsFound(found);
   dayManager->AdvanceDay();
   if (endGame) return;
   officeUIPanel->ShowPanel();
@@ -153,6 +156,7 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
               : fmt::format("{0} and {1} did not hit it off (-{2} reputation). {3}", client1->clientName,
                             client2->clientName, failRep,
                             MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
+  onMatchMade(score, success);
   int change = 0;
   if (!success) {
     clientManager->BadMatch({client1->clientId, client2->clientId});
@@ -184,8 +188,9 @@ void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
     std::string names;
     for (size_t i = 0; i < clientNames.size(); ++i) names += (i ? ", " : "") + clientNames[i];
     lastActionResult += fmt::format(" {0} walked out (-{1} reputation each).", names, kLeavingReputationCost);
+    onClientsLeft(int(clientNames.size()));
+    reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
   }
-  if (!clientNames.empty()) reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
   // Handed on also when empty, so the card never shows an earlier day's leavers.
   popupUIPanel->QueueLeavingClients(std::move(clientNames));
 }
@@ -195,6 +200,7 @@ void GameManager::EndGame() {
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   const int reputation = reputationManager->reputation();
+  onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
@@ -66,6 +67,16 @@ class GameManager : public engine::Component {
   // What the day's action came to, in one line for the end screen, whose
   // arrival closes that action's card.
   std::string lastActionResult;
+
+  // What happens in play, for whoever keeps the player's records. Each is
+  // raised once, as it happens, before the game's own reaction (which may
+  // end the game).
+  engine::Event<> onGameStarted;
+  engine::Event<const ClientInfo&> onClientInterviewed;
+  engine::Event<int> onClientsFound;     // how many a search brought, 0 included
+  engine::Event<int, bool> onMatchMade;  // the pair's score, and whether it was a match
+  engine::Event<int> onClientsLeft;      // how many left in a daily step, at least 1
+  engine::Event<int> onGameEnded;        // the final reputation
 
   void DeclareFields(engine::FieldVisitor& v) override;
 

@@ -78,6 +78,18 @@ volatile std::sig_atomic_t quitSignalled = 0;
 
 void Engine::RequestQuitFromSignal() { quitSignalled = 1; }
 
+void Engine::NotifyQuit() {
+  if (quitNotified_) return;
+  quitNotified_ = true;
+  // Runs from the runner's way out, where an escaping exception would end
+  // the program without a word.
+  try {
+    onQuit();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("while quitting: ") + e.what());
+  }
+}
+
 void Engine::SetBackend(std::unique_ptr<Backend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
 }

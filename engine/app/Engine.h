@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/RunningEngine.h"
@@ -99,6 +100,13 @@ class Engine {
   // request at the start of its next frame, or at once when asked.
   static void RequestQuitFromSignal();
 
+  // Raised once when the program's run ends (a quit request, the window
+  // closed, a script or the text input at its end), while everything still
+  // runs: where the game saves what must outlive the run. Tearing an engine
+  // down does not raise it.
+  Event<> onQuit;
+  void NotifyQuit();
+
  private:
   EngineOptions options_;
   RunningEngine::Services services_;  // what RunningEngine hands out while this engine runs
@@ -118,6 +126,7 @@ class Engine {
   std::string activeScene_;
   std::vector<std::string> unplayable_;
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
 };
 
 }  // namespace engine

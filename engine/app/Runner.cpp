@@ -217,6 +217,12 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.dataDir = o.dataDir;
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
+  // Whichever way the run ends below, the game hears of it before the
+  // engine is torn down.
+  struct QuitNotice {
+    Engine& engine;
+    ~QuitNotice() { engine.NotifyQuit(); }
+  } quitNotice{engine};
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "korvane/presentation/UIPanel.h"
 
 class StartGameUIPanel;
 class OfficeUIPanel;
+class PlayerRecords;
 
 // The results of a finished game, and the way back to the title.
 class EndGameUIPanel : public Korvane::UIPanel {
@@ -28,15 +30,18 @@ class EndGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Text> verdictText;
   engine::Ref<engine::Text> ratingText;
   engine::Ref<engine::Text> lastActionText;
+  engine::Ref<engine::SceneObject> newBestBadge;  // "New best!", shown when the game beat a best
   // Before the first frame.
   engine::Ref<StartGameUIPanel> startGameUIPanel;
   engine::Ref<OfficeUIPanel> officeUIPanel;
+  // At creation.
+  engine::Ref<PlayerRecords> playerRecords;
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
 
-  // Fills in the three results, then shows the screen.
+  // Fills in the three results and the badge, then shows the screen.
   void ShowResult(int day, int reputation, int matches);
   // Fills in how the game went; ShowResult then shows the screen.
   void ShowEnding(bool outOfReputation, int day, int matches, const std::string& lastAction);

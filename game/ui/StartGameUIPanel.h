@@ -3,14 +3,18 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "korvane/presentation/UIPanel.h"
 
 class CreditsUIPanel;
+class PlayerRecords;
+class RecordsUIPanel;
 namespace Korvane::Audio {
 class AudioManager;
 }
 
-// The title screen: start a game, show the credits, quit.
+// The title screen: start a game, show the records or the credits, quit;
+// and the run of days with a visit ("Day 3 in a row") once it is above 1.
 class StartGameUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(StartGameUIPanel, "StartGameUIPanel")
 
@@ -20,8 +24,13 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Button> startGameButton;
   engine::Ref<engine::Button> creditsButton;
   engine::Ref<engine::Button> exitButton;
+  engine::Ref<engine::Button> recordsButton;
+  engine::Ref<engine::Text> visitRunText;
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
+  engine::Ref<RecordsUIPanel> recordsUIPanel;
+  // At creation.
+  engine::Ref<PlayerRecords> playerRecords;
   engine::Ref<Korvane::Audio::AudioManager> audioManager;
 
   void DeclareFields(engine::FieldVisitor& v) override;
@@ -36,4 +45,8 @@ class StartGameUIPanel : public Korvane::UIPanel {
   void OnClickStartGameButton();
   void OnClickCreditsButton();
   void OnClickExitButton();
+  void OnClickRecordsButton();
+
+ private:
+  void ShowVisitRun();
 };

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace Korvane::Achievements {
 
 // One achievement: how far the player got, how far they must get, and
 // whether its reward was claimed.
 class AchievementData {
  public:
+  static constexpr const char* PayloadTypeName = "Korvane.Achievements.AchievementData";
+  static constexpr uint16_t PayloadVersion = 1;
+
   std::string achievementKey;
   std::string achievementType;  // free text
   int32_t currentProgress = 0;
@@ -20,6 +25,12 @@ class AchievementData {
   // or negative progress never is.
   float progressPercentage() const { return float(currentProgress) / float(maxProgress); }
   bool achievementCompleted() const { return progressPercentage() >= 1.0f; }
+
+  bool operator==(const AchievementData&) const = default;
+
+  const std::string& MapKey() const { return achievementKey; }
+  nlohmann::json ToPayload() const;
+  static AchievementData FromPayload(const nlohmann::json& payload);
 };
 
 }  // namespace Korvane::Achievements

@@ -1,5 +1,6 @@
 #include "korvane/core/UserProfileManager.h"
 
+#include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/LevelManager.h"
 #include "korvane/core/PlayerInventory.h"
@@ -17,6 +18,7 @@ void UserProfileManager::InitializeSerializedDataList() {
   AddDataManager<DailyLoginManager>();
   AddDataManager<Inventory::PlayerInventory>();
   AddDataManager<StatisticsManager>();
+  AddDataManager<Achievements::AchievementProgress>();
 }
 
 void UserProfileManager::SaveAllData() {

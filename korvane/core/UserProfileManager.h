@@ -11,8 +11,9 @@
 namespace Korvane::UserProfile {
 
 // Holds the player profile's data managers and loads them all when the
-// toolbox sets it up: levels, daily logins, inventory and statistics, in
-// that order. Nothing saves the profile unless something calls SaveAllData.
+// toolbox sets it up: levels, daily logins, inventory, statistics and
+// achievements, in that order. Nothing saves the profile unless something
+// calls SaveAllData (the game does at the end of each game and on quit).
 class UserProfileManager : public engine::Component, public IManager {
   ENGINE_TYPE(UserProfileManager, "Korvane.UserProfile.UserProfileManager")
 

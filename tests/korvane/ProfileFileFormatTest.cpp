@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvane/core/AchievementData.h"
 #include "korvane/core/DailyLoginData.h"
 #include "korvane/core/LevelRecord.h"
 #include "korvane/core/ProfileFileFormat.h"
@@ -21,6 +22,7 @@ using nlohmann::json;
 
 using LevelMap = engine::OrderedMap<std::string, LevelRecord>;
 using ItemMap = engine::OrderedMap<std::string, StackableItem>;
+using AchievementMap = engine::OrderedMap<std::string, Korvane::Achievements::AchievementData>;
 using Counters = engine::OrderedMap<std::string, int32_t>;
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
@@ -76,6 +78,14 @@ TEST(ProfileFileFormat, EveryTypeRoundTripsWithEveryField) {
   DailyLoginData loginBack;
   ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(login), loginBack, error)) << error;
   EXPECT_EQ(loginBack, login);
+  AchievementMap achievements;
+  achievements.insert("firstMatch", {"firstMatch", "matchesMade", 1, 1, true});
+  achievements.insert("tenMatches", {"tenMatches", "", kMin, kMax, false});
+  AchievementMap achievementsBack;
+  ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(achievements), achievementsBack, error))
+      << error;
+  EXPECT_EQ(achievementsBack, achievements);
+
   // The fresh record, with the smallest date, survives as well.
   ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(DailyLoginData()), loginBack, error)) << error;
   EXPECT_EQ(loginBack, DailyLoginData());
@@ -168,6 +178,10 @@ TEST(ProfileFileFormat, ARecordFiledUnderAnotherKeyIsDamage) {
   items.insert("gem-blue", StackableItem("gem", "green", 1));
   EXPECT_EQ(DecodeError<ItemMap>(ProfileFileFormat::Encode(items)),
             "map entry 1 is filed under 'gem-blue' but holds the record of 'gem-green'");
+  AchievementMap achievements;
+  achievements.insert("tenMatches", {"firstMatch", "matchesMade", 1, 1, true});
+  EXPECT_EQ(DecodeError<AchievementMap>(ProfileFileFormat::Encode(achievements)),
+            "map entry 0 is filed under 'tenMatches' but holds the record of 'firstMatch'");
 }
 
 // Every way a file can be wrong, each with the words that tell the player's

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Json.h"
+#include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/LevelManager.h"
 #include "korvane/core/PlayerInventory.h"
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
+using Korvane::Achievements::AchievementProgress;
 using Korvane::UserProfile::UserProfileManager;
 using Lines = std::vector<std::string>;
 
@@ -38,19 +40,21 @@ class UserProfileManagerTest : public testsupport::EngineTest {
   }
 };
 
-TEST_F(UserProfileManagerTest, AFirstStartReportsTheFourMissingFilesInOrder) {
+TEST_F(UserProfileManagerTest, AFirstStartReportsTheFiveMissingFilesInOrder) {
   UserProfileManager* profile = Start();
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(LogTexts(LogLevel::Warning),
             (Lines{"No file levelManager.dat found.", "No file dailyLogin.dat found.",
-                   "No file stackableInventory.dat found.", "No file statistics.dat found."}));
+                   "No file stackableInventory.dat found.", "No file statistics.dat found.",
+                   "No file achievements.dat found."}));
   EXPECT_EQ(profile->serializedDataDict.keys(),
             (Lines{"Korvane.LevelManager", "Korvane.DailyLoginManager", "Korvane.Inventory.PlayerInventory",
-                   "Korvane.StatisticsManager"}));
+                   "Korvane.StatisticsManager", "Korvane.Achievements.AchievementProgress"}));
   EXPECT_TRUE(profile->GetDataManager<Korvane::LevelManager>()->levelDictionary.empty());
   EXPECT_EQ(profile->GetDataManager<Korvane::DailyLoginManager>()->dailyLoginData, Korvane::DailyLoginData());
   EXPECT_TRUE(profile->GetDataManager<Korvane::Inventory::PlayerInventory>()->stackableDictionary.empty());
   EXPECT_TRUE(profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.empty());
+  EXPECT_TRUE(profile->GetDataManager<AchievementProgress>()->achievementDictionary.empty());
 }
 
 TEST_F(UserProfileManagerTest, ASavedProfileIsLoadedAtTheNextStart) {
@@ -58,10 +62,13 @@ TEST_F(UserProfileManagerTest, ASavedProfileIsLoadedAtTheNextStart) {
   profile->GetDataManager<Korvane::Inventory::PlayerInventory>()->AddStackable(Korvane::StackableItem("gem", "red", 5));
   profile->GetDataManager<Korvane::LevelManager>()->RegisterLevelRecord("hero", 2, 7);
   profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.insert("matches", 3);
+  Korvane::Achievements::AchievementData firstMatch{"firstMatch", "matchesMade", 1, 1, true};
+  profile->GetDataManager<AchievementProgress>()->achievementDictionary.insert("firstMatch", firstMatch);
   ClearLog();
   profile->SaveAllData();
   EXPECT_EQ(LogTexts(LogLevel::Info), (Lines{"levelManager.dat saved.", "dailyLogin.dat saved.",
-                                             "stackableInventory.dat saved.", "statistics.dat saved."}));
+                                             "stackableInventory.dat saved.", "statistics.dat saved.",
+                                             "achievements.dat saved."}));
 
   RestartEngine();
   ClearLog();
@@ -73,6 +80,7 @@ TEST_F(UserProfileManagerTest, ASavedProfileIsLoadedAtTheNextStart) {
   EXPECT_EQ(profile->GetDataManager<Korvane::LevelManager>()->levelDictionary.at("hero"),
             Korvane::LevelRecord("hero", 2, 7));
   EXPECT_EQ(profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.at("matches"), 3);
+  EXPECT_EQ(profile->GetDataManager<AchievementProgress>()->achievementDictionary.at("firstMatch"), firstMatch);
 }
 
 TEST_F(UserProfileManagerTest, ADamagedFileAtStartIsKeptAsideAndTheOthersStillLoad) {
@@ -88,7 +96,8 @@ TEST_F(UserProfileManagerTest, ADamagedFileAtStartIsKeptAsideAndTheOthersStillLo
   EXPECT_TRUE(profile->GetDataManager<Korvane::LevelManager>()->levelDictionary.empty());
   EXPECT_EQ(profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.at("matches"), 3);
   EXPECT_EQ(LogTexts(LogLevel::Warning),
-            (Lines{"No file dailyLogin.dat found.", "No file stackableInventory.dat found."}));
+            (Lines{"No file dailyLogin.dat found.", "No file stackableInventory.dat found.",
+                   "No file achievements.dat found."}));
   bool keptAside = false;
   for (auto& e : fs::directory_iterator(dataDir()))
     keptAside |= e.path().filename().string().rfind("levelManager.dat.corrupt-", 0) == 0;
@@ -101,7 +110,7 @@ TEST_F(UserProfileManagerTest, ASecondDataManagerOfAClassIsIgnored) {
   first->staticsticsDictionary.insert("kept", 1);
   profile->AddDataManager<Korvane::StatisticsManager>();
   EXPECT_EQ(profile->GetDataManager<Korvane::StatisticsManager>(), first);
-  EXPECT_EQ(profile->serializedDataDict.size(), 4u);
+  EXPECT_EQ(profile->serializedDataDict.size(), 5u);
 }
 
 TEST_F(UserProfileManagerTest, AnUnregisteredClassGivesNone) {
@@ -121,7 +130,8 @@ TEST_F(UserProfileManagerTest, DeleteAllRemovesEveryFileAndKeepsWhatIsInMemory) 
   ClearLog();
   profile->DeleteAllData();
   EXPECT_EQ(LogTexts(LogLevel::Info), (Lines{"levelManager.dat deleted.", "dailyLogin.dat deleted.",
-                                             "stackableInventory.dat deleted.", "statistics.dat deleted."}));
+                                             "stackableInventory.dat deleted.", "statistics.dat deleted.",
+                                             "achievements.dat deleted."}));
   EXPECT_TRUE(fs::is_empty(dataDir()));
   EXPECT_EQ(profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.at("matches"), 3);
 }

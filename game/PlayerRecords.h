@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "korvane/core/IManager.h"
+
+class AchievementCatalogue;
+struct AchievementEntry;
+class ClientInfo;
+class GameManager;
+namespace Korvane {
+class DailyLoginManager;
+class StatisticsManager;
+}  // namespace Korvane
+namespace Korvane::Achievements {
+class AchievementManager;
+class AchievementProgress;
+}  // namespace Korvane::Achievements
+namespace Korvane::UserProfile {
+class UserProfileManager;
+}
+
+// The statistics the game keeps, by their key in statistics.dat.
+namespace Statistic {
+inline constexpr const char* gamesPlayed = "gamesPlayed";
+inline constexpr const char* gamesWon = "gamesWon";  // games that lasted all their days
+inline constexpr const char* gamesLost = "gamesLost";
+inline constexpr const char* matchesMade = "matchesMade";
+inline constexpr const char* matchesFailed = "matchesFailed";
+inline constexpr const char* clientsInterviewed = "clientsInterviewed";  // each client once per game
+inline constexpr const char* clientsFound = "clientsFound";
+inline constexpr const char* clientsLost = "clientsLost";
+inline constexpr const char* bestReputation = "bestReputation";  // the best final reputation
+inline constexpr const char* mostMatchesInGame = "mostMatchesInGame";
+inline constexpr const char* winStreak = "winStreak";
+inline constexpr const char* bestWinStreak = "bestWinStreak";
+// Counted for the achievements.
+inline constexpr const char* strongMatches = "strongMatches";            // scored twice what a match needs
+inline constexpr const char* cleanWins = "cleanWins";                    // won with no client leaving
+inline constexpr const char* highReputationWins = "highReputationWins";  // won above kHighReputation
+inline constexpr const char* fullInterviewGames = "fullInterviewGames";  // every client interviewed
+inline constexpr const char* bestDailyRun = "bestDailyRun";
+}  // namespace Statistic
+
+// The player's record over all games, kept through the framework's profile:
+// the statistics in the StatisticsManager, the achievements through the
+// AchievementManager (authored in an AchievementCatalogue, progress kept in
+// achievements.dat) and the daily visits in the DailyLoginManager.
+//
+// A manager of the toolbox, set up after the profile has loaded: it counts
+// the day's visit then, follows play through the GameManager's events,
+// changing each statistic as things happen, and saves the whole profile
+// (UserProfileManager::SaveAllData) at the end of every game and when the
+// program quits.
+class PlayerRecords : public engine::Component, public Korvane::IManager {
+  ENGINE_TYPE(PlayerRecords, "PlayerRecords")
+
+ public:
+  static constexpr int kHighReputation = 80;
+
+  // Editor-set.
+  AchievementCatalogue* achievementCatalogue = nullptr;
+
+  // An achievement reached, told once in the player's life (it is claimed
+  // as it is told); held back while nobody listens.
+  engine::Event<const AchievementEntry&> onAchievementReached;
+
+  void DeclareFields(engine::FieldVisitor& v) override;
+  void InitializeManager() override;
+  void OnStart() override;
+  void OnDestroy() override;
+
+  // A statistic's value; 0 for one never counted.
+  int32_t GetStatistic(const std::string& key) const;
+  // The current run of days with a visit (1 on a first or broken run).
+  int32_t dailyRun() const;
+  // Whether the game that ended last beat a best of an earlier game.
+  bool newBest() const { return newBest_; }
+  // The authored achievements, in order; empty without a catalogue.
+  const std::vector<AchievementEntry>& achievements() const;
+  // Progress towards an authored achievement, at most its goal.
+  int32_t Progress(const AchievementEntry& entry) const;
+  bool Reached(const AchievementEntry& entry) const;
+
+  // The profile through the profile manager's save, achievements included.
+  void SaveProfile();
+
+ private:
+  void CountVisit();
+  void LoadAchievements();
+  // Moves every achievement up to its statistic and tells those reached.
+  void UpdateAchievements();
+  void Add(const char* key, int32_t amount = 1);
+  void RaiseTo(const char* key, int32_t value);
+
+  void OnGameStarted();
+  void OnClientInterviewed(const ClientInfo& client);
+  void OnClientsFound(int count);
+  void OnMatchMade(int score, bool success);
+  void OnClientsLeft(int count);
+  void OnGameEnded(int reputation);
+
+  // The profile's data managers, registered by the profile manager.
+  Korvane::StatisticsManager& statistics() const;
+  Korvane::DailyLoginManager& dailyLogin() const;
+  Korvane::Achievements::AchievementProgress& achievementProgress() const;
+
+  engine::Ref<Korvane::UserProfile::UserProfileManager> profile_;
+  engine::Ref<Korvane::Achievements::AchievementManager> achievementManager_;
+  engine::Ref<GameManager> gameManager_;
+  // Removed again when this goes first.
+  std::vector<std::function<void()>> unsubscribe_;
+
+  bool visitCounted_ = false;  // the day's visit was counted at this start
+  // The game in play.
+  bool gameInProgress_ = false;
+  std::set<int> interviewedThisGame_;
+  int matchesThisGame_ = 0;
+  int clientsLeftThisGame_ = 0;
+  bool playedBefore_ = false;
+  int32_t bestReputationBefore_ = 0;
+  int32_t mostMatchesBefore_ = 0;
+  int32_t bestWinStreakBefore_ = 0;
+  bool newBest_ = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Text.h"
+#include "korvane/presentation/UIPanel.h"
+
+struct AchievementEntry;
+
+// A small note that slides in at the top of the screen when an achievement
+// is reached, stays a moment and slides out; several wait their turn. It
+// sits between the heads-up bar and the popup card, so it never covers the
+// card's OK, and nothing in it is a raycast target, so a tap goes through
+// it to whatever is below.
+class ToastUIPanel : public Korvane::UIPanel {
+  ENGINE_TYPE(ToastUIPanel, "ToastUIPanel")
+
+ public:
+  // Editor-set.
+  engine::Ref<engine::SceneObject> toast;  // shown with its animator's "show" clip
+  engine::Ref<engine::Animator> animator;  // its "hide" trigger slides it out and deactivates it
+  engine::Ref<engine::Text> headingText;
+  engine::Ref<engine::Text> nameText;
+  float holdSeconds = 2.5f;  // time in full view
+
+  void DeclareFields(engine::FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnUpdate() override;
+
+  // Queues the note of one reached achievement.
+  void ShowAchievement(const AchievementEntry& entry);
+  bool showing() const { return toast && toast->activeSelf(); }
+
+ private:
+  void ShowNext();
+
+  std::deque<std::string> waiting_;
+  float shownFor_ = 0;
+  bool hiding_ = false;
+};

@@ -1,0 +1,355 @@
+// The player's record over games: statistics, achievements, daily visits,
+// the Records panel and the end screen's "New best!", on the shipped game.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Clock.h"
+#include "game/AchievementCatalogue.h"
+#include "game/ClientManager.h"
+#include "game/GameManager.h"
+#include "game/PlayerRecords.h"
+#include "game/ui/RecordsUIPanel.h"
+#include "game/ui/ToastUIPanel.h"
+#include "korvane/core/AchievementManager.h"
+#include "korvane/core/StatisticsManager.h"
+#include "korvane/core/UserProfileManager.h"
+#include "korvane/presentation/UIManager.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Counts = std::map<std::string, int>;
+using Lines = std::vector<std::string>;
+
+class PlayerRecordsTest : public playtest::PlayTest {
+ protected:
+  // The main scene is loaded by each test, so the clock can be set first.
+  void SetUp() override { EngineTest::SetUp(); }
+
+  // A run of the game on that date, with the profile of the runs before.
+  void Launch(engine::DateTime today = {2025, 3, 3, 10, 0, 0}) {
+    RestartEngine();
+    engine::Clock::SetFixed(today);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
+    engine().Step();
+    records = Korvane::Toolbox::Instance()->GetManager<PlayerRecords>();
+    game = GameManager::instance().get();
+    reached.clear();
+    records->onAchievementReached += [this](const AchievementEntry& e) { reached.push_back(e.key); };
+  }
+  // The program quits the way the runner ends a run.
+  void Quit() { engine().NotifyQuit(); }
+
+  Counts Statistics() const {
+    Counts out;
+    auto* profile = Korvane::Toolbox::Instance()->GetManager<Korvane::UserProfile::UserProfileManager>();
+    for (const auto& [key, value] : profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary)
+      if (value != 0) out[key] = value;
+    return out;
+  }
+  static Counts Moved(const Counts& before, const Counts& after) {
+    Counts out;
+    for (const auto& [key, value] : after)
+      if (int was = before.count(key) ? before.at(key) : 0; value != was) out[key] = value - was;
+    for (const auto& [key, value] : before)
+      if (!after.count(key)) out[key] = -value;
+    return out;
+  }
+  // A whole game told through the controller's events: the matches made
+  // and the final reputation.
+  void PlayGame(int matches, int reputation) {
+    game->onGameStarted();
+    for (int i = 0; i < matches; ++i) game->onMatchMade(game->matchmakePointReq, true);
+    game->onGameEnded(reputation);
+  }
+  std::string Progress(const std::string& key) const {
+    int32_t current = 0, max = 0;
+    Korvane::Toolbox::Instance()->GetManager<Korvane::Achievements::AchievementManager>()
+        ->GetAchivementPercentageProgress(key, current, max);
+    return fmt::format("{}/{}", current, max);
+  }
+
+  PlayerRecords* records = nullptr;
+  GameManager* game = nullptr;
+  std::vector<std::string> reached;
+};
+
+// Each thing that happens in play moves its statistics once, and only those.
+TEST_F(PlayerRecordsTest, EachEventOfPlayMovesItsStatisticsOnce) {
+  Launch();
+  const int req = game->matchmakePointReq;
+  game->InitializeGame();
+  const auto& roster = game->clientManager->clientList;
+  ASSERT_GE(roster.size(), 2u);
+  const ClientInfo& first = *roster[0];
+  const ClientInfo& second = *roster[1];
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    Counts moves;
+  };
+  const Case cases[] = {
+      {"a first interview of a client", [&] { game->onClientInterviewed(first); }, {{"clientsInterviewed", 1}}},
+      {"the same client again", [&] { game->onClientInterviewed(first); }, {}},
+      {"another client", [&] { game->onClientInterviewed(second); }, {{"clientsInterviewed", 1}}},
+      {"a search that finds two", [&] { game->onClientsFound(2); }, {{"clientsFound", 2}}},
+      {"a search that finds nobody", [&] { game->onClientsFound(0); }, {}},
+      {"a match", [&] { game->onMatchMade(req, true); }, {{"matchesMade", 1}, {"mostMatchesInGame", 1}}},
+      {"a match at twice the need", [&] { game->onMatchMade(2 * req, true); },
+       {{"matchesMade", 1}, {"mostMatchesInGame", 1}, {"strongMatches", 1}}},
+      {"a failed match", [&] { game->onMatchMade(req - 1, false); }, {{"matchesFailed", 1}}},
+      {"two clients leaving", [&] { game->onClientsLeft(2); }, {{"clientsLost", 2}}},
+      {"a game won at 85", [&] { game->onGameEnded(85); },
+       {{"gamesPlayed", 1}, {"gamesWon", 1}, {"winStreak", 1}, {"bestWinStreak", 1}, {"bestReputation", 85},
+        {"highReputationWins", 1}}},
+      {"the same game ended twice", [&] { game->onGameEnded(85); }, {}},
+      {"a clean game won at 50 with one match",
+       [&] {
+         game->onGameStarted();
+         game->onMatchMade(req, true);
+         game->onGameEnded(50);
+       },
+       {{"gamesPlayed", 1}, {"gamesWon", 1}, {"winStreak", 1}, {"bestWinStreak", 1}, {"matchesMade", 1},
+        {"cleanWins", 1}}},
+      {"a game lost", [&] { PlayGame(0, -5); }, {{"gamesPlayed", 1}, {"gamesLost", 1}, {"winStreak", -2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Counts before = Statistics();
+    c.act();
+    EXPECT_EQ(Moved(before, Statistics()), c.moves);
+  }
+}
+
+// The controller raises those events from the player's actions.
+TEST_F(PlayerRecordsTest, TheGamesActionsReachTheRecords) {
+  Launch();
+  Click("Start");
+  CloseCard();
+  Click("Phone");
+  Click("Interview");
+  Click(PhoneContacts().at(0));
+  EXPECT_EQ(records->GetStatistic("clientsInterviewed"), 1);
+  CloseCard();
+  const size_t before = game->clientManager->clientList.size();
+  Click("Phone");
+  Click("Find clients");
+  Click("Search");
+  EXPECT_EQ(records->GetStatistic("clientsFound"), int(game->clientManager->clientList.size() - before));
+  CloseCard();
+  Click("Laptop");
+  Click(LaptopClients().at(0));
+  Click("Arrange match");
+  Click(TextsNamed(kPartnerCards, "clientNameTMP").at(0));
+  Click("confirmMatchButton");
+  EXPECT_EQ(records->GetStatistic("matchesMade") + records->GetStatistic("matchesFailed"), 1);
+  game->EndGame();
+  EXPECT_EQ(records->GetStatistic("gamesPlayed"), 1);
+  // The end of a game saves the profile: a new run finds the game counted.
+  Launch();
+  EXPECT_EQ(records->GetStatistic("gamesPlayed"), 1);
+  EXPECT_EQ(records->GetStatistic("clientsInterviewed"), 1);
+}
+
+TEST_F(PlayerRecordsTest, TheShippedAchievementsAreManyAndWellFormed) {
+  Launch();
+  const auto& achievements = records->achievements();
+  EXPECT_GE(achievements.size(), 12u);
+  int manyGames = 0;
+  for (const AchievementEntry& a : achievements) {
+    EXPECT_FALSE(a.name.empty() || a.description.empty()) << a.key;
+    // The day's visit is the only thing done yet.
+    EXPECT_EQ(Progress(a.key), fmt::format("{}/{}", a.statistic == "bestDailyRun" ? 1 : 0, a.goal)) << a.key;
+    if (a.goal >= 5) ++manyGames;
+  }
+  EXPECT_GE(manyGames, 3);
+}
+
+// Reached once at the goal, told once, and kept as reached across runs.
+TEST_F(PlayerRecordsTest, AchievementsAreReachedAtTheirGoalOnceAndKeptAcrossRestarts) {
+  // Games lost at the end, so only the matches reach anything.
+  Launch();
+  PlayGame(1, 0);
+  EXPECT_EQ(reached, (Lines{"firstMatch"}));
+  EXPECT_EQ(Progress("tenMatches"), "1/10");
+  PlayGame(2, 0);
+  EXPECT_EQ(reached, (Lines{"firstMatch"}));  // three matches over two games are not three in one
+  PlayGame(3, 0);
+  EXPECT_EQ(reached, (Lines{"firstMatch", "threeInOneGame"}));
+  PlayGame(3, 0);
+  EXPECT_EQ(reached, (Lines{"firstMatch", "threeInOneGame"}));
+  EXPECT_EQ(Progress("tenMatches"), "9/10");
+  EXPECT_EQ(Progress("threeInOneGame"), "3/3");
+
+  Launch();
+  EXPECT_EQ(Progress("firstMatch"), "1/1");
+  EXPECT_EQ(Progress("tenMatches"), "9/10");
+  PlayGame(2, 40);
+  // Nothing reached before is told again; a first win is new.
+  EXPECT_EQ(reached, (Lines{"tenMatches", "firstWin", "nobodyLeft"}));
+  EXPECT_EQ(Progress("tenMatches"), "10/10");
+  PlayGame(1, 0);
+  EXPECT_EQ(Progress("tenMatches"), "10/10");  // the goal is as far as progress goes
+}
+
+// The toast slides in over play but leaves the card's OK free and lets
+// every tap through.
+TEST_F(PlayerRecordsTest, TheToastNeverCoversTheCardsOKNorTakesATap) {
+  Launch();
+  Click("Start");
+  ASSERT_TRUE(PopupOpen());
+  game->onMatchMade(game->matchmakePointReq, true);  // the first match, told by a toast
+  engine().RunFor(0.4);
+  auto* toast = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<ToastUIPanel>();
+  ASSERT_TRUE(toast->showing());
+  EXPECT_TRUE(Shows("First spark"));
+  EXPECT_TRUE(Shows("Achievement reached"));
+  auto* ui = engine::UIModule::Current();
+  engine::Rect toastRect = ui->VisibleRectOf(toast->toast.get());
+  engine::Button* ok = engine::AutomationScript::FindButton("OK");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_FALSE(toastRect.Overlaps(ui->VisibleRectOf(ok->sceneObject())));
+  // A tap on the toast reaches what is under it.
+  engine::Graphic* hit = ui->Raycast(toastRect.center());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_FALSE(hit->sceneObject()->IsChildOf(toast->sceneObject()));
+  PressOK();
+  EXPECT_FALSE(PopupOpen());
+  // It goes by itself.
+  engine().RunFor(3.5);
+  EXPECT_FALSE(toast->showing());
+  EXPECT_FALSE(Shows("First spark"));
+}
+
+// Visits count once a calendar day; the title shows the run from two days.
+TEST_F(PlayerRecordsTest, TheDailyRunGrowsDayByDayAndStartsAgainAfterAGap) {
+  struct Visit {
+    engine::DateTime when;
+    int run;
+    std::string title;  // the visit line on the title
+  };
+  const Visit visits[] = {
+      {{2025, 3, 30, 9, 0, 0}, 1, ""},
+      {{2025, 3, 31, 23, 59, 0}, 2, "Day 2 in a row"},
+      {{2025, 3, 31, 23, 59, 30}, 2, "Day 2 in a row"},  // the same day again
+      {{2025, 4, 1, 0, 1, 0}, 3, "Day 3 in a row"},       // over the end of the month
+      {{2025, 4, 3, 12, 0, 0}, 1, ""},                    // a day missed
+      {{2025, 4, 4, 12, 0, 0}, 2, "Day 2 in a row"},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(fmt::format("{}-{:02}-{:02} {:02}:{:02}", v.when.year, v.when.month, v.when.day, v.when.hour,
+                             v.when.minute));
+    Launch(v.when);
+    EXPECT_EQ(records->dailyRun(), v.run);
+    EXPECT_EQ(TextAt("UIRoot/StartGameUIPanel/startGamePanel/visitRunText"), v.title);
+  }
+  EXPECT_EQ(records->GetStatistic("bestDailyRun"), 3);
+  EXPECT_EQ(Progress("weekOfVisits"), "3/7");
+}
+
+TEST_F(PlayerRecordsTest, AWeekOfVisitsIsReachedOnTheSeventhDay) {
+  for (int day = 1; day <= 7; ++day) {
+    Launch({2025, 6, day, 8, 0, 0});
+    Quit();
+  }
+  EXPECT_TRUE(Shows("Every day this week")) << ScreenDump();
+  EXPECT_TRUE(Shows("Day 7 in a row"));
+}
+
+TEST_F(PlayerRecordsTest, TheRecordsPanelListsEveryStatisticAndAchievementAfterTwoGames) {
+  Launch();
+  const int req = game->matchmakePointReq;
+  game->onGameStarted();
+  game->onClientInterviewed(*std::make_shared<ClientInfo>());
+  game->onClientsFound(2);
+  game->onMatchMade(req, true);
+  game->onMatchMade(req - 1, false);
+  game->onClientsLeft(1);
+  game->onGameEnded(65);
+  PlayGame(2, -5);
+  Quit();
+
+  Launch();
+  Click("Records");
+  std::vector<std::string> rows = TextsNamed("UIRoot/RecordsUIPanel/", "RecordsStatisticRow");
+  EXPECT_EQ(rows, (Lines{"Games played: 2", "Games won: 1", "Games lost: 1", "Matches made: 3", "Matches failed: 1",
+                         "Clients interviewed: 1", "Clients found: 2", "Clients lost: 1", "Best reputation: 65",
+                         "Most matches in a game: 2", "Wins in a row: 0", "Best wins in a row: 1"}));
+  // The achievements go on below the fold, so they are read from the list.
+  Lines achievements, marked;
+  engine::SceneObject* list =
+      Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<RecordsUIPanel>()->achievementList.get();
+  for (engine::SceneObject* row : list->children()) {
+    achievements.push_back(row->Find("progressText")->GetComponent<engine::Text>()->text);
+    if (row->Find("reachedText")->activeSelf()) marked.push_back(achievements.back());
+  }
+  ASSERT_EQ(achievements.size(), records->achievements().size());
+  EXPECT_EQ(Lines(achievements.begin(), achievements.begin() + 4),
+            (Lines{"First spark: 1/1", "Made for each other: 0/1", "Busy season: 2/3", "Open for business: 1/1"}));
+  EXPECT_EQ(marked, (Lines{"First spark: 1/1", "Open for business: 1/1"}));  // 65, with a client gone
+  EXPECT_TRUE(Shows("\u2713 Reached"));  // the first row is in view
+  Click("backButton");
+  EXPECT_FALSE(ShowsAnyUnder("UIRoot/RecordsUIPanel/"));
+  EXPECT_TRUE(Shows("Start"));
+}
+
+// "New best!" only when a game beats a best of an earlier one.
+TEST_F(PlayerRecordsTest, TheEndScreenSaysNewBestOnlyWhenABestWasBeaten) {
+  struct Game {
+    int matches;
+    int reputation;
+    bool newBest;
+  };
+  const Game games[] = {
+      {1, 40, false},  // nothing to beat yet
+      {1, 0, false},   // lost, and no better at anything
+      {1, 45, true},   // a better reputation
+      {0, 20, true},   // a second win in a row
+      {2, 0, true},    // more matches in a game
+      {0, -5, false},
+  };
+  Launch();
+  for (const Game& g : games) {
+    SCOPED_TRACE(fmt::format("{} matches, reputation {}", g.matches, g.reputation));
+    game->InitializeGame();
+    for (int i = 0; i < g.matches; ++i) game->onMatchMade(game->matchmakePointReq, true);
+    game->onGameEnded(g.reputation);
+    engine().Step(3);
+    EXPECT_EQ(records->newBest(), g.newBest);
+  }
+  // On the screen, through a real end.
+  game->InitializeGame();
+  for (int i = 0; i < 3; ++i) game->onMatchMade(game->matchmakePointReq, true);
+  game->EndGame();
+  engine().Step(3);
+  EXPECT_TRUE(Shows("New best!")) << ScreenDump();
+}
+
+TEST_F(PlayerRecordsTest, QuittingSavesTheProfileAndTheNextRunReadsIt) {
+  // A run that ends without quitting (the process killed) keeps only what
+  // was saved before.
+  Launch();
+  game->onGameStarted();
+  game->onMatchMade(game->matchmakePointReq, true);
+  Launch();
+  EXPECT_EQ(records->GetStatistic("matchesMade"), 0);
+  game->onGameStarted();
+  game->onMatchMade(game->matchmakePointReq, true);  // a game left unfinished
+  Quit();
+  Launch();
+  EXPECT_EQ(records->GetStatistic("matchesMade"), 1);
+  EXPECT_EQ(records->GetStatistic("gamesPlayed"), 0);
+  EXPECT_EQ(Progress("firstMatch"), "1/1");
+  EXPECT_TRUE(reached.empty());
+}
+
+}  // namespace
