@@ -1,14 +1,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/VorbisStream.h"
 
 // The mixer's goal: one second of output from 16 playing sources in well
-// under 2 ms, pulled in device-sized blocks.
+// under 2 ms, pulled in device-sized blocks. The music's: loading it costs
+// the start of the game well under a millisecond, and no step of decoding
+// it as it plays takes more than a fraction of a device buffer (11.6 ms).
 
 namespace {
 
@@ -60,5 +66,68 @@ BENCHMARK(BM_AudioMix16Sources22kMono)->Unit(benchmark::kMillisecond);
 // The heaviest path: stereo at a rate that needs real interpolation.
 void BM_AudioMix16Sources48kStereo(benchmark::State& state) { MixOneSecond(state, 48000, 2); }
 BENCHMARK(BM_AudioMix16Sources48kStereo)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------ the music
+
+// A file of the staged assets beside bin/.
+std::string AudioFile(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::ifstream in(exe.parent_path().parent_path() / "assets" / "audio" / name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const char* const kClips[] = {"bgm", "bgmLow", "bgmMid", "bgmHigh", "win", "lose", "sfx_success", "sfx_fail"};
+
+// What loading the game's eight clips costs: every page checked, nothing decoded.
+void BM_VorbisOpenTheGamesClips(benchmark::State& state) {
+  std::vector<std::string> files;
+  for (const char* name : kClips) files.push_back(AudioFile(std::string(name) + ".ogg"));
+  for (auto _ : state) {
+    for (const std::string& bytes : files) {
+      std::string problem;
+      auto clip = AudioClip::OpenVorbis(bytes, "clip.ogg", &problem);
+      if (!clip) state.SkipWithError(problem.c_str());
+      benchmark::DoNotOptimize(clip.get());
+    }
+  }
+  state.SetLabel("8 clips, 0.7 MB");
+}
+BENCHMARK(BM_VorbisOpenTheGamesClips)->Unit(benchmark::kMicrosecond);
+
+// Opening the title music and decoding its start: whole, what decoding it
+// at start would cost (and four such loops); one piece, what the first mix
+// of it costs (the decoder's set-up included).
+void BM_VorbisDecodeTheTitleMusic(benchmark::State& state, bool whole) {
+  const std::string bytes = AudioFile("bgm.ogg");
+  for (auto _ : state) {
+    std::string problem;
+    auto clip = AudioClip::OpenVorbis(bytes, "bgm.ogg", &problem);
+    if (!clip || !(whole ? clip->PrepareAll() : clip->Prepare(0, 1))) state.SkipWithError("bgm.ogg does not decode");
+    benchmark::DoNotOptimize(clip->samples());
+  }
+  state.SetLabel(whole ? "40 s, 22050 Hz mono" : "4096 frames, 0.19 s");
+}
+BENCHMARK_CAPTURE(BM_VorbisDecodeTheTitleMusic, whole, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VorbisDecodeTheTitleMusic, firstPiece, false)->Unit(benchmark::kMicrosecond);
+
+// A swap of the band music at the same position: a seek and one piece.
+void BM_VorbisSeekAndPiece(benchmark::State& state) {
+  std::string problem;
+  auto stream = engine::VorbisStream::Open(AudioFile("bgm.ogg"), "bgm.ogg", &problem);
+  if (!stream) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  std::vector<int16_t> piece(AudioClip::kPieceFrames);
+  int64_t at = 0;
+  for (auto _ : state) {
+    at = (at + 331 * AudioClip::kPieceFrames / 2) % (stream->frames() - AudioClip::kPieceFrames);
+    if (!stream->Decode(at, AudioClip::kPieceFrames, piece.data(), &problem)) state.SkipWithError(problem.c_str());
+    benchmark::DoNotOptimize(piece.data());
+  }
+  state.SetLabel("4096 frames");
+}
+BENCHMARK(BM_VorbisSeekAndPiece)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

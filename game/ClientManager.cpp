@@ -21,13 +21,13 @@
 
 void ClientManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
-  v.Field("startingClientCount", startingClientCount);
-  v.Field("startingSatisfactionPoint", startingSatisfactionPoint);
-  v.Field("idealHatePoint", idealHatePoint);
-  v.Field("likeDislikePoint", likeDislikePoint);
-  v.Field("matchingAffinityLevel1", matchingAffinityLevel1);
-  v.Field("matchingAffinityLevel2", matchingAffinityLevel2);
-  v.Field("incrementalMatchingPerks", incrementalMatchingPerks);
+  v.Field("startingClientCount", startingClientCount, 1, 50);
+  v.Field("startingSatisfactionPoint", startingSatisfactionPoint, 1, 100);
+  v.Field("idealHatePoint", idealHatePoint, 0, 1000);
+  v.Field("likeDislikePoint", likeDislikePoint, 0, 1000);
+  v.Field("matchingAffinityLevel1", matchingAffinityLevel1, 0, 100);
+  v.Field("matchingAffinityLevel2", matchingAffinityLevel2, 0, 100);
+  v.Field("incrementalMatchingPerks", incrementalMatchingPerks, 0, 100);
 }
 
 using Korvane::RandomHelper::CollectionRandomExtension;

@@ -8,7 +8,7 @@
 
 void DayManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
-  v.Field("endGameDay", endGameDay);
+  v.Field("endGameDay", endGameDay, 1, 365);
 }
 
 void DayManager::OnStart() {

@@ -22,9 +22,9 @@
 
 void GameManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
-  v.Field("matchmakePointReq", matchmakePointReq);
-  v.Field("successRep", successRep);
-  v.Field("failRep", failRep);
+  v.Field("matchmakePointReq", matchmakePointReq, -1000, 1000);
+  v.Field("successRep", successRep, 0, 1000);
+  v.Field("failRep", failRep, 0, 1000);
 }
 
 namespace {

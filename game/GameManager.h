@@ -29,9 +29,13 @@ class AudioManager;
 // and ends the game. Screens and the other rule components reach it through
 // GameManager::instance().
 //
-// Every action passes exactly one day. Once the game has ended, nothing the
-// actions do happens any more: an action that ends the game at any of its
-// steps stops there, and an action asked for afterwards only warns.
+// Every action passes exactly one day. An action asked for after the game
+// has ended only warns. An action that ends the game part-way still carries
+// out its own steps up to the passing of the day: a failed match whose
+// reputation loss ends the game still passes its day, and a search whose
+// waiting clients leave and end it still brings its new clients and passes
+// its day. What follows the day's passing (the day's wait for the others,
+// the cards and the lists shown again) is skipped once the game has ended.
 class GameManager : public engine::Component {
   ENGINE_TYPE(GameManager, "GameManager")
 

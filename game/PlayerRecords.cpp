@@ -47,6 +47,8 @@ void PlayerRecords::InitializeManager() {
   achievementManager_ = toolbox->GetManager<Korvane::Achievements::AchievementManager>();
   LoadAchievements();
   CountVisit();
+  // A game continued from an earlier run has no start in this one.
+  RememberBests();
   // Nobody listens yet: this brings the progress up to date, and OnStart
   // tells what the visit reached.
   UpdateAchievements();
@@ -99,11 +101,6 @@ int32_t PlayerRecords::GetStatistic(const std::string& key) const {
 
 int32_t PlayerRecords::dailyRun() const { return dailyLogin().dailyLoginData.dailyLoginStreak; }
 
-const std::vector<AchievementEntry>& PlayerRecords::achievements() const {
-  static const std::vector<AchievementEntry> none;
-  return achievementCatalogue ? achievementCatalogue->achievements : none;
-}
-
 int32_t PlayerRecords::Progress(const AchievementEntry& entry) const {
   int32_t current = 0, max = 0;
   achievementManager_->GetAchivementPercentageProgress(entry.key, current, max);
@@ -147,6 +144,7 @@ void PlayerRecords::LoadAchievements() {
       data.achievementClaimed = before->achievementClaimed;
     }
     dictionary.insert(entry.key, data);
+    achievements_.push_back(entry);
   }
 }
 
@@ -159,9 +157,9 @@ void PlayerRecords::CountVisit() {
 // A reached achievement is claimed as it is told, so it is told once in the
 // player's life, whatever happens to the statistics later.
 void PlayerRecords::UpdateAchievements() {
-  for (const AchievementEntry& entry : achievements()) {
+  for (const AchievementEntry& entry : achievements_) {
     auto* data = achievementManager_->achievementDictionary.find(entry.key);
-    if (!data || data->achievementType != entry.statistic) continue;  // left out at load
+    if (!data) continue;  // taken out of the manager's map by someone else
     const int32_t progress = std::min(GetStatistic(entry.statistic), entry.goal);
     if (progress > data->currentProgress) achievementManager_->SetAchievementProgress(entry.key, progress);
     if (data->achievementCompleted() && !data->achievementClaimed && !onAchievementReached.Empty()) {
@@ -188,10 +186,14 @@ void PlayerRecords::SaveProfile() {
 }
 
 void PlayerRecords::OnGameStarted() {
-  gameInProgress_ = true;
+  endCounted_ = false;
   interviewedThisGame_.clear();
   matchesThisGame_ = 0;
   clientsLeftThisGame_ = 0;
+  RememberBests();
+}
+
+void PlayerRecords::RememberBests() {
   playedBefore_ = GetStatistic(Statistic::gamesPlayed) > 0;
   bestReputationBefore_ = GetStatistic(Statistic::bestReputation);
   mostMatchesBefore_ = GetStatistic(Statistic::mostMatchesInGame);
@@ -229,8 +231,8 @@ void PlayerRecords::OnClientsLeft(int count) {
 
 void PlayerRecords::OnGameEnded(int reputation) {
   // The controller may end a game twice; it is counted once.
-  if (!gameInProgress_) return;
-  gameInProgress_ = false;
+  if (endCounted_) return;
+  endCounted_ = true;
   Add(Statistic::gamesPlayed);
   const bool won = reputation > 0;
   if (won) {

@@ -9,10 +9,9 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/AchievementCatalogue.h"
 #include "korvane/core/IManager.h"
 
-class AchievementCatalogue;
-struct AchievementEntry;
 class ClientInfo;
 class GameManager;
 namespace Korvane {
@@ -83,8 +82,8 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   int32_t dailyRun() const;
   // Whether the game that ended last beat a best of an earlier game.
   bool newBest() const { return newBest_; }
-  // The authored achievements, in order; empty without a catalogue.
-  const std::vector<AchievementEntry>& achievements() const;
+  // The authored achievements that are sound, in order.
+  const std::vector<AchievementEntry>& achievements() const { return achievements_; }
   // Progress towards an authored achievement, at most its goal.
   int32_t Progress(const AchievementEntry& entry) const;
   bool Reached(const AchievementEntry& entry) const;
@@ -100,6 +99,8 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   void Add(const char* key, int32_t amount = 1);
   void RaiseTo(const char* key, int32_t value);
 
+  // The bests a game must beat for "New best!".
+  void RememberBests();
   void OnGameStarted();
   void OnClientInterviewed(const ClientInfo& client);
   void OnClientsFound(int count);
@@ -115,12 +116,13 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   engine::Ref<Korvane::UserProfile::UserProfileManager> profile_;
   engine::Ref<Korvane::Achievements::AchievementManager> achievementManager_;
   engine::Ref<GameManager> gameManager_;
+  std::vector<AchievementEntry> achievements_;
   // Removed again when this goes first.
   std::vector<std::function<void()>> unsubscribe_;
 
   bool visitCounted_ = false;  // the day's visit was counted at this start
-  // The game in play.
-  bool gameInProgress_ = false;
+  // The game in play, since its start in this run.
+  bool endCounted_ = false;
   std::set<int> interviewedThisGame_;
   int matchesThisGame_ = 0;
   int clientsLeftThisGame_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/scene/Instantiator.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -36,6 +37,13 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       random_(options_.seed ? *options_.seed : RandomSource::SeedFromClock()),
       handleRandom_(RandomSource::SeedFromClock() ^ 0x9E3779B97F4A7C15ULL) {
+  // Which of two classes a name in a file makes would be up to the order of
+  // static initialisation: an error at start instead.
+  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+    std::string all;
+    for (auto& clash : clashes) all += (all.empty() ? "" : "; ") + clash;
+    throw std::logic_error("the engine cannot start: " + all);
+  }
   RunningEngine::Start(services_);
   services_.engine = this;
   services_.random = &random_;

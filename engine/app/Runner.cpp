@@ -16,6 +16,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -147,14 +148,27 @@ void OnStopSignal(int signal) {
 }
 
 // SIGTERM and SIGINT end the game the way its exit button does, from any
-// state. No SA_RESTART, so that a text-mode read returns at once.
-void CatchStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-}
+// state, while the runner runs (the handlers before it come back after).
+// No SA_RESTART, so that a text-mode read returns at once.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &previousTerm_);
+    sigaction(SIGINT, &action, &previousInt_);
+  }
+  ~StopSignals() {
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    sigaction(SIGINT, &previousInt_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction previousTerm_ {}, previousInt_ {};
+};
 
 const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
 }  // namespace
@@ -196,7 +210,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     }
   }
   stopSignal = 0;
-  CatchStopSignals();
+  StopSignals stopSignals;
   auto runScript = [&](Engine& engine) {
     std::string problem;
     bool ok = script.Run(
@@ -211,6 +225,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     return 1;
   };
 
+  // The engine refuses to start on a type name given to two classes.
+  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+    for (auto& clash : clashes) std::fprintf(stderr, "%s: %s\n", app.program.c_str(), clash.c_str());
+    return 1;
+  }
   EngineOptions options;
   options.assetRoot = assetRoot;
   options.seed = o.seed;
@@ -218,11 +237,13 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
   // Whichever way the run ends below, the game hears of it before the
-  // engine is torn down.
+  // engine is torn down; a browser's page runs on instead.
   struct QuitNotice {
-    Engine& engine;
-    ~QuitNotice() { engine.NotifyQuit(); }
-  } quitNotice{engine};
+    Engine* engine;
+    ~QuitNotice() {
+      if (engine) engine->NotifyQuit();
+    }
+  } quitNotice{&engine};
 
   // What the frame shows, drawn on the CPU: the same bytes on any machine.
   auto writeScreenshot = [&]() {
@@ -297,6 +318,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       // A browser runs the frames after this returns: the engine lives as
       // long as the page.
       if (engine.backend().FramesOutliveCaller()) {
+        quitNotice.engine = nullptr;
         engineOwner.release();
         return 0;
       }

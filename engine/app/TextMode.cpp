@@ -5,12 +5,15 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <set>
 
 #include "engine/app/AutomationScript.h"
 #include "engine/app/Engine.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIModule.h"
@@ -44,6 +47,67 @@ bool ReadsBefore(const Rect& a, const Rect& b) {
 
 bool IsInside(const SceneObject* object, const SceneObject* ancestor) {
   return object == ancestor || object->IsChildOf(ancestor);
+}
+
+// Drawn over the middle of element i by something later and mostly opaque:
+// hidden behind the screen in front (a phone over the office, a profile over
+// its list, a popup's backdrop).
+bool IsCovered(const DrawList& frame, size_t i) {
+  Vector2 middle = frame.elements[i].visibleRect().center();
+  for (size_t j = i + 1; j < frame.elements.size(); ++j) {
+    const DrawnElement& e = frame.elements[j];
+    if (e.kind == DrawnElement::Kind::Image && e.color.a >= 0.35f && e.visibleRect().Contains(middle)) return true;
+  }
+  return false;
+}
+
+// The text as read out: a label set in the template comes first ("50" reads
+// "Reputation 50").
+std::string ReadingOf(const DrawnElement& e) {
+  std::string text = Trim(e.text);
+  auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
+  Text* label = object ? object->GetComponent<Text>() : nullptr;
+  if (label && !label->readingLabel.empty()) text = label->readingLabel + " " + text;
+  return text;
+}
+
+// The scrolling list a button is an item of, if any.
+ScrollRect* ListOf(Button* button) {
+  const SceneObject* item = button->sceneObject();
+  for (const SceneObject* o = item->parent(); o; o = o->parent()) {
+    for (ScrollRect* list : o->GetComponents<ScrollRect>()) {
+      RectTransform* content = list->content.get();
+      if (list->enabled() && content && IsInside(item, content->sceneObject())) return list;
+    }
+  }
+  return nullptr;
+}
+
+// Every item of a list that can be pressed, in the list's order, also those
+// scrolled out of view.
+std::vector<Button*> ItemsOf(ScrollRect* list) {
+  std::vector<Button*> items;
+  for (Button* b : list->content->sceneObject()->GetComponentsInChildren<Button>())
+    if (b->enabled() && b->IsInteractable()) items.push_back(b);
+  return items;
+}
+
+// Scrolls the list so that the item lies inside the viewport.
+void ScrollIntoView(ScrollRect* list, Button* item) {
+  auto* itemRect = item->sceneObject()->GetComponent<RectTransform>();
+  RectTransform* viewport = list->viewportRect();
+  if (!itemRect || !viewport) return;
+  Rect r = itemRect->worldRect(), view = viewport->worldRect();
+  Vector2 position = list->scrollPosition();
+  if (list->vertical) {
+    if (r.yMin() < view.yMin()) position.y -= view.yMin() - r.yMin();
+    else if (r.yMax() > view.yMax()) position.y += r.yMax() - view.yMax();
+  }
+  if (list->horizontal) {
+    if (r.xMin() < view.xMin()) position.x -= view.xMin() - r.xMin();
+    else if (r.xMax() > view.xMax()) position.x += r.xMax() - view.xMax();
+  }
+  list->SetScrollPosition(position);
 }
 
 }  // namespace
@@ -84,30 +148,53 @@ std::vector<Button*> TextMode::PressableButtons() {
   return out;
 }
 
-std::string TextMode::Describe() {
+std::vector<TextMode::Choice> TextMode::Choices(const Pages& pages) {
+  std::vector<Choice> out;
+  std::set<ScrollRect*> listed;
+  // In reading order; a list comes where its first item in view does.
+  for (Button* b : PressableButtons()) {
+    ScrollRect* list = ListOf(b);
+    if (!list) {
+      out.push_back({Choice::Kind::Button, b, nullptr, LabelOf(b)});
+      continue;
+    }
+    if (!listed.insert(list).second) continue;
+    std::vector<Button*> items = ItemsOf(list);
+    size_t first = 0;
+    if (auto it = pages.find(list->sceneObject()->GetInstanceID()); it != pages.end() && it->second < items.size()) first = it->second;
+    size_t end = items.size() > kPageSize ? std::min(first + kPageSize, items.size()) : items.size();
+    for (size_t i = first; i < end; ++i) out.push_back({Choice::Kind::ListItem, items[i], list, LabelOf(items[i])});
+    if (items.size() > kPageSize) out.push_back({Choice::Kind::MorePage, nullptr, list, "more"});
+  }
+  return out;
+}
+
+std::string TextMode::Describe(const Pages& pages) {
   UIModule* ui = UIModule::Current();
   if (!ui) return "";
   const DrawList& frame = ui->frame();
+  std::vector<Choice> choices = Choices(pages);
+  // Labels of what can be pressed are listed with the choices, not twice.
+  auto isButtonLabel = [&](const DrawnElement& e) {
+    auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
+    if (!object) return false;
+    for (const Choice& c : choices)
+      if (c.button && IsInside(object, c.button->sceneObject())) return true;
+    return false;
+  };
   std::vector<const DrawnElement*> texts;
-  for (const DrawnElement& e : frame.elements)
-    if (e.kind == DrawnElement::Kind::Text && !e.visibleRect().empty() && !Trim(e.text).empty()) texts.push_back(&e);
+  for (size_t i = 0; i < frame.elements.size(); ++i) {
+    const DrawnElement& e = frame.elements[i];
+    if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty() || Trim(e.text).empty()) continue;
+    if (IsCovered(frame, i) || isButtonLabel(e)) continue;
+    texts.push_back(&e);
+  }
   std::stable_sort(texts.begin(), texts.end(),
                    [](const DrawnElement* a, const DrawnElement* b) { return ReadsBefore(a->visibleRect(), b->visibleRect()); });
 
-  std::vector<Button*> buttons = PressableButtons();
-  // Button labels are listed with the buttons, not twice.
-  auto isButtonLabel = [&](const DrawnElement* e) {
-    auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e->objectId));
-    if (!object) return false;
-    for (Button* b : buttons)
-      if (IsInside(object, b->sceneObject())) return true;
-    return false;
-  };
-
   std::string out = "\n----------------------------------------\n";
   for (const DrawnElement* e : texts) {
-    if (isButtonLabel(e)) continue;
-    std::string text = Trim(e->text);
+    std::string text = ReadingOf(*e);
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);
@@ -119,10 +206,13 @@ std::string TextMode::Describe() {
     }
   }
   out += "\n";
-  if (buttons.empty()) {
+  if (choices.empty()) {
     out += "(nothing to press)\n";
   } else {
-    for (size_t i = 0; i < buttons.size(); ++i) out += "  [" + std::to_string(i + 1) + "] " + LabelOf(buttons[i]) + AltTextsOf(buttons[i]) + "\n";
+    for (size_t i = 0; i < choices.size(); ++i) {
+      const Choice& c = choices[i];
+      out += "  [" + std::to_string(i + 1) + "] " + c.label + (c.button ? AltTextsOf(c.button) : "") + "\n";
+    }
   }
   return out;
 }
@@ -132,41 +222,62 @@ void TextMode::Press(Engine& engine, Button* button) {
   if (!engine.quitRequested()) engine.RunFor(kSettleSeconds);
 }
 
+void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
+  switch (choice.kind) {
+    case Choice::Kind::MorePage: {
+      size_t& first = pages[choice.list->sceneObject()->GetInstanceID()];
+      first += kPageSize;
+      if (first >= ItemsOf(choice.list).size()) first = 0;  // past the last page: back to the first
+      return;
+    }
+    case Choice::Kind::ListItem:
+      ScrollIntoView(choice.list, choice.button);
+      UIModule::Current()->Refresh();
+      break;
+    case Choice::Kind::Button:
+      break;
+  }
+  // A new screen starts its lists on their first pages.
+  pages.clear();
+  Press(engine, choice.button);
+}
+
 int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
   engine.RunFor(kSettleSeconds);
-  out << Describe();
+  Pages pages;
+  out << Describe(pages);
   std::string line;
   while (!engine.quitRequested()) {
-    out << "Press a number or type a button's label (end of input quits): " << std::flush;
+    out << "Press a number or type a label (end of input quits): " << std::flush;
     if (!std::getline(in, line)) {
       out << "\n";
       return 0;
     }
     std::string choice = Trim(line);
     if (choice.empty()) {
-      out << Describe();
+      out << Describe(pages);
       continue;
     }
-    std::vector<Button*> buttons = PressableButtons();
-    Button* chosen = nullptr;
-    bool number = !choice.empty() && std::all_of(choice.begin(), choice.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    std::vector<Choice> choices = Choices(pages);
+    const Choice* chosen = nullptr;
+    bool number = std::all_of(choice.begin(), choice.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (number) {
       size_t n = choice.size() > 6 ? 0 : size_t(std::stoul(choice));
-      if (n >= 1 && n <= buttons.size()) chosen = buttons[n - 1];
+      if (n >= 1 && n <= choices.size()) chosen = &choices[n - 1];
     } else {
-      for (Button* b : buttons)
-        if (Lower(LabelOf(b)) == Lower(choice)) {
-          chosen = b;
+      for (const Choice& c : choices)
+        if (Lower(c.label) == Lower(choice)) {
+          chosen = &c;
           break;
         }
     }
     if (!chosen) {
-      out << "There is no button '" << choice << "' here.\n";
+      out << "There is nothing called '" << choice << "' to press here.\n";
       continue;
     }
-    Press(engine, chosen);
+    Choose(engine, *chosen, pages);
     if (engine.quitRequested()) break;
-    out << Describe();
+    out << Describe(pages);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,19 +9,42 @@ namespace engine {
 
 class Button;
 class Engine;
+class ScrollRect;
 
 // Playing in a terminal (--text, and the fallback when no display opens):
-// after each change the visible texts in reading order and a numbered list
-// of the buttons that can be pressed now; a number or a button's label
-// presses it. End of input quits. Runs on the headless backend, so it also
-// serves screen readers.
+// after each change the texts a player can see (not those hidden behind the
+// screen in front), in reading order, and a numbered list of what can be
+// pressed now; a number or a label presses it. Every item of a scrolling
+// list is offered, also those scrolled out of view (pressing one scrolls it
+// in first), a page at a time with "more" when there are many. End of
+// input quits. Runs on the headless backend, so it also serves screen
+// readers.
 class TextMode {
  public:
+  // Items of one scrolling list offered at a time.
+  static constexpr size_t kPageSize = 8;
+
+  // Where each scrolling list's page starts (by the list's object id; the
+  // first page when absent).
+  using Pages = std::map<int, size_t>;
+
+  // One numbered line of the choices.
+  struct Choice {
+    enum class Kind { Button, ListItem, MorePage };
+    Kind kind = Kind::Button;
+    Button* button = nullptr;  // Button and ListItem
+    ScrollRect* list = nullptr;  // ListItem and MorePage
+    std::string label;
+  };
+
   // Plays until the game quits or the input ends; the exit status.
   static int Run(Engine& engine, std::istream& in, std::ostream& out);
 
   // The screen as the mode prints it.
-  static std::string Describe();
+  static std::string Describe(const Pages& pages = {});
+  // What can be pressed, in reading order: buttons visible, interactable
+  // and not covered, with each visible scrolling list's items in its place.
+  static std::vector<Choice> Choices(const Pages& pages = {});
   // Buttons visible, interactable and not covered, in reading order.
   static std::vector<Button*> PressableButtons();
   static std::string LabelOf(Button* button);
@@ -30,6 +54,9 @@ class TextMode {
   // Presses a button like a finger (down one frame, up the next) and lets
   // the screen settle.
   static void Press(Engine& engine, Button* button);
+  // Carries out a choice: presses its button (scrolled into view first for
+  // a list item) or turns the list's page.
+  static void Choose(Engine& engine, const Choice& choice, Pages& pages);
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteAtlas.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
@@ -235,13 +236,11 @@ std::vector<std::string> ResourceStore::ListFiles(std::string_view suffix) const
   std::error_code ec;
   if (!root_.empty() && fs::is_directory(root_, ec)) {
     const fs::path root(root_);
-    // Never throws: an entry that cannot be examined (a link loop, no
-    // permission) is listed when its name fits, so its read names the fault.
+    // Never throws. Whatever carries a fitting name is listed, a file or not
+    // (a directory, a link loop), so that its read names the fault instead
+    // of the file seeming absent.
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      std::error_code entryError;
-      const bool regular = it->is_regular_file(entryError);
-      if (!regular && !entryError) continue;
       std::string rel = it->path().lexically_relative(root).generic_string();
       if (EndsWith(rel, suffix) && !memory_.count(rel)) out.push_back(rel);
     }
@@ -270,7 +269,7 @@ const ObjectFile* ResourceStore::ParseObjectFile(const std::string& file, std::s
       return nullptr;
     }
   }
-  auto parsed = std::make_unique<ObjectFile>(ObjectFile{file, std::move(data)});
+  auto parsed = std::make_unique<ObjectFile>(ObjectFile{file, std::make_shared<const engine::Json>(std::move(data))});
   const ObjectFile* raw = parsed.get();
   objectFiles_[file] = std::move(parsed);
   return raw;
@@ -309,7 +308,7 @@ const ObjectFile* ResourceStore::FindScene(std::string_view name, std::string* p
 std::unique_ptr<Asset> ResourceStore::LoadDataAsset(const std::string& file, std::string* problem) {
   const ObjectFile* parsed = ParseObjectFile(file, problem);
   if (!parsed) return nullptr;
-  const auto& j = parsed->data;
+  const auto& j = *parsed->data;
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
     *problem = file + ": a data asset needs \"type\" and \"fields\"";
     return nullptr;

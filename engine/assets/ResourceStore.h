@@ -9,16 +9,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Json.h"
-
 #include "engine/assets/Asset.h"
+#include "engine/core/JsonFwd.h"
 
 namespace engine {
 
 // A parsed object template (*.template.json) or scene (*.scene.json).
 struct ObjectFile {
   std::string file;  // path relative to the asset root, for messages
-  engine::Json data;
+  // Held by pointer so the many includers of this header do without the
+  // JSON library; never null.
+  std::shared_ptr<const engine::Json> data;
 };
 
 // What reading one asset file gave: its bytes, or why there are none.

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteField.h"
+#include "engine/core/Json.h"
 #include "engine/scene/FieldVisitor.h"
 
 namespace engine {
@@ -59,9 +60,9 @@ void FieldCodec<const Sprite*>::Read(const engine::Json& j, const Sprite*& v, Lo
   ctx.Error("'" + path + "' is a " + std::string(asset->TypeName()) + ", not a picture");
 }
 
-engine::Json FieldCodec<const Sprite*>::Write(const Sprite* const& v) {
-  if (!v || !v->image) return nullptr;
-  return engine::Json{{"asset", v->image->path()}, {"sprite", v->name}};
+void FieldCodec<const Sprite*>::Write(const Sprite* const& v, engine::Json& out) {
+  if (!v || !v->image) out = nullptr;
+  else out = engine::Json{{"asset", v->image->path()}, {"sprite", v->name}};
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 template <>
 struct FieldCodec<const Sprite*> {
   static void Read(const engine::Json& j, const Sprite*& v, LoadContext& ctx);
-  static engine::Json Write(const Sprite* const& v);
+  static void Write(const Sprite* const& v, engine::Json& out);
 };
 
 }  // namespace engine

@@ -23,16 +23,23 @@ uint32_t Read32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1])
 int64_t Read64(const unsigned char* p) { return int64_t(uint64_t(Read32(p)) | uint64_t(Read32(p + 4)) << 32); }
 
 // Ogg's page checksum: CRC-32 with polynomial 0x04C11DB7, most significant
-// bit first, no reflection, starting from 0.
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
+// bit first, no reflection, starting from 0. Eight tables, so the body of a
+// page goes eight bytes a step: every page of the music is checked at load.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables kCrc = [] {
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t r = i << 24;
     for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-    table[i] = r;
+    t[0][i] = r;
   }
-  return table;
+  for (size_t k = 1; k < 8; ++k)
+    for (size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+  return t;
 }();
+
+uint32_t CrcByte(uint32_t crc, unsigned char byte) { return (crc << 8) ^ kCrc[0][((crc >> 24) ^ byte) & 0xFF]; }
+uint32_t BigEndian32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 // What the pages of a file say: the stream's first packet and its length.
 struct PageWalk {
@@ -121,10 +128,14 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(std::string bytes, const std::s
 
 uint32_t VorbisStream::PageChecksum(const unsigned char* page, size_t size) {
   uint32_t crc = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
-    crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ byte) & 0xFF];
+  size_t i = 0;
+  for (; i < size && i < kPageHeader; ++i) crc = CrcByte(crc, (i >= 22 && i < 26) ? 0 : page[i]);
+  for (; i + 8 <= size; i += 8) {
+    const uint32_t hi = crc ^ BigEndian32(page + i), lo = BigEndian32(page + i + 4);
+    crc = kCrc[7][hi >> 24] ^ kCrc[6][(hi >> 16) & 0xFF] ^ kCrc[5][(hi >> 8) & 0xFF] ^ kCrc[4][hi & 0xFF] ^
+          kCrc[3][lo >> 24] ^ kCrc[2][(lo >> 16) & 0xFF] ^ kCrc[1][(lo >> 8) & 0xFF] ^ kCrc[0][lo & 0xFF];
   }
+  for (; i < size; ++i) crc = CrcByte(crc, page[i]);
   return crc;
 }
 

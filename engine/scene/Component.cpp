@@ -13,6 +13,10 @@ const std::string& Component::name() const {
   return object_ ? object_->name() : none;
 }
 
+std::string Component::Describe() const {
+  return std::string(TypeName()) + (object_ ? " on '" + object_->GetPath() + "'" : std::string(" on no object"));
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

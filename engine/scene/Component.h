@@ -31,6 +31,8 @@ class Component : public Object {
 
   SceneObject* sceneObject() const { return object_; }
   const std::string& name() const;
+  // Its type and object path, for messages: "engine.Button on 'UIRoot/ok'".
+  std::string Describe() const;
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

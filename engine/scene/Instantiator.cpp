@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/Json.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeRegistry.h"
@@ -37,7 +38,7 @@ class InstanceBuilder {
     auto savedResolver = ctx_.resolvePath;
     auto outerSteps = ctx_.TakeDeferred();
     ctx_.file = file->file;
-    auto root = BuildObject(file->data, "");
+    auto root = BuildObject(*file->data, "");
     if (root) {
       SceneObject* raw = root.get();
       ctx_.resolvePath = [raw](std::string_view path) -> SceneObject* {
@@ -202,7 +203,7 @@ std::vector<std::unique_ptr<SceneObject>> Instantiator::BuildScene(ResourceStore
   InstanceBuilder builder(store, errors);
   LoadContext& ctx = builder.ctx();
   ctx.file = scene.file;
-  const auto& data = scene.data;
+  const auto& data = *scene.data;
   if (!data.is_object() || !data.contains("roots") || !data["roots"].is_array()) {
     ctx.Error("a scene needs \"roots\": [...]");
     return {};

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +21,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<DataAsset>()> makeAsset;
 };
 
+// Registration runs during static initialisation, in an order nobody
+// chooses, so a name given to two classes is not settled there: the first
+// keeps the name, the clash is kept, and the engine refuses to start while
+// there is any (Conflicts).
 class TypeRegistry {
  public:
   template <class T>
@@ -31,11 +37,16 @@ class TypeRegistry {
       else if constexpr (std::is_base_of_v<DataAsset, T>)
         info.makeAsset = [] { return std::unique_ptr<DataAsset>(new T()); };
     }
-    Add(std::move(info));
+    Add(std::move(info), typeid(T));
     return true;
   }
-  static void Add(TypeInfo info);
   static const TypeInfo* Find(std::string_view name);
+  // One message for each name registered by more than one class, naming
+  // them: "two classes are registered as 'game.Card': Card and OldCard".
+  static std::vector<std::string> Conflicts();
+
+ private:
+  static void Add(TypeInfo info, const std::type_info& cls);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunningEngine.h"
 #include "engine/core/Time.h"
@@ -10,19 +11,11 @@
 namespace engine {
 
 namespace {
-// A failure inside a handler is written to the host log and the engine goes
-// on with the next call.
+// A lifecycle call or routine step, guarded: a failure names the call, the
+// component's type and its object ("OnStart of game.Probe on 'Root/child'").
 template <class F>
-bool Guarded(F&& call) {
-  try {
-    call();
-    return true;
-  } catch (const std::exception& e) {
-    Log::Error(e.what());
-  } catch (...) {
-    Log::Error("unknown exception in a handler");
-  }
-  return false;
+bool Guarded(const Component* c, const char* call, F&& run) {
+  return GuardedCall(std::forward<F>(run), [&] { return std::string(call) + " of " + c->Describe(); });
 }
 }  // namespace
 
@@ -148,7 +141,7 @@ void World::RefreshComponent(Component* c) {
   }
   if (!c->created_) {
     c->created_ = true;  // an OnCreate that throws still counts as done
-    Guarded([&] { c->OnCreate(); });
+    Guarded(c, "OnCreate", [&] { c->OnCreate(); });
     if (c->IsDestroyed() || !object->activeInHierarchy()) return;
   }
   SetEnabledState(c, c->enabled_);
@@ -164,7 +157,7 @@ void World::SetEnabledState(Component* c, bool on) {
       c->updateSlot_ = int(updateList_.size());
       updateList_.push_back(c);
     }
-    Guarded([&] { c->OnEnable(); });
+    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
   } else {
     if (c->updateSlot_ >= 0) {
       updateList_[size_t(c->updateSlot_)] = nullptr;
@@ -172,7 +165,7 @@ void World::SetEnabledState(Component* c, bool on) {
       ++updateHoles_;
     }
     StopRoutinesOf(c);
-    Guarded([&] { c->OnDisable(); });
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
   }
 }
 
@@ -184,7 +177,7 @@ void World::RunPendingStarts() {
       auto* c = dynamic_cast<Component*>(FindLive(id));
       if (!c || c->started_ || !c->enabledState_) continue;  // re-queued when enabled again
       c->started_ = true;
-      Guarded([&] { c->OnStart(); });
+      Guarded(c, "OnStart", [&] { c->OnStart(); });
       if (c->enabledState_ && !c->IsDestroyed() && c->updateSlot_ < 0) {
         c->updateSlot_ = int(updateList_.size());
         updateList_.push_back(c);
@@ -198,7 +191,7 @@ void World::RunUpdates() {
   for (size_t i = 0; i < count; ++i) {
     Component* c = updateList_[i];
     if (!c || c->IsDestroyed() || !c->enabledState_) continue;
-    Guarded([&] { c->OnUpdate(); });
+    Guarded(c, "OnUpdate", [&] { c->OnUpdate(); });
   }
 }
 
@@ -210,7 +203,7 @@ int World::StartRoutine(Component* owner, std::function<bool()> step) {
   }
   int id = ++lastRoutineId_;
   bool more = false;
-  if (!Guarded([&] { more = step(); })) more = false;
+  if (!Guarded(owner, "a routine", [&] { more = step(); })) more = false;
   if (more && !owner->IsDestroyed() && owner->enabledState_)
     routines_.push_back({id, owner->GetInstanceID(), Time::frameCount(), std::move(step), false});
   return id;
@@ -243,7 +236,7 @@ void World::RunRoutines() {
     // hold the step outside it while it runs.
     auto step = std::move(routines_[i].step);
     bool more = false;
-    if (!Guarded([&] { more = step(); })) more = false;
+    if (!Guarded(owner, "a routine", [&] { more = step(); })) more = false;
     if (!more) routines_[i].stopped = true;
     else routines_[i].step = std::move(step);
   }
@@ -295,9 +288,9 @@ void World::TearDown(Component* c) {
       ++updateHoles_;
     }
     StopRoutinesOf(c);
-    Guarded([&] { c->OnDisable(); });
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
   }
-  if (c->created_) Guarded([&] { c->OnDestroy(); });
+  if (c->created_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
 }
 
 void World::TearDown(SceneObject* object) {

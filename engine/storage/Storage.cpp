@@ -66,6 +66,9 @@ Storage::Entry Storage::Inspect(const std::string& path) const {
   std::error_code ec;
   fs::file_status own = fs::symlink_status(path, ec);
   if (own.type() == fs::file_type::not_found) return Entry::Missing;
+  // Something is there but cannot even be looked at (a folder without
+  // access): reading it is what says why.
+  if (ec) return Entry::File;
   fs::file_status target = fs::status(path, ec);
   if (ec && ec.value() == ELOOP) return Entry::LinkLoop;
   switch (target.type()) {

@@ -26,7 +26,9 @@ class Storage {
   bool Exists(const std::string& path) const;
 
   // What a path holds. A link is followed; one that leads nowhere or round
-  // in a loop is told apart, so a caller can name what is in the way.
+  // in a loop is told apart, so a caller can name what is in the way. A
+  // path that cannot be looked at counts as a file, whose read then fails
+  // with the reason.
   enum class Entry { Missing, File, Directory, Fifo, DanglingLink, LinkLoop, Other };
   Entry Inspect(const std::string& path) const;
   // "a directory", "a FIFO", "a link to nothing", ... for messages.

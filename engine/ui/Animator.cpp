@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/SceneObject.h"
@@ -25,9 +26,9 @@ void FieldCodec<TweenValue>::Read(const engine::Json& j, TweenValue& v, LoadCont
   detail::TypeError(ctx, "a number or [x, y] / [x, y, z]", j);
 }
 
-engine::Json FieldCodec<TweenValue>::Write(const TweenValue& v) {
-  if (!v.set) return nullptr;
-  return FieldCodec<Vector3>::Write(v.value);
+void FieldCodec<TweenValue>::Write(const TweenValue& v, engine::Json& out) {
+  if (v.set) FieldCodec<Vector3>::Write(v.value, out);
+  else out = nullptr;
 }
 
 void Animator::Track::DeclareFields(FieldVisitor& v) {

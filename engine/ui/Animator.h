@@ -26,7 +26,7 @@ struct TweenValue {
 template <>
 struct FieldCodec<TweenValue> {
   static void Read(const engine::Json& j, TweenValue& v, LoadContext& ctx);
-  static engine::Json Write(const TweenValue& v);
+  static void Write(const TweenValue& v, engine::Json& out);
 };
 
 // Small clips of tweens, started by named triggers ("engine.Animator"):

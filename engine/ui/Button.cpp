@@ -13,6 +13,7 @@ void Button::DeclareFields(FieldVisitor& v) {
   v.Field("pressedColor", pressedColor);
   v.Field("disabledColor", disabledColor);
   v.Field("onClick", onClick);
+  v.Field("role", role);
 }
 
 void Button::OnCreate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/ui/ButtonRole.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/IPointerHandler.h"
 #include "engine/ui/UIEvent.h"
@@ -16,6 +17,8 @@ namespace engine {
 //   "pressedColor": "#C73E5B"         shown while held (unset: no change)
 //   "disabledColor": "#B9AFC0"        shown while not interactable (unset: no change)
 //   "onClick": [{"call": "...", "target": {"ref": "..."}, "argument": ...}]
+//   "role": "Back"                     Back or Close: what the back key presses
+//                                      (default None)
 // Run-time callbacks: onClick.AddListener(fn) returns an id for
 // onClick.RemoveListener; onClick.RemoveAllListeners keeps the data calls.
 class Button : public Component, public IPointerHandler {
@@ -26,6 +29,7 @@ class Button : public Component, public IPointerHandler {
   Color pressedColor = Color::Clear();
   Color disabledColor = Color::Clear();
   UIEvent<> onClick;
+  ButtonRole role = ButtonRole::None;
 
   void DeclareFields(FieldVisitor& v) override;
   void OnCreate() override;

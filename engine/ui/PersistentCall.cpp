@@ -13,7 +13,7 @@ namespace engine {
 template <>
 struct FieldCodec<engine::Json> {
   static void Read(const engine::Json& j, engine::Json& v, LoadContext&) { v = j; }
-  static engine::Json Write(const engine::Json& v) { return v; }
+  static void Write(const engine::Json& v, engine::Json& out) { out = v; }
 };
 
 namespace {
@@ -58,8 +58,8 @@ void PersistentCall::ReadList(const engine::Json& j, std::vector<PersistentCall>
   FieldCodec<std::vector<PersistentCall>>::Read(j, calls, ctx);
 }
 
-engine::Json PersistentCall::WriteList(const std::vector<PersistentCall>& calls) {
-  return FieldCodec<std::vector<PersistentCall>>::Write(calls);
+void PersistentCall::WriteList(const std::vector<PersistentCall>& calls, engine::Json& out) {
+  FieldCodec<std::vector<PersistentCall>>::Write(calls, out);
 }
 
 void PersistentCall::Run(SceneObject* self) const {

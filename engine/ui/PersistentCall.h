@@ -29,7 +29,7 @@ struct PersistentCall {
 
   // An event's list of calls, as its field in data.
   static void ReadList(const engine::Json& j, std::vector<PersistentCall>& calls, LoadContext& ctx);
-  static engine::Json WriteList(const std::vector<PersistentCall>& calls);
+  static void WriteList(const std::vector<PersistentCall>& calls, engine::Json& out);
 
  private:
   // Shared, never changed in place: events copy their calls on every Invoke.

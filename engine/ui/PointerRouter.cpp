@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-
-#include "engine/core/Log.h"
+#include "engine/core/Enum.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/IPointerHandler.h"
 
@@ -43,13 +42,8 @@ void PointerRouter::Send(SceneObject* target, EventTriggerType kind, const Point
     Component* c = ref.get();
     IPointerHandler* h = nullptr;
     if (!c || !Handles(c, kind, &h)) continue;
-    try {
-      h->OnPointerEvent(kind, data);
-    } catch (const std::exception& e) {
-      Log::Error(e.what());
-    } catch (...) {
-      Log::Error("unknown exception in a pointer handler");
-    }
+    GuardedCall([&] { h->OnPointerEvent(kind, data); },
+                [&] { return EnumName(kind) + " of " + c->Describe(); });
   }
 }
 

@@ -37,6 +37,7 @@ void Text::DeclareFields(FieldVisitor& v) {
   v.Field("tabWidth", tabWidth);
   v.Field("highlightCharacters", highlightCharacters);
   v.Field("highlightColor", highlightColor);
+  v.Field("readingLabel", readingLabel);
   if (v.reading() && v.context() && !(fontSize > 0)) v.context()->Error("fontSize must be above 0");
 }
 

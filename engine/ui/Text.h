@@ -28,6 +28,9 @@ class Text : public Graphic {
   float tabWidth = 0;
   std::string highlightCharacters;
   Color highlightColor = Color::White();
+  // Said before the text where it is read out (the text mode): "Reputation"
+  // makes a bare "50" read "Reputation 50".
+  std::string readingLabel;
 
   void DeclareFields(FieldVisitor& v) override;
 

@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Json.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"

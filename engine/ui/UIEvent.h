@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/scene/FieldCodecFwd.h"
 #include "engine/ui/PersistentCall.h"
 
@@ -17,8 +17,11 @@ class SceneObject;
 using ListenerId = uint64_t;
 
 namespace detail {
-void LogHandlerFailure(const char* what);
 ListenerId NextListenerId();
+// For failure messages: "the call SceneObject.SetActive of 'UIRoot/ok'",
+// "a callback of 'UIRoot/ok'".
+std::string DescribeCall(const PersistentCall& call, const SceneObject* self);
+std::string DescribeCallback(const SceneObject* self);
 }  // namespace detail
 
 // A UI callback list: the calls set in data (persistentCalls, the JSON list
@@ -61,22 +64,11 @@ class UIEvent {
     std::vector<std::shared_ptr<Callback>> run;
     run.reserve(listeners_.size());
     for (auto& l : listeners_) run.push_back(l.callback);
-    for (auto& call : calls) Guard([&] { call.Run(self); });
-    for (auto& cb : run) Guard([&] { (*cb)(args...); });
+    for (auto& call : calls) GuardedCall([&] { call.Run(self); }, [&] { return detail::DescribeCall(call, self); });
+    for (auto& cb : run) GuardedCall([&] { (*cb)(args...); }, [&] { return detail::DescribeCallback(self); });
   }
 
  private:
-  template <class F>
-  static void Guard(F&& f) {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      detail::LogHandlerFailure(e.what());
-    } catch (...) {
-      detail::LogHandlerFailure("unknown exception in a UI callback");
-    }
-  }
-
   struct Listener {
     ListenerId id;
     std::shared_ptr<Callback> callback;
@@ -90,8 +82,7 @@ struct FieldCodec<UIEvent<Args...>> {
   static void Read(const engine::Json& j, UIEvent<Args...>& v, LoadContext& ctx) {
     PersistentCall::ReadList(j, v.persistentCalls, ctx);
   }
-  // auto: the JSON type is complete only where the codec is used.
-  static auto Write(const UIEvent<Args...>& v) { return PersistentCall::WriteList(v.persistentCalls); }
+  static void Write(const UIEvent<Args...>& v, engine::Json& out) { PersistentCall::WriteList(v.persistentCalls, out); }
 };
 
 }  // namespace engine

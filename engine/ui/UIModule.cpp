@@ -1,7 +1,6 @@
 #include "engine/ui/UIModule.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/app/Engine.h"
 #include "engine/render/FrameOutput.h"
@@ -86,22 +85,18 @@ void UIModule::OnInput(const InputEvent& event) {
 
 bool UIModule::PressBackButton() {
   // The back key means "back, or close, whatever is in front": a button a
-  // finger could reach now whose object is named for going back, else one
-  // named for closing; the topmost of each wins.
-  auto lower = [](std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
+  // finger could reach now whose role is Back, else one whose role is Close;
+  // the topmost of each wins.
   Button* close = nullptr;
   for (Button* b : VisibleButtons()) {
+    if (b->role == ButtonRole::None) continue;
     Graphic* hit = Raycast(VisibleRectOf(b->sceneObject()).center());
     if (!hit || (hit->sceneObject() != b->sceneObject() && !hit->sceneObject()->IsChildOf(b->sceneObject()))) continue;
-    std::string name = lower(b->sceneObject()->name());
-    if (name.find("back") != std::string::npos) {
+    if (b->role == ButtonRole::Back) {
       b->Click();
       return true;
     }
-    if (!close && name.find("close") != std::string::npos) close = b;
+    if (!close) close = b;
   }
   if (close) close->Click();
   return close != nullptr;

@@ -62,8 +62,8 @@ class UIModule : public EngineModule {
   // Moves the selection (deselect, then select events).
   void SetSelected(SceneObject* object);
 
-  // The back key (Escape): clicks the topmost reachable button named for
-  // going back, else for closing. False when there is none.
+  // The back key (Escape): clicks the topmost reachable button whose role is
+  // Back, else the topmost whose role is Close. False when there is none.
   bool PressBackButton();
 
   // Lays out and draws now, outside the frame (tests reading rectangles).

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/scene/FieldVisitor.h"
 #include "engine/app/Scene.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/PlayerRecords.h"
 #include "game/ui/CreditsUIPanel.h"

@@ -29,9 +29,9 @@ class StartGameUIPanel : public Korvane::UIPanel {
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
   engine::Ref<RecordsUIPanel> recordsUIPanel;
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;
   // At creation.
   engine::Ref<PlayerRecords> playerRecords;
-  engine::Ref<Korvane::Audio::AudioManager> audioManager;
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;

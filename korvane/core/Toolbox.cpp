@@ -1,11 +1,10 @@
 #include "korvane/core/Toolbox.h"
 
-#include <exception>
-
 #include <fmt/format.h>
 
 #include "engine/app/Scene.h"
 #include "engine/core/ClassState.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
@@ -102,13 +101,8 @@ bool Toolbox::Register(engine::Component& component, IManager& manager) {
 }
 
 void Toolbox::Initialize(IManager& manager, std::string_view key) {
-  try {
-    manager.InitializeManager();
-  } catch (const std::exception& e) {
-    engine::Log::Error(fmt::format("Toolbox: {0} failed to initialise: {1}", key, e.what()));
-  } catch (...) {
-    engine::Log::Error(fmt::format("Toolbox: {0} failed to initialise", key));
-  }
+  engine::GuardedCall([&] { manager.InitializeManager(); },
+                      [&] { return fmt::format("Toolbox: {0} failed to initialise", key); });
 }
 
 engine::SceneObject* Toolbox::CreateManagerObject(std::string_view key) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/OrderedMap.h"
@@ -30,7 +33,8 @@ class WeightedRandom {
       ConsoleDebugger::LogError("Wrong weight format!");
       return T{};
     }
-    int total = 0;
+    // In 64 bits: a few large weights would overflow an int.
+    int64_t total = 0;
     for (auto& [key, weight] : weightDict)
       if (weight > 0) total += weight;
     ConsoleDebugger::LogFormat("Total weight: {0}", total);
@@ -44,14 +48,20 @@ class WeightedRandom {
  protected:
   // A key given twice gets the sum of its weights and keeps its first place.
   void AddToDictionary(const std::vector<Weight>& weightCollection) {
-    for (const Weight& w : weightCollection) weightDict[w.key] += w.weight;
+    for (const Weight& w : weightCollection) weightDict[w.key] = ClampedSum(weightDict[w.key], w.weight);
+  }
+
+  // A weight changed by an amount, held within an int instead of wrapping.
+  static int ClampedSum(int weight, int64_t change) {
+    return int(std::clamp<int64_t>(int64_t(weight) + change, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max()));
   }
 
   // The walk sums the shares in single precision on purpose: for the
   // identity and orientation tables the last running sum is then exactly 1,
   // so a roll of 1 still lands on the last key. In double precision it can
   // fall just short and give the default key.
-  T ResultForRoll(float roll, int total) {
+  T ResultForRoll(float roll, int64_t total) {
     if (total <= 0) return T{};
     float running = 0.0f;
     for (auto& [key, weight] : weightDict) {

@@ -40,8 +40,8 @@ class WeightedRandomStep : public WeightedRandom<T> {
     if (weights.size() < 2 || incrementStep < 1) return;
     const int others = int(weights.size()) - 1;
     for (const T& key : weights.keys()) {
-      if (key == result) weights[key] -= incrementStep * others;
-      else weights[key] += incrementStep;
+      if (key == result) weights[key] = Base::ClampedSum(weights[key], -int64_t(incrementStep) * others);
+      else weights[key] = Base::ClampedSum(weights[key], incrementStep);
     }
     ConsoleDebugger::LogFormat("Tuning PseudoRando chance");
     for (auto& [key, weight] : weights) ConsoleDebugger::LogFormat("{0}: {1}", key, weight);

@@ -208,7 +208,7 @@ TEST_F(AudioClipTest, ACutOrDamagedVorbisFileIsRefusedWithItsNameAndTheFault) {
       {"flipped", flipped, fmt::format("damaged: page 3 at byte {} fails its checksum", at[3])},
       {"pagegone", pageGone, "page 3 at byte " + std::to_string(at[3]) + " follows page number 2 with number 4"},
       {"trailing", ogg + "junk", "4 bytes follow the end of the stream"},
-      {"opus", Forged(ogg, 0, 28 + 1, 'V'), "its stream is not Vorbis"},
+      {"notvorbis", Forged(ogg, 0, 28 + 1, 'V'), "its stream is not Vorbis"},
       {"surround", Forged(ogg, 0, 28 + 11, 6), "6 channels are not supported"},
   };
   for (const Case& c : cases) {

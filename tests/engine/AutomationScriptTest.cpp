@@ -1,7 +1,12 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,6 +144,34 @@ TEST_F(AutomationScriptTest, QuittingEndsTheScriptWithZeroUnlessAnExpectIsLeft) 
   EXPECT_NE(err.find("script.txt:3: expect never reached: the game quit (after line 1) before this could be checked"),
             std::string::npos)
       << err;
+}
+
+TEST_F(AutomationScriptTest, ASignalEndsARunningScriptThroughTheQuitRequest) {
+  // Sent while the script waits: the wait ends at the next frame, not
+  // after its thousand seconds, and a script cut short is not a success.
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run("wait 1000\nscreen\n"), 1);
+  sender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_NE(err.find("script.txt: stopped by SIGTERM before the script ended"), std::string::npos) << err;
+}
+
+TEST_F(AutomationScriptTest, ADataDirThatIsAFileIsRefusedWithTwo) {
+  Write("data-file", "not a folder");
+  std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--data-dir", dir + "/data-file"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  engine::AppInfo app;
+  app.program = "test";
+  app.mainScene = "Menu";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("test: --data-dir " + dir + "/data-file is not a directory"),
+            std::string::npos);
 }
 
 TEST_F(AutomationScriptTest, ScriptsThatAreNotPlainTextFilesAreNamedAsSuch) {

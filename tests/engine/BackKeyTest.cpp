@@ -14,26 +14,35 @@ class BackKeyTest : public testsupport::EngineTest {
   }
 };
 
-// The topmost reachable "back" button wins over a "close" one, and nothing
-// covered by a backdrop is pressed.
-TEST_F(BackKeyTest, PressesTheFrontmostBackOrCloseButton) {
+engine::Button* WithRole(engine::Button* button, engine::ButtonRole role) {
+  button->role = role;
+  return button;
+}
+
+// The topmost reachable Back button wins over a Close one, nothing covered
+// by a backdrop is pressed, and a name means nothing: a "feedbackButton" or
+// a "closeupButton" without a role is never the back key's.
+TEST_F(BackKeyTest, PressesTheFrontmostBackOrCloseButtonByRole) {
+  using Role = engine::ButtonRole;
   engine::SceneObject* root = uitest::MakeRect("UIRoot", nullptr, {0, 0, 720, 1280});
   std::vector<std::string> clicks;
   auto track = [&](engine::Button* b) { b->onClick.AddListener([&clicks, b] { clicks.push_back(b->sceneObject()->name()); }); };
   engine::SceneObject* office = uitest::MakeRect("Office", root, {0, 0, 720, 1280});
-  track(uitest::MakeButton("backButton", office, {0, 0, 100, 100}));
+  track(WithRole(uitest::MakeButton("toTheList", office, {0, 0, 100, 100}), Role::Back));
+  track(uitest::MakeButton("feedbackButton", office, {0, 200, 100, 100}));
   engine::SceneObject* popup = uitest::MakeRect("Popup", root, {0, 0, 720, 1280});
   uitest::MakeImage("backdrop", popup, {0, 0, 720, 1280});  // catches every press
-  track(uitest::MakeButton("closeButton", popup, {300, 600, 100, 100}));
-  track(uitest::MakeButton("okButton", popup, {300, 800, 100, 100}));
+  track(WithRole(uitest::MakeButton("dismiss", popup, {300, 600, 100, 100}), Role::Close));
+  track(uitest::MakeButton("closeupButton", popup, {300, 800, 100, 100}));
+  track(uitest::MakeButton("backButton", popup, {300, 1000, 100, 100}));
   engine().Step();
 
   PressBack();
-  EXPECT_EQ(clicks, (std::vector<std::string>{"closeButton"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"dismiss"}));
   popup->SetActive(false);
   engine().Step();
   PressBack();
-  EXPECT_EQ(clicks, (std::vector<std::string>{"closeButton", "backButton"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"dismiss", "toTheList"}));
   office->SetActive(false);
   engine().Step();
   PressBack();  // nothing to go back to

@@ -262,18 +262,27 @@ TEST_F(LifecycleTest, ARoutineStartedInsideAFrameTakesOneStepInThatFrame) {
 class Thrower : public engine::Component {
   ENGINE_TYPE(Thrower, "test.Thrower")
   int updates = 0;
+  void OnStart() override {
+    StartRoutine([]() -> bool { throw 42; });
+  }
   void OnUpdate() override {
     ++updates;
     throw std::runtime_error("update failed");
   }
 };
 
+// Each failure names the call, the component and its object.
 TEST_F(LifecycleTest, ExceptionsInHandlersAreLoggedAndTheFrameGoesOn) {
   ExpectError("update failed");
-  auto* t = engine::CreateObject("T")->AddComponent<Thrower>();
+  ExpectError("unknown exception");
+  engine::SceneObject* parent = engine::CreateObject("P");
+  auto* t = engine::CreateObject("T", parent)->AddComponent<Thrower>();
   engine().Step(2);
   EXPECT_EQ(t->updates, 2);
-  EXPECT_EQ(LogTexts(engine::LogLevel::Error), (std::vector<std::string>{"update failed", "update failed"}));
+  EXPECT_EQ(LogTexts(engine::LogLevel::Error),
+            (std::vector<std::string>{"a routine of test.Thrower on 'P/T': an unknown exception",
+                                      "OnUpdate of test.Thrower on 'P/T': update failed",
+                                      "OnUpdate of test.Thrower on 'P/T': update failed"}));
 }
 
 TEST_F(LifecycleTest, BackgroundSceneLoadKeepsSurvivorsAndAppliesNextFrame) {

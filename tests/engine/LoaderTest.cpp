@@ -1,5 +1,6 @@
 #include "engine/app/Scene.h"
 #include "engine/assets/Asset.h"
+#include "engine/core/Json.h"
 #include "engine/scene/Instantiator.h"
 #include "engine/scene/FieldVisitor.h"
 #include "tests/support/EngineFixture.h"

@@ -13,6 +13,25 @@ class SpecialMarker : public Marker {
 
 class SceneTreeTest : public testsupport::EngineTest {};
 
+// Ownership and the lifecycle belong to the engine's own classes: a game or
+// framework class can create, destroy and look up objects, but cannot hand
+// the world a tree, take a root away or run a frame phase.
+template <class W>
+concept CreatesObjects = requires(W& w) { w.CreateObject("o"); };
+template <class W>
+concept AttachesBatches = requires(W& w) { w.AttachBatch({}, nullptr); };
+template <class W>
+concept TakesRoots = requires(W& w, engine::SceneObject* o) { w.TakeRoot(o); };
+template <class W>
+concept AddsRoots = requires(W& w) { w.AddRoot(nullptr); };
+template <class W>
+concept RegistersObjects = requires(W& w, engine::Object* o) { w.Register(o); };
+template <class W>
+concept RunsFramePhases = requires(W& w) { w.RunRoutines(); };
+static_assert(CreatesObjects<engine::World>);
+static_assert(!AttachesBatches<engine::World> && !TakesRoots<engine::World> && !AddsRoots<engine::World>);
+static_assert(!RegistersObjects<engine::World> && !RunsFramePhases<engine::World>);
+
 std::vector<std::string> Names(const std::vector<engine::SceneObject*>& objects) {
   std::vector<std::string> out;
   for (auto* o : objects) out.push_back(o->name());

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UIActions.h"
@@ -93,7 +94,25 @@ TEST_F(UIEventTest, AFailingCallbackIsLoggedAndTheNextStillRuns) {
   ExpectError("the handler broke");
   button->Click();
   EXPECT_EQ(after, 1);
-  EXPECT_TRUE(Logged(LogLevel::Error, "the handler broke"));
+  EXPECT_TRUE(Logged(LogLevel::Error, "a callback of 'Canvas/B': the handler broke"));
+}
+
+struct BrokenPressHandler : Component, IPointerHandler {
+  ENGINE_TYPE(BrokenPressHandler, "test.BrokenPressHandler")
+  bool HandlesPointerEvent(EventTriggerType kind) const override { return kind == EventTriggerType::PointerDown; }
+  void OnPointerEvent(EventTriggerType, const PointerEventData&) override { throw std::runtime_error("pressed wrong"); }
+};
+
+TEST_F(UIEventTest, AFailingPointerHandlerIsLoggedAndTheButtonBesideItStillWorks) {
+  Button* button = uitest::MakeButton("B", uitest::MakeRect("Canvas", nullptr, {0, 0, 720, 1280}), {0, 0, 100, 100});
+  button->sceneObject()->AddComponent<BrokenPressHandler>();
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  ExpectError("pressed wrong");
+  engine().Step();
+  uitest::Tap({50, 50});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(Logged(LogLevel::Error, "PointerDown of test.BrokenPressHandler on 'Canvas/B': pressed wrong"));
 }
 
 TEST_F(UIEventTest, DataCallbacksNameTheirTargetByPathAndDefaultToTheirOwnObject) {

@@ -8,7 +8,7 @@
 //         for profile type 0..3, so the fuzzer reaches the CBOR reader and
 //         the typed conversions instead of stopping at the checksum;
 //   else  the whole input is a file and is loaded as each of the four types.
-// Built and run by scripts/fuzz-profile.
+// Built and run by scripts/fuzz (scripts/fuzz-profile runs it alone).
 
 #include <cstdint>
 #include <cstdlib>

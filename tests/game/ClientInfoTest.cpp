@@ -10,7 +10,7 @@
 #include "game/PerkAffinity.h"
 #include "game/PerkAsset.h"
 #include "game/PerkData.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace {
 
@@ -151,14 +151,7 @@ TEST(ClientModelTest, PerkTypesAreReadByNameAsAuthored) {
 
 // Perk assets --------------------------------------------------------------
 
-class PerkAssetTest : public testsupport::EngineTest {
- protected:
-  engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
-    return o;
-  }
-};
+class PerkAssetTest : public testsupport::ShippedGameTest {};
 
 TEST_F(PerkAssetTest, EveryShippedPerkFileLoads) {
   std::vector<std::string> files = engine().resources().ListFiles(".asset.json");

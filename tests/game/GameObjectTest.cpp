@@ -17,24 +17,18 @@
 #include "game/ReputationManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace {
 
 using engine::LogLevel;
 using Layer = ClientInfo::ClientAppearanceType;
 
-class GameObjectTest : public testsupport::EngineTest {
+class GameObjectTest : public testsupport::ShippedGameTest {
  protected:
-  engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
-    return o;
-  }
   void SetUp() override {
-    EngineTest::SetUp();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
+    ShippedGameTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     game = world().FindRoot("Game");
     ASSERT_NE(game, nullptr);
   }

@@ -5,25 +5,16 @@
 
 #include "engine/app/Scene.h"
 #include "korvane/core/Toolbox.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace {
 
-class MainSceneTest : public testsupport::EngineTest {
- protected:
-  engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
-    return o;
-  }
-};
+class MainSceneTest : public testsupport::ShippedGameTest {};
 
 // The scene the game starts in: the registry must be up before anything
 // asks it for a manager.
 TEST_F(MainSceneTest, LoadsWithItsToolboxRegisteredAndKept) {
-  std::vector<std::string> errors;
-  ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
-  EXPECT_TRUE(errors.empty());
+  ASSERT_NO_FATAL_FAILURE(LoadMainScene());
   engine().Step();
 
   Korvane::Toolbox* toolbox = Korvane::Toolbox::Instance().get();

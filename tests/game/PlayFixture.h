@@ -20,7 +20,7 @@
 #include "engine/ui/UIModule.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace playtest {
 
@@ -30,22 +30,16 @@ struct ShownText {
   std::string text;
 };
 
-class PlayTest : public testsupport::EngineTest {
+class PlayTest : public testsupport::ShippedGameTest {
  protected:
   static constexpr const char* kPopup = "UIRoot/PopupUIPanel/";
   static constexpr const char* kContacts = "UIRoot/PhoneUIPanel/shell/screen/phoneInterview/contacts/content/";
   static constexpr const char* kClientCards = "UIRoot/LaptopUIPanel/laptop/screen/clientList/cards/content/";
   static constexpr const char* kPartnerCards = "UIRoot/LaptopUIPanel/laptop/screen/clientSelect/partners/content/";
 
-  engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
-    return o;
-  }
   void SetUp() override {
-    EngineTest::SetUp();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
+    ShippedGameTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     engine().Step();
   }
 

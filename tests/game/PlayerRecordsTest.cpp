@@ -34,9 +34,10 @@ class PlayerRecordsTest : public playtest::PlayTest {
   void SetUp() override { EngineTest::SetUp(); }
 
   // A run of the game on that date, with the profile of the runs before.
-  void Launch(engine::DateTime today = {2025, 3, 3, 10, 0, 0}) {
+  void Launch(engine::DateTime today = {2025, 3, 3, 10, 0, 0}, const std::string& catalogue = "") {
     RestartEngine();
     engine::Clock::SetFixed(today);
+    if (!catalogue.empty()) AddFile("records/Achievements.asset.json", catalogue);
     std::vector<std::string> errors;
     ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
     engine().Step();
@@ -172,6 +173,26 @@ TEST_F(PlayerRecordsTest, TheShippedAchievementsAreManyAndWellFormed) {
     if (a.goal >= 5) ++manyGames;
   }
   EXPECT_GE(manyGames, 3);
+}
+
+// A broken entry of the authored list is named and left out; the rest work.
+TEST_F(PlayerRecordsTest, AchievementsAuthoredWrongAreNamedAndLeftOut) {
+  const char* catalogue = R"({"type": "AchievementCatalogue", "fields": {"achievements": [
+    {"key": "first", "name": "First", "description": "d", "statistic": "matchesMade", "goal": 1},
+    {"key": "first", "name": "Again", "description": "d", "statistic": "matchesMade", "goal": 2},
+    {"key": "luck", "name": "Luck", "description": "d", "statistic": "luck", "goal": 1},
+    {"key": "none", "name": "None", "description": "d", "statistic": "gamesWon", "goal": 0},
+    {"key": "", "name": "Nameless", "description": "d", "statistic": "gamesWon", "goal": 1}]}})";
+  const std::string where = "records/Achievements: achievement ";
+  ExpectError(where + "'first' repeats a key; it is left out");
+  ExpectError(where + "'luck' counts 'luck', which the game does not keep; it is left out");
+  ExpectError(where + "'none' has the goal 0, not 1 or more; it is left out");
+  ExpectError(where + "'' has no key; it is left out");
+  Launch({2025, 3, 3, 10, 0, 0}, catalogue);
+  EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), 4u);
+  ASSERT_EQ(records->achievements().size(), 1u);
+  PlayGame(1, 0);
+  EXPECT_EQ(reached, (Lines{"first"}));
 }
 
 // Reached once at the goal, told once, and kept as reached across runs.

@@ -18,8 +18,7 @@ class ScreenActionsTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    std::vector<std::string> errors;
-    ASSERT_TRUE(engine().LoadScene("Main", &errors)) << (errors.empty() ? "" : errors.front());
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     ui = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>();
     office = ui->GetPanel<OfficeUIPanel>();
     phone = ui->GetPanel<PhoneUIPanel>();

@@ -22,7 +22,7 @@
 #include "game/ui/PhoneUIPanel.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/UIManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace screenstest {
 
@@ -31,13 +31,8 @@ using Strings = std::vector<std::string>;
 using Identity = ClientInfo::ClientIdentity;
 using Layer = ClientInfo::ClientAppearanceType;
 
-class ScreensTest : public testsupport::EngineTest {
+class ScreensTest : public testsupport::ShippedGameTest {
  protected:
-  engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
-    return o;
-  }
 
   // The office comes first, so it is the screen shown at start, as during a game.
   void StartScreens() {

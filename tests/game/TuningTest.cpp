@@ -12,23 +12,22 @@
 
 #include "apps/matchmaker-sim/ReputationPlot.h"
 #include "apps/matchmaker-sim/Simulation.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace {
 
-class TuningTest : public testsupport::EngineTest {
+class TuningTest : public testsupport::ShippedGameTest {
  protected:
   static constexpr int kGames = 20;
 
   engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
+    engine::EngineOptions o = ShippedGameTest::Options();
     o.development = false;
     return o;
   }
   void SetUp() override {
-    EngineTest::SetUp();
-    ASSERT_TRUE(engine().LoadScene("Main"));
+    ShippedGameTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     engine().Step();
   }
 };

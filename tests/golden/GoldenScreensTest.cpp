@@ -19,7 +19,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "tests/golden/GoldenImage.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +43,10 @@ bool Refreshing() {
   return v && *v && std::string(v) != "0";
 }
 
-class GoldenScreens : public testsupport::EngineTest, public ::testing::WithParamInterface<const char*> {
+class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::WithParamInterface<const char*> {
  protected:
   engine::EngineOptions Options() override {
-    engine::EngineOptions o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
+    engine::EngineOptions o = ShippedGameTest::Options();
     o.seed = kGoldenSeed;
     return o;
   }
@@ -58,12 +57,7 @@ class GoldenScreens : public testsupport::EngineTest, public ::testing::WithPara
     std::string problem;
     const std::string scriptPath = GoldenDir() + "/scripts/" + screen + ".script";
     ASSERT_TRUE(script.Load(scriptPath, &problem)) << problem;
-    std::vector<std::string> errors;
-    if (!engine().LoadScene("Main", &errors)) {
-      std::string all;
-      for (auto& e : errors) all += "\n  " + e;
-      FAIL() << "the main scene does not load:" << all;
-    }
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     ASSERT_TRUE(script.Run(engine(), [](std::string_view) {}, &problem)) << problem;
     const engine::DrawList* frame = engine::FrameOutput::Latest();
     ASSERT_NE(frame, nullptr) << screen << ": nothing was drawn";
@@ -154,10 +148,11 @@ TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
 // partner; confirm: the confirmation of a pair who cannot work; result:
 // the card after a successful match; failed: a failed match with its
 // reason; leaving: the page of clients who walked out; end: a game that ran
-// out of reputation; lasted: a game that lasted its thirty days.
+// out of reputation; lasted: a game that lasted its thirty days; records:
+// the Records panel of a fresh player.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
                          ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
-                                           "result", "failed", "leaving", "end", "lasted"),
+                                           "result", "failed", "leaving", "end", "lasted", "records"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/Settings.h"
 #include "korvane/presentation/AudioManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ShippedGameFixture.h"
 #include "tests/support/WavBytes.h"
 
 namespace {
@@ -410,14 +411,7 @@ TEST_F(AudioManagerTest, HandlesDoNotDrawFromThePlaySource) {
 }
 
 // The game's own library, on the staged assets.
-class GameAudioLibraryTest : public testsupport::EngineTest {
- protected:
-  engine::EngineOptions Options() override {
-    auto o = EngineTest::Options();
-    o.assetRoot = ShippedAssets();
-    return o;
-  }
-};
+class GameAudioLibraryTest : public testsupport::ShippedGameTest {};
 
 TEST_F(GameAudioLibraryTest, NamesEveryClipTheGamePlays) {
   if (!std::filesystem::exists(ShippedAssets() + "/audio/bgm.ogg"))

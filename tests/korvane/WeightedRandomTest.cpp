@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +79,19 @@ TEST_F(WeightedRandomTest, RollsAtTheBoundaries) {
   }
   // Nothing positive costs no division and no error, only the totals.
   EXPECT_TRUE(LogTexts(LogLevel::Error).empty());
+}
+
+// Weights near the top of an int: the total is not wrapped round (which
+// drew nothing, or the wrong key), and a key given twice stays at the top.
+TEST_F(WeightedRandomTest, LargeWeightsNeitherOverflowTheTotalNorTheirSum) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Draw draw({{"A", kMax}, {"B", kMax}, {"B", kMax}});
+  EXPECT_EQ(WeightsOf(draw), (std::map<std::string, int>{{"A", kMax}, {"B", kMax}}));
+  ClearLog();
+  EXPECT_EQ(DrawWithRoll(draw, 0.25f), "A");
+  EXPECT_TRUE(Logged(LogLevel::Info, "Total weight: 4294967294"));
+  EXPECT_EQ(DrawWithRoll(draw, 0.75f), "B");
+  EXPECT_EQ(DrawWithRoll(draw, 1.0f), "B");
 }
 
 TEST_F(WeightedRandomTest, KeysKeepTheirFirstPlaceAndSummedWeight) {

@@ -1,15 +1,24 @@
 // The game's sound as a player hears it: the real program with the SDL
 // backend, no display (SDL_VIDEODRIVER=dummy) and SDL's disk audio driver
-// writing the mixed output to a file, played through tests/sound/match.script.
+// writing the mixed output to a named pipe, played through
+// tests/sound/match.script.
 // The recording must hold the title music from its first sample and the
 // match sound once, when the match is made.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -66,38 +75,63 @@ struct Recording {
 
 // Plays the script in the real game with SDL's disk audio driver. Paced:
 // the driver writes in real time (its default); otherwise as fast as the
-// mixer goes (SDL_DISKAUDIODELAY=0), so the file runs far ahead of the game
-// (some ten minutes of sound, 250-350 MB, for the script's few seconds; it
-// is read in pieces and deleted at once).
+// mixer goes (SDL_DISKAUDIODELAY=0), so the sound runs far ahead of the game
+// (some ten minutes of it, 250-350 MB, for the script's few seconds). The
+// driver writes into a named pipe that is read here as it comes, keeping
+// only the mono quarter-rate signal: nothing of the sound lands on disk.
 Recording Play(const std::string& name, bool paced) {
   const fs::path dir = fs::path(MM_SOUND_OUT);
   fs::create_directories(dir);
-  const fs::path raw = dir / (name + ".raw"), log = dir / (name + ".log"), data = dir / (name + "-data");
+  const fs::path pipe = dir / (name + ".pipe"), log = dir / (name + ".log"), data = dir / (name + "-data");
   fs::remove_all(data);
-  fs::remove(raw);
+  fs::remove(pipe);
+  Recording r;
+  if (mkfifo(pipe.c_str(), 0600) != 0) {
+    r.log = "cannot make the pipe " + pipe.string() + ": " + std::strerror(errno);
+    return r;
+  }
+  // Opened before the game starts and without waiting for a writer; poll
+  // then waits for the game's sound. The shell opens the pipe once more
+  // after the game, so the reading ends even if the game never opened it.
+  const int in = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
   const std::string command = fmt::format(
       "env {} SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='{}' '{}' --seed 7 --data-dir '{}' "
-      "--assets '{}' --script '{}' >'{}' 2>&1",
-      paced ? "-u SDL_DISKAUDIODELAY" : "SDL_DISKAUDIODELAY=0", raw.string(), MM_GAME, data.string(), Assets(),
-      SoundDir() + "/match.script", log.string());
-  Recording r;
-  const int status = std::system(command.c_str());
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream logIn(log);
-  r.log.assign(std::istreambuf_iterator<char>(logIn), std::istreambuf_iterator<char>());
+      "--assets '{}' --script '{}' >'{}' 2>&1; status=$?; : 3<>'{}'; exit $status",
+      paced ? "-u SDL_DISKAUDIODELAY" : "SDL_DISKAUDIODELAY=0", pipe.string(), MM_GAME, data.string(), Assets(),
+      SoundDir() + "/match.script", log.string(), pipe.string());
+  FILE* game = popen(command.c_str(), "r");
 
-  // Read in pieces, keeping only the mono quarter-rate signal: a fast
-  // recording is hundreds of megabytes.
-  std::ifstream in(raw, std::ios::binary);
   constexpr int kFactor = kOutputRate / kRate;
-  std::vector<float> chunk(size_t(2 * kFactor) * 65536);
-  while (in) {
-    in.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size() * sizeof(float)));
-    const size_t frames = size_t(in.gcount()) / (2 * sizeof(float));
+  constexpr size_t kChunkFrames = size_t(kFactor) * 65536;
+  std::vector<float> chunk(2 * kChunkFrames);
+  size_t filled = 0;  // bytes of chunk
+  auto keep = [&](size_t frames) {
     std::vector<float> piece = ClipLocator::Decimate(ClipLocator::Mono(chunk.data(), frames), kFactor);
     r.samples.insert(r.samples.end(), piece.begin(), piece.end());
+  };
+  const size_t chunkBytes = chunk.size() * sizeof(float);
+  while (in >= 0 && game) {
+    pollfd ready{in, POLLIN, 0};
+    if (poll(&ready, 1, -1) < 0 && errno != EINTR) break;
+    const ssize_t got = read(in, reinterpret_cast<char*>(chunk.data()) + filled, chunkBytes - filled);
+    if (got == 0) break;  // the game closed its end
+    if (got < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      break;
+    }
+    filled += size_t(got);
+    if (filled == chunkBytes) {
+      keep(kChunkFrames);
+      filled = 0;
+    }
   }
-  fs::remove(raw);
+  keep(filled / (2 * sizeof(float)));
+  if (in >= 0) close(in);
+  const int status = game ? pclose(game) : -1;
+  r.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream logIn(log);
+  r.log.assign(std::istreambuf_iterator<char>(logIn), std::istreambuf_iterator<char>());
+  fs::remove(pipe);
   fs::remove_all(data);
   return r;
 }

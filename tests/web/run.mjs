@@ -50,7 +50,7 @@ async function serve(port) {
 }
 
 async function stop(server) {
-  if (server.exitCode !== null) return;
+  if (server.exitCode !== null || server.signalCode !== null) return;
   const gone = new Promise((resolve) => server.once('exit', resolve));
   server.kill();
   await gone;
@@ -75,6 +75,11 @@ async function openPhone(browser, { before } = {}) {
 
 async function start(page, url) {
   await page.goto(url);
+  await ready(page);
+}
+
+// The page's first frame is on screen.
+async function ready(page) {
   await page.waitForFunction(() => window.matchmaker && window.matchmaker.firstFrameMs !== null, null,
                              { timeout: 30000 });
   await page.evaluate(() => window.matchmaker.ready);
@@ -91,7 +96,7 @@ async function tap(page, what, { timeout = 8000 } = {}) {
   let seen = [];
   while (Date.now() < end) {
     seen = await buttons(page);
-    const button = seen.find(pick);
+    const button = seen.find((b, i, all) => pick(b, i, all));
     if (button) {
       await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
       await sleep(300);
@@ -102,6 +107,13 @@ async function tap(page, what, { timeout = 8000 } = {}) {
   throw new Error(`no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to tap; ` +
                   `reachable: ${seen.map((b) => b.label).join(', ') || 'none'}`);
 }
+
+// The i-th of the reachable buttons the predicate picks, in reading order.
+const nth = (i, pick) => {
+  const chooser = (b, index, all) => all.filter(pick)[i] === b;
+  chooser.toString = () => `#${i} of ${pick}`;
+  return chooser;
+};
 
 async function tapIfThere(page, label, timeout = 1500) {
   try {
@@ -123,6 +135,15 @@ async function waitForText(page, text, timeout = 8000) {
   throw new Error(`'${text}' never showed; the screen:\n${shown}`);
 }
 
+async function waitForGone(page, text, timeout = 8000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (!(await screen(page)).includes(text)) return;
+    await sleep(100);
+  }
+  throw new Error(`'${text}' is still shown`);
+}
+
 const savedFiles = (page) => page.evaluate(() =>
   FS.readdir('/save').filter((n) => n.endsWith('.dat')).sort()
     .map((n) => ({ name: n, bytes: Array.from(FS.readFile('/save/' + n)).join(',') })));
@@ -140,18 +161,18 @@ test('a whole game by taps, from the title to the end screen and back, with no c
     await tap(page, 'Start');
     // The briefing.
     await tap(page, 'OK');
-    // An interview: the phone's agency line, then a client.
+    // An interview: the phone's contacts, then the first client.
     await tap(page, 'Phone');
     await tap(page, 'Interview');
-    await tap(page, (b) => b.path.includes('ClientItem'));
+    await tap(page, nth(0, (b) => b.path.includes('/phoneInterview/contacts/')));
+    await waitForText(page, 'Summary');
     while (await tapIfThere(page, 'OK')) {}
-    await tapIfThere(page, 'Close', 800);
-    await tapIfThere(page, 'Back', 800);
-    // A match on the laptop: a client, then a partner.
+    // A match on the laptop: at this seed the second client and the first
+    // partner offered like each other.
     await tap(page, 'Laptop');
-    await tap(page, (b) => /ClientItem\[1\]\/clientItemButton$/.test(b.path));
+    await tap(page, nth(1, (b) => b.path.includes('/clientList/')));
     await tap(page, 'Arrange match');
-    await tap(page, (b) => /partners\/.*ClientItem\[0\]\/clientItemButton$/.test(b.path));
+    await tap(page, nth(0, (b) => b.path.includes('/partners/')));
     await waitForText(page, 'Summary');
     while (await tapIfThere(page, 'OK')) {}
     await tapIfThere(page, 'Back', 800);
@@ -176,13 +197,18 @@ test('the files the game saved are there after a reload', async ({ browser, url 
   const { page, problems } = phoneRun;
   try {
     await start(page, url);
+    // A day of play: the game keeps the game in progress and the profile.
     await tap(page, 'Start');
     await tap(page, 'OK');
-    await sleep(500);
+    await tap(page, 'Phone');
+    await tap(page, 'Find clients');
+    await tap(page, 'Search');
+    while (await tapIfThere(page, 'OK')) {}
+    await sleep(300);
     const before = await savedFiles(page);
     if (before.length === 0) throw new Error('the game saved no file in /save');
     await page.reload();
-    await start(page, url);
+    await ready(page);
     const after = await savedFiles(page);
     for (const file of before) {
       const kept = after.find((f) => f.name === file.name);
@@ -206,7 +232,7 @@ test('after one visit the game starts again with the network cut', async ({ brow
     });
     await cutNetwork();
     await page.reload();
-    await start(page, url);
+    await ready(page);
     await waitForText(page, 'Start');
     if (problems.length) throw new Error(problems.join('\n'));
   } finally {
@@ -227,6 +253,70 @@ test('storage that cannot be opened gives one warning and a game that runs', asy
     if (problems.length) throw new Error(problems.join('\n'));
   } finally {
     await phoneRun.context.close();
+  }
+});
+
+test('the back gesture and Escape go back, a turned phone still taps true, an idle game draws nothing', async ({ browser, url }) => {
+  const phoneRun = await openPhone(browser);
+  const { page, problems } = phoneRun;
+  try {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await tap(page, 'Phone');
+    await waitForText(page, 'Find clients');
+    await page.goBack();  // the phone's back gesture
+    await waitForGone(page, 'Find clients');
+    await tap(page, 'Laptop');
+    await waitForText(page, 'Your clients');
+    await page.keyboard.press('Escape');
+    await waitForGone(page, 'Your clients');
+    // Landscape: the reference area is letterboxed at the sides, and a tap
+    // at a button's reported place still reaches it.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await sleep(300);
+    const size = await page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]);
+    if (size[0] !== 844 * 3 || size[1] !== 390 * 3) throw new Error(`the canvas's backing store is ${size}, not 2532,1170`);
+    await tap(page, 'Phone');
+    await waitForText(page, 'Find clients');
+    // Nothing moves on the phone: the frames go on, the picture is not redrawn.
+    await sleep(500);
+    const before = await page.evaluate(() => window.matchmaker.frames());
+    await sleep(1000);
+    const after = await page.evaluate(() => window.matchmaker.frames());
+    if (after.drawn !== before.drawn) throw new Error(`an idle second drew ${after.drawn - before.drawn} frames`);
+    if (after.stepped - before.stepped < 10) throw new Error(`an idle second stepped only ${after.stepped - before.stepped} frames`);
+    if (problems.length) throw new Error(problems.join('\n'));
+  } finally {
+    await phoneRun.context.close();
+  }
+});
+
+test('the loading screen says what went wrong when the data cannot load or WebGL is missing', async ({ browser, url }) => {
+  const cases = [
+    { what: 'the data', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()), expect: /could not start/ },
+    { what: 'WebGL', before: () => {
+        const real = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+        };
+      }, expect: /WebGL is not available/ },
+  ];
+  for (const c of cases) {
+    const phoneRun = await openPhone(browser, { before: c.before });
+    try {
+      if (c.setUp) await c.setUp(phoneRun.page);
+      await phoneRun.page.goto(url);
+      const handle = await phoneRun.page.waitForFunction(() => {
+        const box = document.getElementById('loading');
+        return box && !box.hidden && box.classList.contains('failed') && document.getElementById('status').textContent;
+      }, null, { timeout: 20000 });
+      const text = await handle.jsonValue();
+      if (!c.expect.test(text)) throw new Error(`without ${c.what} the loading screen says '${text}'`);
+      console.log(`    without ${c.what}: "${text}"`);
+    } finally {
+      await phoneRun.context.close();
+    }
   }
 });
 
@@ -277,10 +367,11 @@ test("the title matches the software renderer's golden", async ({ browser, url }
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 let failures = 0;
 try {
-  for (const t of tests) {
+  // MM_WEB_TESTS=word runs only the tests whose name contains it.
+  for (const t of tests.filter((t) => t.name.includes(process.env.MM_WEB_TESTS || ''))) {
     const port = await freePort();
     let server = await serve(port);
-    const url = `http://127.0.0.1:${port}/`;
+    const url = `http://127.0.0.1:${port}/?seed=7`;
     const began = Date.now();
     try {
       await t.body({ browser, url, cutNetwork: () => stop(server) });

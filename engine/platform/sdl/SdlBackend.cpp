@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +29,7 @@ void mm_web_open(const char* title, float r, float g, float b);
 int mm_web_next_event(float* out);  // kind, x, y (CSS pixels), wheel
 int mm_web_has_events();
 void mm_web_canvas_size(float* out);  // backing width, height, devicePixelRatio
-void mm_web_frames_started();
+void mm_web_run_frames();  // calls mm_web_step on animation frames from now on
 void mm_web_first_frame();
 void mm_web_frames_ended();
 void mm_web_persist();
@@ -42,10 +43,6 @@ namespace {
 // What library_web.js queues.
 enum PageEvent { kDown = 0, kUp = 1, kMove = 2, kWheel = 3, kBack = 4, kResize = 5, kCancel = 6, kShown = 7,
                  kContextRestored = 8 };
-
-// An idle game (nothing changed on screen, no input) still steps now and
-// then, so routines, timers and music fades keep their pace.
-constexpr double kIdleStepMs = 50;
 
 WebBackend* running = nullptr;
 
@@ -141,6 +138,9 @@ bool WebBackend::Open(Engine& engine, const WindowSettings& settings, std::strin
   attributes.premultipliedAlpha = false;
   attributes.preserveDrawingBuffer = false;
   attributes.majorVersion = 1;
+  // Asking the browser for every extension it has costs tens of
+  // milliseconds of the first frame; only one is needed.
+  attributes.enableExtensionsByDefault = false;
   context_ = emscripten_webgl_create_context("#game", &attributes);
   if (context_ <= 0) {
     *problem = "this browser cannot draw the game (WebGL is not available)";
@@ -322,18 +322,16 @@ void WebBackend::Present(Engine&) {
 
 void WebBackend::RunFrames(std::function<bool()> frame) {
   frame_ = std::move(frame);
-  mm_web_frames_started();
-  emscripten_request_animation_frame_loop(
-      [](double now, void* self) -> EM_BOOL { return static_cast<WebBackend*>(self)->Frame(now); }, this);
+  mm_web_run_frames();
 }
 
-bool WebBackend::Frame(double now) {
-  // Nothing changed last time and nothing has happened since: wait a while.
-  if (lastUnchanged_ && !dirty_ && !mm_web_has_events() && now - lastStepTime_ < kIdleStepMs) return true;
-  lastStepTime_ = now;
-  if (frame_()) return true;
-  mm_web_frames_ended();
-  return false;
+int WebBackend::StepFrame() {
+  if (!frame_ || !frame_()) {
+    frame_ = nullptr;
+    mm_web_frames_ended();
+    return 0;
+  }
+  return lastUnchanged_ && !dirty_ ? 2 : 1;
 }
 
 const float* WebBackend::MixAudio(int frames) {
@@ -347,6 +345,10 @@ const float* WebBackend::MixAudio(int frames) {
   audioBuffer_.resize(size_t(frames) * AudioMixer::kChannels);
   mixer_->Mix(audioBuffer_.data(), frames);
   return audioBuffer_.data();
+}
+
+std::string WebBackend::FramesJson() const {
+  return nlohmann::json{{"stepped", stats_.frames()}, {"drawn", stats_.frames() - stats_.unchanged()}}.dump();
 }
 
 std::string WebBackend::ButtonsJson() const {
@@ -371,6 +373,8 @@ std::string WebBackend::ButtonsJson() const {
 // The page's calls into the game.
 extern "C" {
 
+EMSCRIPTEN_KEEPALIVE int mm_web_step() { return engine::running ? engine::running->StepFrame() : 0; }
+
 EMSCRIPTEN_KEEPALIVE const float* mm_web_mix(int frames) {
   return engine::running ? engine::running->MixAudio(frames) : nullptr;
 }
@@ -378,6 +382,12 @@ EMSCRIPTEN_KEEPALIVE const float* mm_web_mix(int frames) {
 EMSCRIPTEN_KEEPALIVE const char* mm_web_screen() {
   static std::string text;
   text = engine::AutomationScript::Screen();
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* mm_web_frames() {
+  static std::string text;
+  text = engine::running ? engine::running->FramesJson() : "{}";
   return text.c_str();
 }
 

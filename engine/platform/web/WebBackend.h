@@ -16,7 +16,8 @@
 //  [X] WebAudio pulling the mixer, started by the first tap, suspended
 //      while the page is hidden
 //  [X] frames on requestAnimationFrame; an unchanged frame is not redrawn,
-//      and an idle game steps only every 50 ms; nothing runs while hidden
+//      and an idle game steps only every 50 ms (or at the next input), so
+//      routines and fades keep their pace; nothing runs while hidden
 //  [X] storage flushed to IndexedDB after every change to the files
 //  [X] the page's test hook (window.matchmaker: ready, screen(), buttons())
 //  [ ] text input, gamepads
@@ -50,12 +51,18 @@ class WebBackend : public Backend {
   bool FramesOutliveCaller() const override { return true; }
   bool HasTerminal() const override { return false; }
 
+  // Called by the page on an animation frame: 0 when the game has ended,
+  // 1 after a frame that drew, 2 after one that showed nothing new (the page
+  // then waits a while, or for input, before the next).
+  int StepFrame();
   // Called by the page. The sound output (started by the first tap) pulls
   // interleaved stereo for `frames` frames, valid until the next call; the
   // first pull attaches the mixer.
   const float* MixAudio(int frames);
   // The buttons a finger can reach now, as JSON for the test hook.
   std::string ButtonsJson() const;
+  // How many frames ran and how many of them drew, as JSON.
+  std::string FramesJson() const;
 
  private:
   struct Viewport {
@@ -68,7 +75,6 @@ class WebBackend : public Backend {
   void UpdateViewport();
   Vector2 ToReference(float cssX, float cssY) const;
   uint32_t TextureFor(Image* image);
-  bool Frame(double now);
 
   Engine* engine_ = nullptr;
   Color letterbox_;
@@ -85,7 +91,6 @@ class WebBackend : public Backend {
   std::shared_ptr<AudioMixer> mixer_;
   std::vector<float> audioBuffer_;
   double lastFrameTime_ = -1;  // ms, the page's clock
-  double lastStepTime_ = -1;
   bool dirty_ = true;          // something happened that may change the picture
   bool lastUnchanged_ = false;
   uint64_t lastFingerprint_ = 0;

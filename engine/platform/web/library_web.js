@@ -23,8 +23,8 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < 3; i++) HEAPF32[(out >> 2) + i] = size[i];
   },
 
-  mm_web_frames_started: function () {
-    Module.mmPage.started = true;
+  mm_web_run_frames: function () {
+    Module.mmPage.runFrames();
   },
 
   mm_web_first_frame: function () {

@@ -49,7 +49,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
   // The log's lines by level, so the browser's console shows errors as errors.
   Module.print = function (line) { console.log(line); };
   Module.printErr = function (line) {
-    if (/^error: /.test(line)) {
+    if (/^error: /.test(line) || /^Aborted\(/.test(line)) {
       page.errors.push(line.slice(7));
       console.error(line);
     } else if (/^warning: /.test(line)) {
@@ -72,6 +72,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(saveDir);
+    var available = false;
+    try { available = !!window.indexedDB; } catch (e) {}  // some browsers throw here in private mode
+    if (!available) {
+      page.storageProblem = 'this browser offers no IndexedDB here';
+      return;
+    }
     try {
       FS.mount(IDBFS, {}, saveDir);
     } catch (e) {
@@ -139,7 +145,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
     document.body.style.background = letterbox;
     var canvas = page.canvas = element('game');
     Module.canvas = canvas;
-    var queue = page.events;
+    var queue = {
+      push: function (e) {
+        page.events.push(e);
+        page.wake();
+      },
+    };
     function at(e, kind) {
       var r = canvas.getBoundingClientRect();
       queue.push([kind, e.clientX - r.left, e.clientY - r.top, 0]);
@@ -207,6 +218,28 @@ var Module = typeof Module != 'undefined' ? Module : {};
     canvas.addEventListener('webglcontextrestored', function () { queue.push([8, 0, 0, 0]); });
     page.sizeCanvas();
   };
+  // The frame loop: a step on every animation frame while the picture
+  // changes; once it shows nothing new, the next step waits 50 ms or for
+  // the next input. Browsers run no animation frame while the page is
+  // hidden, so a hidden game does nothing.
+  var idleTimer = null;
+  function tick() {
+    var result = Module._mm_web_step();
+    if (result === 0) return;
+    if (result === 1 || page.events.length) requestAnimationFrame(tick);
+    else idleTimer = setTimeout(function () { idleTimer = null; requestAnimationFrame(tick); }, 50);
+  }
+  page.runFrames = function () {
+    page.started = true;
+    requestAnimationFrame(tick);
+  };
+  page.wake = function () {
+    if (idleTimer === null) return;
+    clearTimeout(idleTimer);
+    idleTimer = null;
+    requestAnimationFrame(tick);
+  };
+
   // Crisp on phones: the backing store at CSS size x devicePixelRatio.
   page.sizeCanvas = function () {
     var canvas = page.canvas, ratio = window.devicePixelRatio || 1;
@@ -224,6 +257,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     firstFrameMs: null,
     screen: function () { return UTF8ToString(Module._mm_web_screen()); },
     buttons: function () { return JSON.parse(UTF8ToString(Module._mm_web_buttons())); },
+    // Frames the engine stepped and frames that drew a new picture.
+    frames: function () { return JSON.parse(UTF8ToString(Module._mm_web_frames())); },
   };
   page.firstFrame = function () {
     page.shown = true;

@@ -1,0 +1,97 @@
+// The text mode's choices over a long scrolling list: a page at a time,
+// "more" turning the page (and back to the first after the last), and an
+// item out of view scrolled in before it is pressed.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/TextMode.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "tests/engine/UITestSupport.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class TextModeListTest : public testsupport::EngineTest {
+ protected:
+  static constexpr int kRows = int(TextMode::kPageSize) + 2;
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    root = world().CreateObject("Canvas");
+    uitest::MakeButton("Close", root, {100, 40, 200, 100}, "close");
+    // A 400 px viewport over rows of 100 px.
+    SceneObject* view = uitest::MakeImage("View", root, {100, 200, 500, 400})->sceneObject();
+    scroll = view->AddComponent<ScrollRect>();
+    SceneObject* content = world().CreateObject("Content", view);
+    auto* crt = content->AddComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {1, 0};
+    crt->pivot = {0.5f, 0};
+    content->AddComponent<VerticalLayoutGroup>();
+    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    scroll->content = crt;
+    for (int i = 0; i < kRows; ++i) {
+      Button* row = uitest::MakeButton("Row" + std::to_string(i), content, {0, 0, 0, 100}, "row " + std::to_string(i));
+      row->onClick.AddListener([this, i] { clicked = i; });
+    }
+    engine().Step();
+  }
+  static std::vector<std::string> Labels(const TextMode::Pages& pages) {
+    std::vector<std::string> out;
+    for (auto& c : TextMode::Choices(pages)) out.push_back(c.label);
+    return out;
+  }
+  SceneObject* root = nullptr;
+  ScrollRect* scroll = nullptr;
+  int clicked = -1;
+};
+
+TEST_F(TextModeListTest, ALongListIsOfferedAPageAtATimeWithMore) {
+  TextMode::Pages pages;
+  std::vector<std::string> first{"close"};
+  for (size_t i = 0; i < TextMode::kPageSize; ++i) first.push_back("row " + std::to_string(i));
+  first.push_back("more");
+  EXPECT_EQ(Labels(pages), first);
+
+  TextMode::Choose(engine(), TextMode::Choices(pages).back(), pages);
+  EXPECT_EQ(Labels(pages), (std::vector<std::string>{"close", "row 8", "row 9", "more"}));
+  EXPECT_EQ(clicked, -1) << "turning the page presses nothing";
+
+  TextMode::Choose(engine(), TextMode::Choices(pages).back(), pages);
+  EXPECT_EQ(Labels(pages), first) << "after the last page, the first again";
+}
+
+TEST_F(TextModeListTest, AnItemOutOfViewIsScrolledInAndPressed) {
+  TextMode::Pages pages;
+  TextMode::Choose(engine(), TextMode::Choices(pages).back(), pages);
+  TextMode::Choice last = TextMode::Choices(pages)[2];
+  ASSERT_EQ(last.label, "row 9");
+  ASSERT_TRUE(uitest::UI().VisibleRectOf(last.button->sceneObject()).empty());
+
+  TextMode::Choose(engine(), last, pages);
+  EXPECT_EQ(clicked, 9);
+  EXPECT_EQ(scroll->scrollPosition().y, scroll->maxScroll().y);
+  EXPECT_TRUE(pages.empty()) << "pressing starts the lists on their first pages again";
+}
+
+TEST_F(TextModeListTest, TextsBehindSomethingOpaqueAreNotPrinted) {
+  TextMode::Pages pages;
+  EXPECT_NE(TextMode::Describe(pages).find("row 0"), std::string::npos);
+  // A sheet over the list, as a screen in front.
+  SceneObject* sheet = uitest::MakeImage("Sheet", root, {0, 150, 720, 600})->sceneObject();
+  uitest::AddLabel(sheet, "in front");
+  engine().Step();
+  std::string screen = TextMode::Describe(pages);
+  EXPECT_NE(screen.find("in front"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("row 0"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[1] close"), std::string::npos) << screen;
+}
+
+}  // namespace

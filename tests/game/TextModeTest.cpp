@@ -1,0 +1,117 @@
+// The text mode on the shipped screens: what it prints is what a player
+// sees (nothing from behind the screen in front, the heads-up numbers
+// labelled), and every item of a scrolling list can be chosen.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/TextMode.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+using engine::TextMode;
+
+class TextModeTest : public playtest::PlayTest {
+ protected:
+  // The printed lines, without their indent.
+  static std::vector<std::string> Lines(const std::string& described) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < described.size()) {
+      size_t end = described.find('\n', start);
+      if (end == std::string::npos) end = described.size();
+      std::string line = described.substr(start, end - start);
+      line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+      out.push_back(line);
+      start = end + 1;
+    }
+    return out;
+  }
+  static bool Printed(const std::string& described, const std::string& line) {
+    auto lines = Lines(described);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  static std::vector<std::string> Labels(const std::vector<TextMode::Choice>& choices) {
+    std::vector<std::string> out;
+    for (auto& c : choices) out.push_back(c.label);
+    return out;
+  }
+  void StartGame() {
+    Click("Start");
+    engine().RunFor(0.5);
+  }
+  // The clients the laptop's list offers.
+  std::vector<TextMode::Choice> LaptopChoices() {
+    Click("Laptop");
+    std::vector<TextMode::Choice> items;
+    for (auto& c : TextMode::Choices())
+      if (c.kind == TextMode::Choice::Kind::ListItem) items.push_back(c);
+    return items;
+  }
+};
+
+TEST_F(TextModeTest, ThePopupHidesTheOfficeAndTheHeadsUpNumbersAreLabelled) {
+  StartGame();
+  std::string screen = TextMode::Describe();
+  EXPECT_TRUE(Printed(screen, "Reputation 50")) << screen;
+  EXPECT_TRUE(Printed(screen, "[1] OK")) << screen;
+  // The office's buttons lie behind the day's card.
+  EXPECT_EQ(screen.find("Phone"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Laptop"), std::string::npos) << screen;
+
+  CloseCard();
+  screen = TextMode::Describe();
+  EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Phone", "Laptop"})) << screen;
+}
+
+TEST_F(TextModeTest, AProfileIsPrintedWithoutTheListBehindIt) {
+  StartGame();
+  CloseCard();
+  Click("Laptop");
+  std::vector<std::string> names = LaptopClients();
+  ASSERT_GE(names.size(), 2u) << ScreenDump();
+  std::vector<TextMode::Choice> choices = TextMode::Choices();
+  auto first = std::find_if(choices.begin(), choices.end(), [&](auto& c) { return c.label == names[0]; });
+  ASSERT_NE(first, choices.end()) << TextMode::Describe();
+  TextMode::Pages pages;
+  TextMode::Choose(engine(), *first, pages);
+
+  std::string screen = TextMode::Describe();
+  EXPECT_NE(screen.find(names[0]), std::string::npos) << screen;
+  for (size_t i = 1; i < names.size(); ++i) EXPECT_EQ(screen.find(names[i]), std::string::npos) << names[i] << "\n" << screen;
+}
+
+TEST_F(TextModeTest, EveryClientOfAScrollingListCanBeChosen) {
+  StartGame();
+  CloseCard();
+  // Searches until the list is longer than its view.
+  std::vector<TextMode::Choice> items = LaptopChoices();
+  for (int day = 0; day < 4 && items.size() <= LaptopClients().size(); ++day) {
+    ASSERT_TRUE(engine::UIModule::Current()->PressBackButton());
+    engine().RunFor(0.5);
+    Click("Phone");
+    Click("Find clients");
+    Click("Search");
+    CloseCard();
+    items = LaptopChoices();
+  }
+  ASSERT_GT(items.size(), LaptopClients().size()) << "the roster never outgrew the list's view\n" << ScreenDump();
+  ASSERT_LE(items.size(), TextMode::kPageSize) << "one page";
+
+  // The last one is scrolled out of view; choosing it scrolls it in and opens it.
+  const TextMode::Choice& last = items.back();
+  std::string name = last.label;
+  EXPECT_TRUE(engine::UIModule::Current()->VisibleRectOf(last.button->sceneObject()).empty()) << name;
+  TextMode::Pages pages;
+  TextMode::Choose(engine(), last, pages);
+  std::string screen = TextMode::Describe();
+  EXPECT_NE(screen.find(name), std::string::npos) << screen;
+  std::vector<std::string> labels = Labels(TextMode::Choices());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Arrange match"), labels.end()) << "the profile is open\n" << screen;
+}
+
+}  // namespace
