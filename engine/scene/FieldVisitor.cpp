@@ -227,15 +227,4 @@ void FieldCodec<Color>::Read(const engine::Json& j, Color& v, LoadContext& ctx) 
   detail::TypeError(ctx, "a colour (#RRGGBB or [r, g, b, a])", j);
 }
 
-void FieldVisitor::Field(std::string_view name, int& value, int lowest, int highest) {
-  const size_t before = context_ ? context_->ErrorCount() : 0;
-  Field(name, value);
-  if (!in_ || !in_->is_object() || !in_->contains(std::string(name)) || context_->ErrorCount() != before) return;
-  if (value >= lowest && value <= highest) return;
-  context_->PushField(name);
-  context_->Error(std::to_string(value) + " is outside the range " + std::to_string(lowest) + " to " +
-                  std::to_string(highest));
-  context_->PopField();
-}
-
 }  // namespace engine
