@@ -148,6 +148,7 @@ class PlayTest : public testsupport::ShippedGameTest {
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     ASSERT_FALSE(partners.empty()) << ScreenDump();
     Click(partners[0]);
+    Click("confirmMatchButton");
   }
 
   // The clients the phone lists, in list order.
