@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -131,6 +132,14 @@ std::string TextMode::LabelOf(Button* button) {
   return button->sceneObject()->name();
 }
 
+std::string TextMode::AltTextsOf(Button* button) {
+  std::string out;
+  for (UIImage* image : button->sceneObject()->GetComponentsInChildren<UIImage>())
+    if (image->enabled() && image->sceneObject()->activeInHierarchy() && !image->altText.empty())
+      out += " (" + image->altText + ")";
+  return out;
+}
+
 std::vector<Button*> TextMode::PressableButtons() {
   std::vector<Button*> out;
   UIModule* ui = UIModule::Current();
@@ -229,7 +238,10 @@ std::string TextMode::Describe(const Pages& pages) {
   if (choices.empty()) {
     out += "(nothing to press)\n";
   } else {
-    for (size_t i = 0; i < choices.size(); ++i) out += "  [" + std::to_string(i + 1) + "] " + choices[i].label + "\n";
+    for (size_t i = 0; i < choices.size(); ++i) {
+      const Choice& c = choices[i];
+      out += "  [" + std::to_string(i + 1) + "] " + c.label + (c.button ? AltTextsOf(c.button) : "") + "\n";
+    }
   }
   return out;
 }

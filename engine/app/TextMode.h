@@ -48,6 +48,9 @@ class TextMode {
   // Buttons visible, interactable and not covered, in reading order.
   static std::vector<Button*> PressableButtons();
   static std::string LabelOf(Button* button);
+  // The words of the pictures on a button (a meter's "patience 2 of 6"),
+  // each in brackets after a blank; "" when it has none.
+  static std::string AltTextsOf(Button* button);
   // Presses a button like a finger (down one frame, up the next) and lets
   // the screen settle.
   static void Press(Engine& engine, Button* button);
