@@ -279,6 +279,33 @@ test('the back gesture and Escape go back, a turned phone still taps true, an id
   });
 });
 
+test('the sound starts with the first tap and rests while the page is hidden', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    const sound = () => page.evaluate(() => ({
+      state: Module.mmPage.audio && Module.mmPage.audio.state, mixed: Module.mmPage.mixedFrames }));
+    if ((await sound()).state) throw new Error('a sound output exists before the first tap');
+    await tap(page, 'Credits');
+    await sleep(500);
+    const playing = await sound();
+    if (playing.state !== 'running' || playing.mixed === 0) throw new Error(`after a tap the sound is ${JSON.stringify(playing)}`);
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(300);
+    const resting = await sound();
+    await sleep(500);
+    const later = await sound();
+    if (resting.state !== 'suspended' || later.mixed !== resting.mixed)
+      throw new Error(`while hidden the sound is ${JSON.stringify(later)} (pulled ${later.mixed - resting.mixed} frames)`);
+    await setHidden(false);
+    await sleep(300);
+    if ((await sound()).state !== 'running') throw new Error('the sound did not come back with the page');
+  });
+});
+
 test('the loading screen says what went wrong when the data cannot load or WebGL is missing', async ({ browser, url }) => {
   const cases = [
     { what: 'the data', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()), expect: /could not start/ },
