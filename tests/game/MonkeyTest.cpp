@@ -149,8 +149,8 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
         return;
       }
       if (Pressed("Find clients") || Pressed("Phone")) return;
-    } else if (Pressed("Laptop")) {
-      return;
+    } else if (!ShowsAnyUnder("UIRoot/PhoneUIPanel/") && Pressed("Laptop")) {
+      return;  // with the phone open the laptop lies under it: close the phone first
     }
     if (Pressed("closeButton") || Pressed("backButton")) return;
     RandomStep();
