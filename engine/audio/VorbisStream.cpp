@@ -151,9 +151,14 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
   // did, and a clip that never plays never needs it.
   if (!decoder_) {
     int error = 0;
+    if (!decoderMemory_) decoderMemory_ = std::make_unique<char[]>(kDecoderMemory);
+    stb_vorbis_alloc memory{decoderMemory_.get(), int(kDecoderMemory)};
     decoder_ = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes_.data()), int(bytes_.size()),
-                                      &error, nullptr);
-    if (!decoder_) failure = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
+                                      &error, &memory);
+    if (!decoder_ && error == VORBIS_outofmem)
+      failure = fmt::format("its Vorbis headers ask for more than the {} bytes a clip's decoder may use", kDecoderMemory);
+    else if (!decoder_)
+      failure = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
   }
   if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))
     failure = fmt::format("cannot find frame {} of {} (decoder error {})", at, frames_, stb_vorbis_get_error(decoder_));
