@@ -12,6 +12,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
+#include "game/MatchInsight.h"
 #include "game/NameLibrary.h"
 #include "game/PerkLibrary.h"
 #include "korvane/core/CollectionRandomExtension.h"
@@ -210,7 +211,7 @@ void ClientManager::DrawAppearance(ClientInfo& client) const {
 std::vector<std::shared_ptr<ClientInfo>> ClientManager::GetAllClientsForUI() const { return clientList; }
 
 bool ClientManager::OrientationCheck(const ClientInfo& client1, const ClientInfo& client2) const {
-  return Any(client1.orientation & client2.identity) && Any(client2.orientation & client1.identity);
+  return MatchInsight::OrientationsFit(client1, client2);
 }
 
 int ClientManager::MatchClient(const ClientInfo& client1, const ClientInfo& client2) const {

@@ -8,6 +8,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
+#include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
 #include "game/ui/EndGameUIPanel.h"
 #include "game/ui/InGameUIPanel.h"
@@ -31,9 +32,6 @@ namespace {
 struct GameManagerState {
   engine::Ref<GameManager> instance;
 };
-
-// What a leaving client costs the agency.
-constexpr int kLeavingReputationCost = 5;
 
 }  // namespace
 
@@ -62,10 +60,13 @@ void GameManager::OnStart() {
 void GameManager::InitializeGame() {
   endGame = false;
   successfulMatches = 0;
+  lastActionResult.clear();
   inGameUIPanel->ShowPanel();
   dayManager->InitializeGame();
   reputationManager->ResetReputation();
   clientManager->InitializeGame();
+  // A new game starts in the office, whatever device the last one ended on.
+  laptopUIPanel->HidePanel();
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
@@ -90,6 +91,7 @@ void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
   // is left.
+  lastActionResult = fmt::format("you interviewed {0}.", clientInfo->clientName);
   const float reputation = float(reputationManager->reputation());
   if (engine::Random::Value() >= reputation || (clientInfo->showedAllPerks(0) && clientInfo->showedAllPerks(1))) {
     popupUIPanel->ShowInterviewFail(*clientInfo);
@@ -127,9 +129,12 @@ bool GameManager::InterviewPerkAffinity(const std::shared_ptr<ClientInfo>& clien
 void GameManager::SearchNewClients() {
   if (RefuseAfterEnd("SearchNewClients")) return;
   // A search spends the day on nobody in particular: everyone waits.
+  lastActionResult.clear();
   clientManager->ReduceAllClientSatisfaction({});
   const int found = engine::Random::Range(0, 3);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
+  // Those who walked out while the agency searched come after the finds.
+  lastActionResult = fmt::format("your search found {0} client{1}.", found, found == 1 ? "" : "s") + lastActionResult;
   onClientsFound(found);
   dayManager->AdvanceDay();
   if (endGame) return;
@@ -145,6 +150,12 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
   engine::Log::Info(fmt::format("Match: {0}", score));
 
   const bool success = score >= matchmakePointReq;
+  lastActionResult =
+      success ? fmt::format("{0} and {1} made a match (+{2} reputation).", client1->clientName, client2->clientName,
+                            successRep)
+              : fmt::format("{0} and {1} did not hit it off (-{2} reputation). {3}", client1->clientName,
+                            client2->clientName, failRep,
+                            MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
   onMatchMade(score, success);
   int change = 0;
   if (!success) {
@@ -166,6 +177,7 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
   clientManager->ReduceAllClientSatisfaction({client1->clientId, client2->clientId});
   if (endGame) return;
   popupUIPanel->ShowMatchResult(*client1, *client2, success, change);
+  if (!success) popupUIPanel->ShowMatchReason(MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
   popupUIPanel->UpdateDay(dayManager->currentDay());
   laptopUIPanel->ShowPanel();
   UpdateClients();
@@ -173,6 +185,9 @@ void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const st
 
 void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
   if (!clientNames.empty()) {
+    std::string names;
+    for (size_t i = 0; i < clientNames.size(); ++i) names += (i ? ", " : "") + clientNames[i];
+    lastActionResult += fmt::format(" {0} walked out (-{1} reputation each).", names, kLeavingReputationCost);
     onClientsLeft(int(clientNames.size()));
     reputationManager->ReduceReputation(kLeavingReputationCost * int(clientNames.size()));
   }
@@ -187,5 +202,6 @@ void GameManager::EndGame() {
   const int reputation = reputationManager->reputation();
   onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
+  endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }

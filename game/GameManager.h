@@ -63,8 +63,14 @@ class GameManager : public engine::Component {
   int successRep = 0;
   int failRep = 0;
 
+  // What a client who walks out costs the agency.
+  static constexpr int kLeavingReputationCost = 5;
+
   bool endGame = false;
   int successfulMatches = 0;
+  // What the day's action came to, in one line for the end screen, whose
+  // arrival closes that action's card.
+  std::string lastActionResult;
 
   // What happens in play, for whoever keeps the player's records. Each is
   // raised once, as it happens, before the game's own reaction (which may

@@ -156,7 +156,7 @@ void LayoutText(FontAtlas& fonts, std::string_view utf8, const TextLayoutSetting
         if (g.width > 0) {
           float x = std::round(lineX + pen + kern) + g.left;
           float y = baseline + g.top;
-          out.glyphs.push_back({Rect(x, y, float(g.width), float(g.height)), g});
+          out.glyphs.push_back({Rect(x, y, float(g.width), float(g.height)), g, c});
         }
       }
       pen = advance(pen, prev, c);

@@ -22,6 +22,7 @@ struct TextLayoutSettings {
 struct PlacedGlyph {
   Rect rect;        // relative to the box's top left
   BakedGlyph baked; // where it is in the atlas
+  uint32_t codepoint = 0;  // the character it draws
 };
 
 struct TextLayoutResult {

@@ -14,6 +14,7 @@ void ScrollRect::DeclareFields(FieldVisitor& v) {
   Component::DeclareFields(v);
   v.Field("content", content);
   v.Field("viewport", viewport);
+  v.Field("indicator", indicator);
   v.Field("vertical", vertical);
   v.Field("horizontal", horizontal);
   v.Field("scrollSensitivity", scrollSensitivity);
@@ -61,6 +62,24 @@ void ScrollRect::ApplyToContent(const Rect& viewportRect, Vector2 contentSize) {
   position_ = Clamp(position_);
   if (horizontal) c->anchoredPosition.x = contentRest_.x - position_.x;
   if (vertical) c->anchoredPosition.y = contentRest_.y - position_.y;
+  PlaceIndicator(viewportRect, contentSize);
+}
+
+void ScrollRect::PlaceIndicator(const Rect& viewportRect, Vector2 contentSize) {
+  RectTransform* bar = indicator.get();
+  if (!bar) return;
+  // Short enough to move, long enough to find with a glance.
+  constexpr float kShortest = 48;
+  float top = 0, height = 0;
+  if (vertical && maxScroll_.y > 0 && contentSize.y > 0) {
+    height = std::max(kShortest, viewportRect.height * viewportRect.height / contentSize.y);
+    height = std::min(height, viewportRect.height);
+    top = (viewportRect.height - height) * position_.y / maxScroll_.y;
+  }
+  const Vector2 lo = bar->offsetMin(), hi = bar->offsetMax();
+  // Only a real move goes through the setters, so a list at rest changes nothing.
+  if (lo.y != top) bar->SetOffsetMin({lo.x, top});
+  if (bar->offsetMax().y != top + height) bar->SetOffsetMax({hi.x, top + height});
 }
 
 void ScrollRect::OnUpdate() {

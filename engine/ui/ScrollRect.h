@@ -17,11 +17,17 @@ class RectTransform;
 // the content's end meets the viewport's end. Give the content top anchors
 // (e.g. anchorMin [0,0], anchorMax [1,0], pivot [0.5,0]) and usually a
 // VerticalLayoutGroup with a ContentSizeFitter.
+//
+// An optional indicator (a thin image anchored to the viewport's top) shows
+// where the view is while the content is longer than the viewport, and
+// shrinks to no height while all of it fits. It is placed with the content,
+// whenever the layout places the content.
 class ScrollRect : public Component, public IPointerHandler {
   ENGINE_TYPE(ScrollRect, "engine.ScrollRect")
 
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;
+  Ref<RectTransform> indicator;
   bool vertical = true;
   bool horizontal = false;
   float scrollSensitivity = 60;
@@ -54,6 +60,7 @@ class ScrollRect : public Component, public IPointerHandler {
 
  private:
   Vector2 Clamp(Vector2 p) const;
+  void PlaceIndicator(const Rect& viewportRect, Vector2 contentSize);
 
   Vector2 position_;
   Vector2 velocity_;

@@ -35,8 +35,16 @@ void Text::DeclareFields(FieldVisitor& v) {
   v.Field("wrap", wrap);
   v.Field("lineSpacing", lineSpacing);
   v.Field("tabWidth", tabWidth);
+  v.Field("highlightCharacters", highlightCharacters);
+  v.Field("highlightColor", highlightColor);
   v.Field("readingLabel", readingLabel);
   if (v.reading() && v.context() && !(fontSize > 0)) v.context()->Error("fontSize must be above 0");
+}
+
+bool Text::IsHighlighted(uint32_t codepoint) const {
+  // Single characters only; most labels have none.
+  if (highlightCharacters.empty() || codepoint > 0x7F) return false;
+  return highlightCharacters.find(char(codepoint)) != std::string::npos;
 }
 
 TextLayoutSettings Text::Settings() const {
@@ -109,6 +117,9 @@ void Text::Populate(UIDrawContext& ctx) {
 
   const TextLayoutResult& layout = Layout(kDraw, ctx.rect.size());
   uint32_t packed = DrawList::PackColor(c);
+  Color h = highlightColor;
+  h.a *= ctx.alpha;
+  const uint32_t highlighted = DrawList::PackColor(h);
   Image* texture = ctx.fonts.texture();
   Vector2 origin = ctx.rect.min();
   for (const PlacedGlyph& g : layout.glyphs) {
@@ -117,7 +128,7 @@ void Text::Populate(UIDrawContext& ctx) {
     if (!screen.Overlaps(ctx.clip)) continue;
     Vector2 uv0 = ctx.fonts.UV(float(g.baked.x), float(g.baked.y));
     Vector2 uv1 = ctx.fonts.UV(float(g.baked.x + g.baked.width), float(g.baked.y + g.baked.height));
-    ctx.list.AddQuad(texture, ctx.clip, screen, uv0, uv1, packed);
+    ctx.list.AddQuad(texture, ctx.clip, screen, uv0, uv1, IsHighlighted(g.codepoint) ? highlighted : packed);
   }
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 // to the next tab stop (every tabWidth pixels, default eight spaces), and
 // with wrap on, lines break at spaces to fit the rectangle's width. Text
 // outside the rectangle still draws (only clip rectangles cut it). Not a
-// raycast target unless set.
+// raycast target unless set. The characters in highlightCharacters (say
+// "?" for what is not known yet) are drawn in highlightColor.
 class Text : public Graphic {
   ENGINE_TYPE(Text, "engine.Text")
 
@@ -25,6 +26,8 @@ class Text : public Graphic {
   bool wrap = true;
   float lineSpacing = 1.25f;
   float tabWidth = 0;
+  std::string highlightCharacters;
+  Color highlightColor = Color::White();
   // Said before the text where it is read out (the text mode): "Reputation"
   // makes a bare "50" read "Reputation 50".
   std::string readingLabel;
@@ -43,6 +46,8 @@ class Text : public Graphic {
   void Populate(UIDrawContext& context) override;
 
  private:
+  // Whether a character is one of highlightCharacters (plain ASCII ones).
+  bool IsHighlighted(uint32_t codepoint) const;
   enum Slot { kDraw, kUnwrapped, kWrapped };
   const TextLayoutResult& Layout(Slot slot, Vector2 box);
   TextLayoutSettings Settings() const;

@@ -117,6 +117,7 @@ void UIImage::DeclareFields(FieldVisitor& v) {
   v.Field("fillOrigin", fillOrigin);
   v.Field("fillClockwise", fillClockwise);
   v.Field("preserveAspect", preserveAspect);
+  v.Field("altText", altText);
   if (v.reading()) SetFillAmount(fillAmount_);
 }
 

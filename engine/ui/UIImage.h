@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/assets/SpriteField.h"
 #include "engine/core/Enum.h"
 #include "engine/ui/Graphic.h"
@@ -21,6 +23,8 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 //                    Radial360 0 top, 1 right, 2 bottom, 3 left), clockwise
 //                    unless fillClockwise is false
 //   preserveAspect   fits the sprite's picture inside the rectangle, centred
+//   altText          what the picture says, in words, for the text mode
+//                    (a meter's "patience 2 of 6"); usually set from code
 // A sprite that is a piece of a layered picture (offset and canvas set) is
 // placed on its canvas, so layers of one portrait line up in one rectangle.
 class UIImage : public Graphic {
@@ -35,6 +39,7 @@ class UIImage : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  std::string altText;
 
   void DeclareFields(FieldVisitor& v) override;
 

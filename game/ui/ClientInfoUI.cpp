@@ -40,6 +40,7 @@ void ClientInfoUI::DeclareFields(engine::FieldVisitor& v) {
   v.Field("dislike", dislike);
   v.Field("hate", hate);
   v.Field("clientUIPoolableObject", clientUIPoolableObject);
+  v.Field("details", details);
 }
 
 void ClientInfoUI::OnCreate() {
@@ -58,17 +59,27 @@ void ClientInfoUI::ShowClientInfo(const std::shared_ptr<ClientInfo>& shown) {
   identify->SetText(engine::EnumName(client.identity));
   orientation->SetText(engine::EnumName(client.orientation));
   perks->SetText(ConcatPerkText(client.selfPerks, client.showNumOfPerks[0]));
-  ideal->SetText(ConcatPerkAffinityText(client.perkAffinities, client.showNumOfPerks[1], Affinity::Ideal));
-  like->SetText(ConcatPerkAffinityText(client.perkAffinities, client.showNumOfPerks[1], Affinity::Like));
-  dislike->SetText(ConcatPerkAffinityText(client.perkAffinities, client.showNumOfPerks[1], Affinity::Dislike));
-  hate->SetText(ConcatPerkAffinityText(client.perkAffinities, client.showNumOfPerks[1], Affinity::Hate));
+  // A kind of feeling the client has none of says so, rather than leaving
+  // the row blank as if something were missing.
+  auto feelingRow = [&](const engine::Ref<engine::Text>& row, Affinity affinity) {
+    std::string line = ConcatPerkAffinityText(client.perkAffinities, client.showNumOfPerks[1], affinity);
+    row->SetText(line.empty() ? "\tnone" : line);
+  };
+  feelingRow(ideal, Affinity::Ideal);
+  feelingRow(like, Affinity::Like);
+  feelingRow(dislike, Affinity::Dislike);
+  feelingRow(hate, Affinity::Hate);
+  // Each profile opens at its top, whatever the one before was scrolled to.
+  if (details) details->SetScrollPosition({0, 0});
 }
+
+void ClientInfoUI::SetMatchable(bool matchable) { arrangeMatchButton->sceneObject()->SetActive(matchable); }
 
 void ClientInfoUI::SetInactive() { sceneObject()->SetActive(false); }
 
 void ClientInfoUI::HideClientInfo() { SetInactive(); }
 
-void ClientInfoUI::OnClickBackButton() { laptopUIPanel->ShowClientsList(); }
+void ClientInfoUI::OnClickBackButton() { laptopUIPanel->OnClickBackButton(); }
 
 void ClientInfoUI::OnClickArrangeMatchButton() { laptopUIPanel->SelectClient(clientInfo); }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/Affinity.h"
 #include "game/ClientInfo.h"
@@ -36,6 +37,9 @@ class ClientInfoUI : public engine::Component {
   engine::Ref<engine::Text> dislike;
   engine::Ref<engine::Text> hate;
   engine::Ref<ClientUIPoolableObject> clientUIPoolableObject;  // the fixed card on top
+  // Optional, editor-set: the scrolling rows, brought back to the top for
+  // every profile shown.
+  engine::Ref<engine::ScrollRect> details;
 
   std::shared_ptr<ClientInfo> clientInfo;
   // The enclosing laptop, found at creation.
@@ -45,8 +49,13 @@ class ClientInfoUI : public engine::Component {
   void OnCreate() override;
 
   void ShowClientInfo(const std::shared_ptr<ClientInfo>& clientInfo);
+  // Whether the profile offers to arrange a match (not when it was opened
+  // from a match's confirmation).
+  void SetMatchable(bool matchable);
   void SetInactive();
   void HideClientInfo();
+  // The laptop's own back step: to the list, or to the confirmation the
+  // profile was opened from.
   void OnClickBackButton();
   void OnClickArrangeMatchButton();
 

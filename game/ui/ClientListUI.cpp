@@ -7,6 +7,8 @@
 void ClientListUI::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
   v.Field("poolableObjectManager", poolableObjectManager);
+  v.Field("scrollRect", scrollRect);
+  v.Field("emptyNote", emptyNote);
 }
 
 void ClientListUI::OnCreate() { laptopUiPanel = GetComponentInParent<LaptopUIPanel>(); }
@@ -20,7 +22,12 @@ void ClientListUI::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>&
         ClientPoolableObjectData::ClientItemKey, clientInfo,
         [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
   }
+  if (emptyNote) emptyNote->SetActive(records.empty());
   poolableObjectManager->SetData(records);
+}
+
+void ClientListUI::ScrollToTop() {
+  if (scrollRect) scrollRect->SetScrollPosition({0, 0});
 }
 
 void ClientListUI::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {

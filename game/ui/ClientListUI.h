@@ -5,6 +5,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/ClientInfo.h"
 #include "korvane/presentation/PoolableObjectManager.h"
 
@@ -17,6 +18,10 @@ class ClientListUI : public engine::Component {
  public:
   // Editor-set: the pool of client cards.
   engine::Ref<Korvane::PoolableObjectManager> poolableObjectManager;
+  // Optional, editor-set: the scroll view of the cards, and what the list
+  // says while there is no client.
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::SceneObject> emptyNote;
   // The enclosing laptop, found at creation.
   engine::Ref<LaptopUIPanel> laptopUiPanel;
 
@@ -26,4 +31,5 @@ class ClientListUI : public engine::Component {
   // One "ClientItem" card per client, in list order.
   void UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos);
   void OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo);
+  void ScrollToTop();
 };

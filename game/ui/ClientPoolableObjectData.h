@@ -37,6 +37,9 @@ class ClientPoolableObjectData : public IPoolableObjectData {
   std::shared_ptr<ClientInfo> clientInfo;
   // May be empty: the row then ignores clicks.
   std::function<void()> onClickAction;
+  // A partner row for a client who cannot fall for this one, or the other
+  // way round: the card is dimmed and marked, and still takes taps.
+  bool notTheirType = false;
 
  private:
   std::string key_;

@@ -3,15 +3,20 @@
 #include <stdexcept>
 
 #include "engine/scene/FieldVisitor.h"
-#include "game/GameManager.h"
+#include "game/MatchInsight.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/ClientUIPoolableObject.h"
+#include "game/ui/LaptopUIPanel.h"
 
 void ClientSelect::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
   v.Field("clientItem", clientItem);
   v.Field("poolableObjectManager", poolableObjectManager);
+  v.Field("scrollRect", scrollRect);
+  v.Field("emptyNote", emptyNote);
 }
+
+void ClientSelect::OnCreate() { laptopUIPanel = GetComponentInParent<LaptopUIPanel>(); }
 
 void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& client,
                                const std::vector<std::shared_ptr<ClientInfo>>& clientInfos) {
@@ -26,10 +31,13 @@ void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& client,
     records.push_back(ClientPoolableObjectData::ForClient(
         ClientPoolableObjectData::ClientItemKey, candidate,
         [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
+    records.back()->notTheirType = !MatchInsight::OrientationsFit(*selectedClient, *candidate);
   }
+  if (emptyNote) emptyNote->SetActive(records.empty());
+  if (scrollRect) scrollRect->SetScrollPosition({0, 0});
   poolableObjectManager->SetData(records);
 }
 
 void ClientSelect::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {
-  GameManager::instance()->MatchMake(selectedClient, clientInfo);
+  laptopUIPanel->ConfirmMatch(selectedClient, clientInfo);
 }

@@ -14,6 +14,9 @@ void ClientUIPoolableObject::DeclareFields(engine::FieldVisitor& v) {
   v.Field("clientNameTMP", clientNameTMP);
   v.Field("clientAgeIdentity", clientAgeIdentity);
   v.Field("clientOrientation", clientOrientation);
+  v.Field("patienceMeter", patienceMeter);
+  v.Field("fitMark", fitMark);
+  v.Field("fitShade", fitShade);
 }
 
 void ClientUIPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) {
@@ -23,13 +26,22 @@ void ClientUIPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) 
 
 void ClientUIPoolableObject::SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData) {
   SetInfo(RecordClient(*clientData, *this));
+  // Every refill says it again: a pooled card may have shown a partner
+  // that did not fit.
+  ShowFit(clientData->notTheirType);
   BindClick(clientItemButton, clientData);
+}
+
+void ClientUIPoolableObject::ShowFit(bool notTheirType) {
+  if (fitMark) fitMark->SetActive(notTheirType);
+  if (fitShade) fitShade->SetActive(notTheirType);
 }
 
 void ClientUIPoolableObject::SetInfo(const ClientInfo& clientInfo) {
   if (!clientUITags) clientUITags = ClientUITag::CollectTags(*sceneObject());
   ClientUITag::ShowAppearance(*clientUITags, clientInfo);
   clientNameTMP->SetText(clientInfo.clientName);
+  if (patienceMeter) patienceMeter->Show(clientInfo);
   // Before the two labels: an unexpected identity leaves them as they were.
   std::string letter = GenderLetter(clientInfo.identity);
   clientAgeIdentity->SetText(fmt::format("{0}/{1}", clientInfo.age, letter));

@@ -11,6 +11,7 @@
 #include "game/ClientInfo.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/ClientUITag.h"
+#include "game/ui/PatienceMeter.h"
 #include "korvane/presentation/PoolableObject.h"
 
 // A client card: the layered portrait, the name, "27/F" and the
@@ -28,6 +29,11 @@ class ClientUIPoolableObject : public Korvane::PoolableObject {
   engine::Ref<engine::Text> clientNameTMP;
   engine::Ref<engine::Text> clientAgeIdentity;
   engine::Ref<engine::Text> clientOrientation;
+  // Optional, editor-set: the client's patience; and, on partner rows, the
+  // mark and the shade over a client who is not the other's type.
+  engine::Ref<PatienceMeter> patienceMeter;
+  engine::Ref<engine::SceneObject> fitMark;
+  engine::Ref<engine::SceneObject> fitShade;
 
   void DeclareFields(engine::FieldVisitor& v) override;
 
@@ -36,6 +42,8 @@ class ClientUIPoolableObject : public Korvane::PoolableObject {
   void SetData(std::shared_ptr<IPoolableObjectData> data) override;
   void SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData);
   void SetInfo(const ClientInfo& clientInfo);
+  // Dims and marks the card, or shows it plainly.
+  void ShowFit(bool notTheirType);
 
   // "M", "F" or "NB"; any other identity is not implemented.
   static std::string GenderLetter(ClientInfo::ClientIdentity identity);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -20,6 +22,14 @@ class EndGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Text> dayText;
   engine::Ref<engine::Text> reputationText;
   engine::Ref<engine::Text> successfulMatchText;
+  // Optional, editor-set: how it went. The heading tells a game that ran
+  // its days from one that ran out of reputation, the verdict and the
+  // rating say so in words, and the last action's result is shown here,
+  // since that action's card closes when the game ends.
+  engine::Ref<engine::Text> headingText;
+  engine::Ref<engine::Text> verdictText;
+  engine::Ref<engine::Text> ratingText;
+  engine::Ref<engine::Text> lastActionText;
   engine::Ref<engine::SceneObject> newBestBadge;  // "New best!", shown when the game beat a best
   // Before the first frame.
   engine::Ref<StartGameUIPanel> startGameUIPanel;
@@ -33,6 +43,11 @@ class EndGameUIPanel : public Korvane::UIPanel {
 
   // Fills in the three results and the badge, then shows the screen.
   void ShowResult(int day, int reputation, int matches);
+  // Fills in how the game went; ShowResult then shows the screen.
+  void ShowEnding(bool outOfReputation, int day, int matches, const std::string& lastAction);
+  // A word for the agency by the matches it made: none, 1 or 2, 3 or 4,
+  // 5 and more.
+  static std::string Rating(int matches);
   // Back to the title; the office goes too, though no new game has started.
   void onClickBackButton();
 };

@@ -4,6 +4,7 @@
 #include "game/ui/ClientInfoUI.h"
 #include "game/ui/ClientListUI.h"
 #include "game/ui/ClientSelect.h"
+#include "game/ui/MatchConfirmation.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
@@ -16,6 +17,7 @@ void LaptopUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("clientInfoUI", clientInfoUI);
   v.Field("clientSelectUI", clientSelectUI);
   v.Field("backButton", backButton);
+  v.Field("matchConfirmation", matchConfirmation);
 }
 
 void LaptopUIPanel::OnCreate() {
@@ -23,6 +25,7 @@ void LaptopUIPanel::OnCreate() {
   clientInfoUI->SetInactive();
   SetListShown(false);
   SetPartnersShown(false);
+  matchConfirmation->Hide();
   Korvane::UIButtonExtension::SetOnClickCallback(backButton, [this] { OnClickBackButton(); });
 }
 
@@ -30,6 +33,8 @@ void LaptopUIPanel::OnStart() { officeUIPanel = uiManager()->GetPanel<OfficeUIPa
 
 void LaptopUIPanel::ShowPanel() {
   Korvane::UIPanel::ShowPanel();
+  // Opened afresh, the list starts at its top.
+  clientListUI->ScrollToTop();
   currentState = State::ClientList;
 }
 
@@ -51,6 +56,7 @@ void LaptopUIPanel::ShowClientInfo(const std::shared_ptr<ClientInfo>& clientInfo
   SetListShown(true);
   SetPartnersShown(false);
   clientInfoUI->sceneObject()->SetActive(true);
+  clientInfoUI->SetMatchable(true);
   clientInfoUI->ShowClientInfo(clientInfo);
   currentState = State::ClientInfo;
 }
@@ -59,8 +65,28 @@ void LaptopUIPanel::SelectClient(const std::shared_ptr<ClientInfo>& client1) {
   clientInfoUI->SetInactive();
   SetListShown(false);
   SetPartnersShown(true);
+  matchConfirmation->Hide();
   clientSelectUI->ShowMatches(client1, clientInfos);
   currentState = State::ClientSelect;
+}
+
+void LaptopUIPanel::ConfirmMatch(const std::shared_ptr<ClientInfo>& client1,
+                                 const std::shared_ptr<ClientInfo>& client2) {
+  matchConfirmation->Show(client1, client2);
+  currentState = State::ConfirmMatch;
+}
+
+void LaptopUIPanel::CloseConfirmation() {
+  matchConfirmation->Hide();
+  currentState = State::ClientSelect;
+}
+
+void LaptopUIPanel::ShowPartnerProfile(const std::shared_ptr<ClientInfo>& clientInfo) {
+  // Over the confirmation, which stays as it was beneath.
+  clientInfoUI->sceneObject()->SetActive(true);
+  clientInfoUI->SetMatchable(false);
+  clientInfoUI->ShowClientInfo(clientInfo);
+  currentState = State::PartnerProfile;
 }
 
 void LaptopUIPanel::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clients) {
@@ -78,9 +104,18 @@ void LaptopUIPanel::OnClickBackButton() {
       break;
     case State::ClientInfo: ShowClientsList(); break;
     case State::ClientSelect: ShowClientInfo(currentClientInfo); break;
+    case State::ConfirmMatch: CloseConfirmation(); break;
+    case State::PartnerProfile:
+      clientInfoUI->SetInactive();
+      currentState = State::ConfirmMatch;
+      break;
   }
 }
 
 void LaptopUIPanel::SetListShown(bool shown) { clientListUI->sceneObject()->SetActive(shown); }
 
-void LaptopUIPanel::SetPartnersShown(bool shown) { clientSelectUI->sceneObject()->SetActive(shown); }
+void LaptopUIPanel::SetPartnersShown(bool shown) {
+  clientSelectUI->sceneObject()->SetActive(shown);
+  // The confirmation belongs to the partner list it was opened from.
+  if (!shown) matchConfirmation->Hide();
+}

@@ -7,6 +7,8 @@ void PhoneContactPoolableObject::DeclareFields(engine::FieldVisitor& v) {
   Korvane::PoolableObject::DeclareFields(v);
   v.Field("clientItemButton", clientItemButton);
   v.Field("clientNameTMP", clientNameTMP);
+  v.Field("patienceMeter", patienceMeter);
+  v.Field("everythingKnown", everythingKnown);
 }
 
 void PhoneContactPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) {
@@ -23,4 +25,6 @@ void PhoneContactPoolableObject::SetInfo(const ClientInfo& clientInfo) {
   if (!clientUITags) clientUITags = ClientUITag::CollectTags(*sceneObject());
   ClientUITag::ShowAppearance(*clientUITags, clientInfo);
   clientNameTMP->SetText(clientInfo.clientName);
+  if (patienceMeter) patienceMeter->Show(clientInfo);
+  if (everythingKnown) everythingKnown->SetActive(clientInfo.showedAllPerks(0) && clientInfo.showedAllPerks(1));
 }

@@ -10,6 +10,7 @@
 #include "game/ClientInfo.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/ClientUITag.h"
+#include "game/ui/PatienceMeter.h"
 #include "korvane/presentation/PoolableObject.h"
 
 // One row of the phone's contact list: a client card reduced to the
@@ -23,6 +24,10 @@ class PhoneContactPoolableObject : public Korvane::PoolableObject {
   // Collected on the first SetInfo and kept, as on a client card.
   std::optional<std::vector<engine::Ref<ClientUITag>>> clientUITags;
   engine::Ref<engine::Text> clientNameTMP;
+  // Optional, editor-set: the client's patience, and the note shown once
+  // an interview would reveal nothing more.
+  engine::Ref<PatienceMeter> patienceMeter;
+  engine::Ref<engine::SceneObject> everythingKnown;
 
   void DeclareFields(engine::FieldVisitor& v) override;
 

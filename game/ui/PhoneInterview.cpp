@@ -10,6 +10,8 @@ void PhoneInterview::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
   v.Field("backButton", backButton);
   v.Field("poolableObjectManager", poolableObjectManager);
+  v.Field("scrollRect", scrollRect);
+  v.Field("emptyNote", emptyNote);
 }
 
 void PhoneInterview::OnCreate() {
@@ -26,7 +28,12 @@ void PhoneInterview::UpdateClients(const std::vector<std::shared_ptr<ClientInfo>
         ClientPoolableObjectData::PhoneContactItemKey, clientInfo,
         [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
   }
+  if (emptyNote) emptyNote->SetActive(records.empty());
   poolableObjectManager->SetData(records);
+}
+
+void PhoneInterview::ScrollToTop() {
+  if (scrollRect) scrollRect->SetScrollPosition({0, 0});
 }
 
 void PhoneInterview::OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/ClientInfo.h"
 #include "korvane/presentation/PoolableObjectManager.h"
 
@@ -20,6 +21,10 @@ class PhoneInterview : public engine::Component {
   // Editor-set.
   engine::Ref<engine::Button> backButton;
   engine::Ref<Korvane::PoolableObjectManager> poolableObjectManager;  // the contact rows
+  // Optional, editor-set: the scroll view of the rows, and what the list
+  // says while there is no client.
+  engine::Ref<engine::ScrollRect> scrollRect;
+  engine::Ref<engine::SceneObject> emptyNote;
   // The enclosing phone, found at creation.
   engine::Ref<PhoneUIPanel> phoneUIPanel;
 
@@ -30,4 +35,5 @@ class PhoneInterview : public engine::Component {
   void UpdateClients(const std::vector<std::shared_ptr<ClientInfo>>& clientInfos);
   void OnClickClientItem(const std::shared_ptr<ClientInfo>& clientInfo);
   void OnClickBackButton();
+  void ScrollToTop();
 };

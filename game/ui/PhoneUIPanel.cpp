@@ -28,6 +28,8 @@ void PhoneUIPanel::OnStart() { officeUIPanel = uiManager()->GetPanel<OfficeUIPan
 void PhoneUIPanel::ShowPanel() {
   Korvane::UIPanel::ShowPanel();
   ShowOnly(true, false, false);
+  // Opened afresh, the contact list starts at its top.
+  phoneInterview->ScrollToTop();
 }
 
 void PhoneUIPanel::ShowInterview() { ShowOnly(false, true, false); }

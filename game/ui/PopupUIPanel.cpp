@@ -1,11 +1,14 @@
 #include "game/ui/PopupUIPanel.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
 
 #include "engine/core/RandomSource.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/LayoutUtility.h"
+#include "game/GameManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIButtonExtension.h"
@@ -62,6 +65,14 @@ void PopupUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("accentColor", accentColor);
   v.Field("successColor", successColor);
   v.Field("failureColor", failureColor);
+  v.Field("noteText", noteText);
+  v.Field("card", card);
+  v.Field("surface", surface);
+  v.Field("content", content);
+  v.Field("body", body);
+  v.Field("minCardHeight", minCardHeight);
+  v.Field("maxCardHeight", maxCardHeight);
+  v.Field("footerHeight", footerHeight);
 }
 
 void PopupUIPanel::OnCreate() {
@@ -78,57 +89,56 @@ void PopupUIPanel::StartGame() {
   // The briefing heads the card with day 0, before the first day passes.
   UpdateDay(0);
   clientLeaving.clear();
-  SetBand(accentColor);
-  actionText->SetText(
-      "Matchmake as many people as you can!\n"
-      "But don't leave them alone for too long or they'll start leaving.");
-  resultText->SetText(
-      "You'll start with 4 clients and 50 reputation points, \n"
-      "make sure to keep your reputation points high!\n"
-      "The game will end in 30 days.");
+  ShowPage(accentColor,
+           "Matchmake as many people as you can!\n"
+           "But don't leave them alone for too long or they'll start leaving.",
+           "You'll start with 4 clients and 50 reputation points, \n"
+           "make sure to keep your reputation points high!\n"
+           "The game will end in 30 days.");
 }
 
 void PopupUIPanel::ShowInterview(const ClientInfo& clientInfo, const PerkAffinity& perkAffinity) {
   Korvane::UIPanel::ShowPanel();
-  SetBand(accentColor);
-  actionText->SetText(fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName));
-  resultText->SetText(fmt::format("{0} apparently {1} {2}", clientInfo.clientName, perkAffinity.affinity,
-                                  perkAffinity.perkData->perkName));
+  // The opener is drawn first, as the card reads.
+  std::string action = fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName);
+  ShowPage(accentColor, action,
+           fmt::format("{0} apparently {1} {2}", clientInfo.clientName, perkAffinity.affinity,
+                       perkAffinity.perkData->perkName));
 }
 
 void PopupUIPanel::ShowInterview(const ClientInfo& clientInfo, const PerkData& perkData) {
   Korvane::UIPanel::ShowPanel();
-  SetBand(accentColor);
-  actionText->SetText(fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName));
-  resultText->SetText(fmt::format("{0} has {1} perk!", clientInfo.clientName, perkData.perkName));
+  std::string action = fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName);
+  ShowPage(accentColor, action, fmt::format("{0} has {1} perk!", clientInfo.clientName, perkData.perkName));
 }
 
 void PopupUIPanel::ShowInterviewFail(const ClientInfo& clientInfo) {
   Korvane::UIPanel::ShowPanel();
-  SetBand(accentColor);
-  actionText->SetText(fmt::format("You interviewed {0}", clientInfo.clientName));
-  resultText->SetText(fmt::format("{0} has nothing else to disclose", clientInfo.clientName));
+  ShowPage(accentColor, fmt::format("You interviewed {0}", clientInfo.clientName),
+           fmt::format("{0} has nothing else to disclose", clientInfo.clientName));
 }
 
 void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& client2, bool result,
                                    int reputation) {
   Korvane::UIPanel::ShowPanel();
-  SetBand(result ? successColor : failureColor);
-  actionText->SetText(fmt::format("You tried to match {0} and {1}", client1.clientName, client2.clientName));
   // The sound comes before the line is drawn, so it never depends on the draw.
   audioManager->PlayAudioClip(result ? "sfx_success" : "sfx_fail", Korvane::Audio::AudioManager::ClipType::SFX);
-  if (result)
-    resultText->SetText(fmt::format("{0}\nYou gain {1} reputation, and they'll be leaving your database with thanks",
-                                    Draw(SuccessLines()), reputation));
-  else
-    resultText->SetText(fmt::format("{0}\nYou lose {1} reputation in the process", Draw(FailureLines()), reputation));
+  ShowPage(result ? successColor : failureColor,
+           fmt::format("You tried to match {0} and {1}", client1.clientName, client2.clientName),
+           result ? fmt::format("{0}\nYou gain {1} reputation, and they'll be leaving your database with thanks",
+                                Draw(SuccessLines()), reputation)
+                  : fmt::format("{0}\nYou lose {1} reputation in the process", Draw(FailureLines()), reputation));
 }
 
 void PopupUIPanel::ShowFindNewClients(int clientCount) {
   Korvane::UIPanel::ShowPanel();
-  SetBand(accentColor);
-  actionText->SetText("You tried to find more clients");
-  resultText->SetText(fmt::format("You found {0} client{1}!", clientCount, clientCount > 1 ? "s" : ""));
+  ShowPage(accentColor, "You tried to find more clients",
+           fmt::format("You found {0} client{1}!", clientCount, clientCount > 1 ? "s" : ""));
+}
+
+void PopupUIPanel::ShowMatchReason(const std::string& reason) {
+  SetNote(reason);
+  FitCard();
 }
 
 void PopupUIPanel::QueueLeavingClients(std::vector<std::string> clientNames) { clientLeaving = std::move(clientNames); }
@@ -138,10 +148,13 @@ void PopupUIPanel::OnClickCloseButton() {
     HidePanelAnimation();
     return;
   }
-  std::string body;
-  for (const std::string& name : clientLeaving) body += fmt::format("{0} {1}\n", name, Draw(LeavingEndings()));
-  actionText->SetText("The following people has left due to unsatisfactory service.");
-  resultText->SetText(body);
+  std::string names;
+  for (const std::string& name : clientLeaving) names += fmt::format("{0} {1}\n", name, Draw(LeavingEndings()));
+  // The leaving page is no match result: it takes the accent band whatever
+  // the card showed before it.
+  ShowPage(accentColor, "The following people has left due to unsatisfactory service.", names);
+  SetNote(fmt::format("-{0} reputation each", GameManager::kLeavingReputationCost));
+  FitCard();
   // The card stays open on the leaving page; the next press finds nothing
   // waiting and closes it.
   clientLeaving.clear();
@@ -149,6 +162,32 @@ void PopupUIPanel::OnClickCloseButton() {
 
 void PopupUIPanel::HidePanelAnimation() { animator->SetTrigger("close"); }
 
+void PopupUIPanel::ShowPage(const engine::Color& band, const std::string& action, const std::string& result) {
+  SetBand(band);
+  actionText->SetText(action);
+  resultText->SetText(result);
+  SetNote("");
+  FitCard();
+}
+
 void PopupUIPanel::SetBand(const engine::Color& color) {
   if (resultBand) resultBand->color = color;
+}
+
+void PopupUIPanel::SetNote(const std::string& note) {
+  if (!noteText) return;
+  noteText->SetText(note);
+  // An empty note takes no room in the card's column.
+  noteText->sceneObject()->SetActive(!note.empty());
+}
+
+void PopupUIPanel::FitCard() {
+  if (card && surface && content) {
+    const float width = surface->sizeDelta.x;
+    const float wanted = engine::LayoutUtility::PreferredSize(*content, width).y + footerHeight;
+    const float height = std::clamp(wanted, minCardHeight, maxCardHeight);
+    card->SetSize({card->sizeDelta.x, height});
+    surface->SetSize({width, height});
+  }
+  if (body) body->SetScrollPosition({0, 0});
 }

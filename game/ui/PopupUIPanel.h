@@ -6,6 +6,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/ClientInfo.h"
@@ -35,6 +37,19 @@ class PopupUIPanel : public Korvane::UIPanel {
   engine::Color accentColor = engine::Color::FromHex("#E8506E").value();
   engine::Color successColor = engine::Color::FromHex("#3FB37F").value();
   engine::Color failureColor = engine::Color::FromHex("#D9534F").value();
+  // Optional, editor-set: one short line under the result, telling why a
+  // match failed or what the leavers cost.
+  engine::Ref<engine::Text> noteText;
+  // Optional, editor-set: the card grows with its texts from minCardHeight
+  // up to maxCardHeight, and the body scrolls beyond that. footerHeight is
+  // the part of the card below the body (the OK button).
+  engine::Ref<engine::RectTransform> card;
+  engine::Ref<engine::RectTransform> surface;
+  engine::Ref<engine::RectTransform> content;
+  engine::Ref<engine::ScrollRect> body;
+  float minCardHeight = 960;
+  float maxCardHeight = 1184;
+  float footerHeight = 136;
 
   // The popup's own animator, taken at creation; its "close" clip takes the
   // card out of view and ends with the panel hidden.
@@ -57,6 +72,8 @@ class PopupUIPanel : public Korvane::UIPanel {
   // `reputation` is the size of the change, printed without a sign.
   void ShowMatchResult(const ClientInfo& client1, const ClientInfo& client2, bool result, int reputation);
   void ShowFindNewClients(int clientCount);
+  // The line under a failed match's result: why it failed.
+  void ShowMatchReason(const std::string& reason);
   // Replaces the names waiting for the leaving page.
   void QueueLeavingClients(std::vector<std::string> clientNames);
   // With names waiting: turns the card to the leaving page. Otherwise closes it.
@@ -64,5 +81,10 @@ class PopupUIPanel : public Korvane::UIPanel {
   void HidePanelAnimation();
 
  private:
+  // Every page of the card: its band, its two lines, and no note.
+  void ShowPage(const engine::Color& band, const std::string& action, const std::string& result);
   void SetBand(const engine::Color& color);
+  void SetNote(const std::string& note);
+  // Sizes the card to its texts and scrolls its body back to the top.
+  void FitCard();
 };

@@ -237,4 +237,31 @@ TEST_F(UIScrollTest, TheViewportClipsWhatIsDrawnAndTheContentKeepsItsPlaceWhenIt
   }
 }
 
+TEST_F(UIScrollTest, TheIndicatorShowsWhereTheViewIsWhileTheContentIsLongerThanIt) {
+  // A 6 px bar at the viewport's right edge, anchored to its top.
+  SceneObject* bar = world().CreateObject("Indicator", scroll->sceneObject());
+  auto* brt = bar->AddComponent<RectTransform>();
+  brt->anchorMin = {1, 0};
+  brt->anchorMax = {1, 0};
+  brt->pivot = {1, 0};
+  brt->sizeDelta = {6, 0};
+  bar->AddComponent<UIImage>();
+  scroll->indicator = brt;
+  engine().Step();
+  // 400 px of 1000 shown: a bar of 160 px at the top.
+  EXPECT_EQ(WorldRect(bar), Rect(594, 200, 6, 160));
+
+  scroll->SetScrollPosition({0, 300});  // half way
+  engine().Step();
+  EXPECT_EQ(WorldRect(bar), Rect(594, 320, 6, 160));
+  scroll->SetScrollPosition({0, 600});  // the end
+  engine().Step();
+  EXPECT_EQ(WorldRect(bar), Rect(594, 440, 6, 160));
+
+  // All of it fits: no bar.
+  for (int i = 4; i < 10; ++i) scroll->content->sceneObject()->GetChild(i)->SetActive(false);
+  engine().Step();
+  EXPECT_EQ(WorldRect(bar).height, 0);
+}
+
 }  // namespace

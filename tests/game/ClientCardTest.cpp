@@ -183,7 +183,7 @@ TEST_F(ClientCardTest, ACardKeepsTheRecordItShowsAndTakesNothingButClientRecords
   EXPECT_THROW(card->SetData(nullptr), engine::CastError);
 }
 
-TEST_F(ClientCardTest, AContactRowShowsThePortraitAndTheNameOnly) {
+TEST_F(ClientCardTest, AContactRowShowsThePortraitAndTheName) {
   auto* pool = Pool("PhoneContactItem");
   bool clicked = false;
   auto client = Client("Sam Lee", Identity::NonBinary, 30, Identity::Pansexual);
@@ -193,8 +193,9 @@ TEST_F(ClientCardTest, AContactRowShowsThePortraitAndTheNameOnly) {
   EXPECT_EQ(row->clientNameTMP->text, "Sam Lee");
   EXPECT_EQ(Portrait(*row->clientUITags), Expected(*client));
   Strings texts;
-  for (auto* t : row->sceneObject()->GetComponentsInChildren<engine::Text>(true)) texts.push_back(t->text);
-  EXPECT_EQ(texts, (Strings{"Sam Lee"}));
+  for (auto* t : row->sceneObject()->GetComponentsInChildren<engine::Text>()) texts.push_back(t->text);
+  // A client with nothing to reveal (no perks, no feelings) says so.
+  EXPECT_EQ(texts, (Strings{"Sam Lee", "everything known"}));
   row->clientItemButton->Click();
   EXPECT_TRUE(clicked);
 

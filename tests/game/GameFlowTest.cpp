@@ -15,6 +15,7 @@
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/GameManager.h"
+#include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
 #include "tests/game/PlayFixture.h"
 
@@ -26,8 +27,8 @@ using ClientPtr = std::shared_ptr<ClientInfo>;
 class GameFlowTest : public playtest::PlayTest {
  protected:
   static constexpr const char* kHudReputation = "UIRoot/InGameUIPanel/bar/reputationText";
-  static constexpr const char* kPopupAction = "UIRoot/PopupUIPanel/card/surface/content/actionText";
-  static constexpr const char* kPopupResult = "UIRoot/PopupUIPanel/card/surface/content/resultText";
+  static constexpr const char* kPopupAction = "UIRoot/PopupUIPanel/card/surface/body/content/actionText";
+  static constexpr const char* kPopupResult = "UIRoot/PopupUIPanel/card/surface/body/content/resultText";
 
   void SetUp() override {
     PlayTest::SetUp();
@@ -173,6 +174,10 @@ TEST_F(GameFlowTest, AMatchAtTheThresholdSucceedsAndOneBelowItFails) {
   EXPECT_TRUE(failed.size() > loss.size() && failed.compare(failed.size() - loss.size(), loss.size(), loss) == 0)
       << failed;
   EXPECT_TRUE(PlayedEffect("sfx_fail"));
+  // Under the result, why, as the pair's revealed profiles tell it.
+  EXPECT_EQ(TextAt("UIRoot/PopupUIPanel/card/surface/body/content/noteText"),
+            MatchInsight::ExplainFailure(*c, *d, game->matchmakePointReq - 1, game->matchmakePointReq).line);
+  EXPECT_FALSE(TextAt("UIRoot/PopupUIPanel/card/surface/body/content/noteText").empty());
 }
 
 // Three clients who leave on one day cost 15 and are named on the card's
@@ -244,6 +249,7 @@ TEST_F(GameFlowTest, AMatchEndedByItsDailyStepShowsNoResult) {
   Click(roster[0]->clientName);
   Click("Arrange match");
   Click(roster[1]->clientName);
+  Click("confirmMatchButton");
 
   EXPECT_TRUE(game->endGame);
   EXPECT_TRUE(Shows("Reputation: -5"));

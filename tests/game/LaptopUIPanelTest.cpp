@@ -6,6 +6,7 @@
 #include "game/ui/ClientListUI.h"
 #include "game/ui/ClientSelect.h"
 #include "game/ui/ClientUIPoolableObject.h"
+#include "game/ui/MatchConfirmation.h"
 #include "tests/game/ScreensFixture.h"
 
 namespace {
@@ -167,12 +168,13 @@ TEST_F(LaptopUIPanelTest, PerkLinesNameWhatWasRevealedAndShowAQuestionMarkForEac
     PerkLines expected;
   };
   for (const Case& c : {
-           Case{0, 0, {"\t?, ?, ?", "\t?", "\t?, ?", "", "\t?"}},
-           Case{1, 1, {"\tKindness, ?, ?", "\t?", "\tCat Person, ?", "", "\t?"}},
+           // A kind of feeling the client has none of (here dislikes) says "none".
+           Case{0, 0, {"\t?, ?, ?", "\t?", "\t?, ?", "\tnone", "\t?"}},
+           Case{1, 1, {"\tKindness, ?, ?", "\t?", "\tCat Person, ?", "\tnone", "\t?"}},
            // The count runs over the whole feelings list, not over one kind.
-           Case{2, 2, {"\tKindness, Night Owl, ?", "\t?", "\tCat Person, ?", "", "\tSmoker"}},
-           Case{3, 3, {"\tKindness, Night Owl, Vegan", "\t?", "\tCat Person, Board Gamer", "", "\tSmoker"}},
-           Case{5, 9, {"\tKindness, Night Owl, Vegan", "\tEarly Bird", "\tCat Person, Board Gamer", "", "\tSmoker"}},
+           Case{2, 2, {"\tKindness, Night Owl, ?", "\t?", "\tCat Person, ?", "\tnone", "\tSmoker"}},
+           Case{3, 3, {"\tKindness, Night Owl, Vegan", "\t?", "\tCat Person, Board Gamer", "\tnone", "\tSmoker"}},
+           Case{5, 9, {"\tKindness, Night Owl, Vegan", "\tEarly Bird", "\tCat Person, Board Gamer", "\tnone", "\tSmoker"}},
        }) {
     SCOPED_TRACE(testing::Message() << c.perksShown << "/" << c.feelingsShown);
     maya->showNumOfPerks = {c.perksShown, c.feelingsShown};
@@ -184,12 +186,13 @@ TEST_F(LaptopUIPanelTest, PerkLinesNameWhatWasRevealedAndShowAQuestionMarkForEac
   EXPECT_EQ(Profile().orientation->text, "Pansexual");
   EXPECT_EQ(Profile().clientUIPoolableObject->clientAgeIdentity->text, "30/NB");
 
-  // A client with nothing to reveal has empty lines, without the tab.
+  // A client with no perks has an empty perk line, without the tab, and
+  // "none" for every kind of feeling.
   auto plain = Client("Sam Lee");
   laptop->ShowClientInfo(plain);
   EXPECT_EQ((PerkLines{Profile().perks->text, Profile().ideal->text, Profile().like->text, Profile().dislike->text,
                        Profile().hate->text}),
-            (PerkLines{"", "", "", "", ""}));
+            (PerkLines{"", "\tnone", "\tnone", "\tnone", "\tnone"}));
 }
 
 TEST_F(LaptopUIPanelTest, TheSubScreensFindTheirLaptopAndEveryButtonIsNamedAfterItsField) {
@@ -215,6 +218,93 @@ TEST_F(LaptopUIPanelTest, TheSubScreensFindTheirLaptopAndEveryButtonIsNamedAfter
     EXPECT_EQ(c.button->sceneObject()->name(), c.field);
     EXPECT_EQ(Label(c.button), c.label);
   }
+}
+
+TEST_F(LaptopUIPanelTest, PartnersWhoCannotFallForEachOtherAreDimmedAndMarkedYetOffered) {
+  // Sam (a man drawn to women) and Ada (a woman drawn to women) cannot pair;
+  // Maya, a bisexual woman, can pair with Sam.
+  auto sam = Client("Sam Lee", Identity::Male, 30, Identity::Female);
+  auto maya = Client("Maya Fernandez", Identity::Female, 27, Identity::Bisexual);
+  auto ada = Client("Ada Okafor", Identity::Female, 33, Identity::Female);
+  laptop->UpdateClients({sam, maya, ada});
+  laptop->ShowPanel();
+  laptop->SelectClient(sam);
+  EXPECT_EQ(PartnerCards(), (Strings{"Maya Fernandez", "Ada Okafor"}));
+  Strings marked;
+  for (engine::SceneObject* card : laptop->clientSelectUI->poolableObjectManager->sceneObject()->children()) {
+    auto* item = card->GetComponent<ClientUIPoolableObject>();
+    if (card->activeSelf() && item->fitMark->activeSelf() && item->fitShade->activeSelf())
+      marked.push_back(item->clientNameTMP->text);
+  }
+  EXPECT_EQ(marked, (Strings{"Ada Okafor"}));
+
+  // A dimmed partner still opens the confirmation, which says why it cannot work.
+  Run("click Ada Okafor");
+  EXPECT_EQ(laptop->currentState, State::ConfirmMatch);
+  EXPECT_EQ(laptop->matchConfirmation->fitText->text, "They are not each other's type: this match cannot work.");
+}
+
+TEST_F(LaptopUIPanelTest, APartnerTapAsksFirstAndEitherProfileIsOneTapAway) {
+  auto sam = Client("Sam Lee", Identity::Male, 30, Identity::Female);
+  auto maya = Client("Maya Fernandez", Identity::Female, 27, Identity::Bisexual);
+  laptop->UpdateClients({sam, maya});
+  Run("click Laptop\nclick Sam Lee\nclick Arrange match\nclick Maya Fernandez");
+  MatchConfirmation& confirmation = *laptop->matchConfirmation;
+  EXPECT_EQ(laptop->currentState, State::ConfirmMatch);
+  EXPECT_TRUE(Shown(&confirmation));
+  EXPECT_EQ(confirmation.clientCard->clientNameTMP->text, "Sam Lee");
+  EXPECT_EQ(confirmation.partnerCard->clientNameTMP->text, "Maya Fernandez");
+  EXPECT_EQ(Label(confirmation.confirmMatchButton.get()), "Arrange match");
+  EXPECT_EQ(Label(confirmation.backButton.get()), "Back");
+
+  // The partner's profile, with no match to arrange from it; back leads to
+  // the confirmation, then to the partners.
+  engine::Ref<engine::Button> partnerCard = confirmation.partnerCard->clientItemButton;
+  partnerCard->Click();
+  EXPECT_EQ(laptop->currentState, State::PartnerProfile);
+  EXPECT_EQ(Profile().clientName->text, "Maya Fernandez");
+  EXPECT_FALSE(Shown(Profile().arrangeMatchButton.get()));
+  Run("click Close");
+  EXPECT_EQ(laptop->currentState, State::ConfirmMatch);
+  EXPECT_FALSE(Shown(&Profile()));
+  Run("click backButton");
+  EXPECT_EQ(Screens(), "- - partners ClientSelect");
+  EXPECT_FALSE(Shown(&confirmation));
+
+  // A profile opened from the list offers the match again.
+  Run("click Back\nclick Back\nclick Maya Fernandez");
+  EXPECT_TRUE(Shown(Profile().arrangeMatchButton.get()));
+}
+
+TEST_F(LaptopUIPanelTest, EmptyListsSaySoAndPointToTheSearch) {
+  laptop->UpdateClients({});
+  laptop->ShowPanel();
+  EXPECT_TRUE(laptop->clientListUI->emptyNote->activeInHierarchy());
+  auto sam = Client("Sam Lee");
+  laptop->UpdateClients({sam});
+  EXPECT_FALSE(laptop->clientListUI->emptyNote->activeInHierarchy());
+  laptop->SelectClient(sam);
+  EXPECT_TRUE(laptop->clientSelectUI->emptyNote->activeInHierarchy());
+}
+
+TEST_F(LaptopUIPanelTest, EachProfileOpensAtItsTopAndTheListKeepsItsPlace) {
+  Clients many;
+  for (int i = 0; i < 8; ++i) many.push_back(Client("Client " + std::to_string(i)));
+  laptop->UpdateClients(many);
+  Run("click Laptop");
+  engine::ScrollRect& list = *laptop->clientListUI->scrollRect;
+  list.SetScrollPosition({0, 400});
+  engine().Step();
+  Run("click Client 3");
+  engine::ScrollRect& rows = *Profile().details;
+  rows.SetScrollPosition({0, 200});
+  engine().Step();
+  Run("click Close");
+  EXPECT_EQ(list.scrollPosition().y, 400) << "back from a profile, the list is where it was";
+  Run("click Client 4");
+  EXPECT_EQ(rows.scrollPosition().y, 0);
+  Run("click Close\nclick Back\nclick Laptop");
+  EXPECT_EQ(list.scrollPosition().y, 0) << "a laptop opened afresh shows the top of the list";
 }
 
 }  // namespace

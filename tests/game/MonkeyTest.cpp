@@ -134,14 +134,15 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   }
 
   // One careless step towards the title: close what is open, match the
-  // first two clients blindly (searching for more when fewer are left),
-  // and leave the end screen.
+  // first two clients blindly (confirming the match asked for, and searching
+  // for more when fewer are left), and leave the end screen.
   void HomingStep() {
     for (const char* label : {"Back to title", "OK"})
       if (Pressed(label)) {
         engine().RunFor(0.3);  // the card's closing animation, as a player waits for it
         return;
       }
+    if (Pressed("confirmMatchButton")) return;
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     if (!partners.empty() && Pressed(partners[0])) return;
     if (Pressed("Arrange match")) return;

@@ -18,9 +18,9 @@ class PlayThroughTest : public playtest::PlayTest {
  protected:
   static constexpr const char* kHudDay = "UIRoot/InGameUIPanel/bar/dayText";
   static constexpr const char* kHudReputation = "UIRoot/InGameUIPanel/bar/reputationText";
-  static constexpr const char* kPopupHeading = "UIRoot/PopupUIPanel/card/surface/content/dayText";
-  static constexpr const char* kPopupAction = "UIRoot/PopupUIPanel/card/surface/content/actionText";
-  static constexpr const char* kPopupResult = "UIRoot/PopupUIPanel/card/surface/content/resultText";
+  static constexpr const char* kPopupHeading = "UIRoot/PopupUIPanel/card/surface/body/content/dayText";
+  static constexpr const char* kPopupAction = "UIRoot/PopupUIPanel/card/surface/body/content/actionText";
+  static constexpr const char* kPopupResult = "UIRoot/PopupUIPanel/card/surface/body/content/resultText";
 
   bool EndScreenShown() const { return ShowsAnyUnder("UIRoot/EndGameUIPanel/"); }
 
@@ -48,6 +48,7 @@ class PlayThroughTest : public playtest::PlayTest {
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     ASSERT_FALSE(partners.empty()) << ScreenDump();
     Click(partners[0]);
+    Click("confirmMatchButton");
   }
   bool LoggedStartingWith(const std::string& prefix) const {
     for (const std::string& line : LogTexts(LogLevel::Info))
@@ -80,6 +81,13 @@ TEST_F(PlayThroughTest, AGameThatRunsOutOfDaysEndsAfter29ActionsOnDay30) {
   EXPECT_TRUE(Shows("Day: 30"));
   EXPECT_TRUE(Shows("Reputation: 50"));
   EXPECT_TRUE(Shows("Successful Matches: 0"));
+  // How it went: the days ran out, with no match made, and what the last
+  // interview (whose card the end closed) was.
+  EXPECT_TRUE(Shows("Time's up!"));
+  EXPECT_TRUE(Shows("The agency kept its doors open to day 30."));
+  EXPECT_TRUE(Shows("Rating: lonely hearts"));
+  EXPECT_EQ(TextAt("UIRoot/EndGameUIPanel/lastActionText").rfind("Last: you interviewed ", 0), 0u)
+      << ScreenDump();
   // The last interview's card and the heads-up bar went with the end.
   EXPECT_FALSE(PopupOpen());
   EXPECT_FALSE(ShowsAnyUnder("UIRoot/InGameUIPanel/"));
@@ -113,6 +121,9 @@ TEST_F(PlayThroughTest, ACarelessGameLosesEarlyAndTheTitleStartsANewGameAfresh) 
   const std::string reputation = TextAt("UIRoot/EndGameUIPanel/results/reputationText");
   ASSERT_EQ(reputation.rfind("Reputation: ", 0), 0u) << reputation;
   EXPECT_LE(std::stoi(reputation.substr(12)), 0);
+  EXPECT_TRUE(Shows("Game Over"));
+  EXPECT_TRUE(Shows(fmt::format("The agency's reputation ran out on day {}.", day.substr(5)))) << ScreenDump();
+  EXPECT_FALSE(TextAt("UIRoot/EndGameUIPanel/lastActionText").empty());
   EXPECT_EQ(Music(), "lose");
   EXPECT_FALSE(MusicLoops());
   EXPECT_TRUE(LoggedStartingWith("Match: "));
@@ -131,6 +142,7 @@ TEST_F(PlayThroughTest, ACarelessGameLosesEarlyAndTheTitleStartsANewGameAfresh) 
   EXPECT_EQ(TextAt(kHudReputation), "50");
   EXPECT_EQ(TextAt(kPopupHeading), "Day 0 Summary");
   CloseCard();
+  EXPECT_FALSE(ShowsAnyUnder(kClientCards)) << "the new game starts in the office, not on the last one's laptop";
   Click("Laptop");
   const std::vector<std::string> secondRoster = LaptopClients();
   EXPECT_EQ(secondRoster.size(), 4u);

@@ -151,6 +151,7 @@ TEST_F(PlayerRecordsTest, TheGamesActionsReachTheRecords) {
   Click(LaptopClients().at(0));
   Click("Arrange match");
   Click(TextsNamed(kPartnerCards, "clientNameTMP").at(0));
+  Click("confirmMatchButton");
   EXPECT_EQ(records->GetStatistic("matchesMade") + records->GetStatistic("matchesFailed"), 1);
   game->EndGame();
   EXPECT_EQ(records->GetStatistic("gamesPlayed"), 1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/RectTransform.h"
 #include "game/ui/PopupUIPanel.h"
 #include "korvane/presentation/UIManager.h"
 #include "tests/game/PlayFixture.h"
@@ -20,13 +21,22 @@ class PopupUIPanelTest : public playtest::PlayTest {
     popup = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<PopupUIPanel>();
     ASSERT_NE(popup, nullptr);
     client.clientName = "Ada Moss";
+    other.clientName = "Eli Park";
   }
   std::string Action() const { return popup->actionText->text; }
   std::string Result() const { return popup->resultText->text; }
   bool Shown() const { return popup->sceneObject()->activeSelf(); }
+  // The card of a failed match of client and other, with its reason.
+  void ShowFailedMatch() {
+    popup->ShowFindNewClients(1);
+    engine().Step();  // the card's first frame finds the sound
+    popup->ShowMatchResult(client, other, false, 10);
+    popup->ShowMatchReason("Why: they are not each other's type.");
+  }
 
   PopupUIPanel* popup = nullptr;
   ClientInfo client;
+  ClientInfo other;
 };
 
 TEST_F(PopupUIPanelTest, TheSearchCardCountsWithAPluralOnlyAboveOne) {
@@ -60,7 +70,9 @@ TEST_F(PopupUIPanelTest, InterviewCardsNameTheClientAndWhatCameOut) {
 // The names handed over last are the ones shown, each on its own line
 // with an ending, and the second press closes the card.
 TEST_F(PopupUIPanelTest, TheLeavingPageShowsTheLatestNamesThenTheCardCloses) {
-  popup->ShowFindNewClients(1);
+  // A failed match before it: the leaving page takes none of its colour or note.
+  ShowFailedMatch();
+  EXPECT_EQ(popup->resultBand->color, popup->failureColor);
   popup->UpdateDay(4);
   popup->QueueLeavingClients({"Old Name"});
   popup->QueueLeavingClients({"Bo Lund", "Cy Kim"});
@@ -75,11 +87,48 @@ TEST_F(PopupUIPanelTest, TheLeavingPageShowsTheLatestNamesThenTheCardCloses) {
   ASSERT_NE(second, std::string::npos) << page;
   EXPECT_EQ(page.find('\n', second + 1), page.size() - 1) << "two lines, the last one ending the text";
   EXPECT_TRUE(popup->clientLeaving.empty());
+  EXPECT_EQ(popup->resultBand->color, popup->accentColor);
+  EXPECT_EQ(popup->noteText->text, "-5 reputation each");
 
   popup->OnClickCloseButton();
   EXPECT_EQ(Result(), page) << "closing changes no text";
   engine().RunFor(0.25);
   EXPECT_FALSE(Shown()) << "the close clip hides the panel at its end";
+}
+
+TEST_F(PopupUIPanelTest, OnlyAFailedMatchCarriesAReasonLine) {
+  ShowFailedMatch();
+  EXPECT_TRUE(popup->noteText->sceneObject()->activeSelf());
+  EXPECT_EQ(popup->noteText->text, "Why: they are not each other's type.");
+  popup->ShowMatchResult(client, other, true, 10);
+  EXPECT_FALSE(popup->noteText->sceneObject()->activeSelf()) << "the next card starts without it";
+}
+
+TEST_F(PopupUIPanelTest, TheCardGrowsWithItsTextUpToTheScreenAndThenScrolls) {
+  popup->ShowFindNewClients(1);
+  engine().RunFor(0.3);
+  const float usual = popup->card->rect().height;
+  EXPECT_EQ(usual, popup->minCardHeight);
+
+  std::vector<std::string> many;
+  for (int i = 0; i < 8; ++i) many.push_back("Client Number" + std::to_string(i));
+  popup->QueueLeavingClients(many);
+  popup->OnClickCloseButton();
+  engine().RunFor(0.3);
+  const float grown = popup->card->rect().height;
+  EXPECT_GT(grown, usual);
+  EXPECT_LE(grown, popup->maxCardHeight);
+  // Whatever the card holds, OK stays below the text and on the screen.
+  auto below = [&] { return popup->closeButton->GetComponent<engine::RectTransform>()->worldRect(); };
+  EXPECT_LE(below().max().y, 1280);
+
+  many.resize(20, "Client With A Long Name Indeed");
+  popup->QueueLeavingClients(many);
+  popup->OnClickCloseButton();
+  engine().RunFor(0.3);
+  EXPECT_EQ(popup->card->rect().height, popup->maxCardHeight);
+  EXPECT_GT(popup->body->maxScroll().y, 0) << "the rest scrolls";
+  EXPECT_LE(below().max().y, 1280);
 }
 
 TEST_F(PopupUIPanelTest, TheBriefingStartsWithNobodyWaitingToBeNamed) {

@@ -56,7 +56,7 @@ TEST_F(ScreenActionsTest, APartnerCardMatchesTheProfilesClientFirstAndThePartner
   const auto& first = roster[1];
   const auto& partner = roster[0];
   Run("click Laptop\nclick " + first->clientName + "\nclick Arrange match\nclick " + partner->clientName +
-      "\nwait 0.5");
+      "\nclick confirmMatchButton\nwait 0.5");
   EXPECT_EQ(ShownText("actionText"), "You tried to match " + first->clientName + " and " + partner->clientName);
   EXPECT_EQ(Day(), 2);
   // The game shows the laptop again with the refreshed list in front.

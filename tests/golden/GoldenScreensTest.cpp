@@ -16,6 +16,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/ShippedGameFixture.h"
 
@@ -111,12 +113,46 @@ TEST_P(GoldenScreens, MatchesItsReference) {
                 << "  if the change is intended, run scripts/refresh-goldens and commit the new reference";
 }
 
-// title: the first screen; office: after the welcome card is closed; laptop:
-// the client list; profile: a client's card opened from it; result: the
-// card after a successful match; end: the game over screen; records: the
-// Records panel of a fresh player.
+// Every label on the screen keeps its text inside its own rectangle: a
+// wrapped text needs no more lines than its box holds, an unwrapped one
+// no more width. The last line's leading (the space under the letters
+// that line spacing adds) may hang below the box.
+TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
+  const std::string screen = GetParam();
+  golden::GoldenImage full;
+  ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
+  int checked = 0;
+  for (const engine::DrawnElement& e : engine::FrameOutput::Latest()->elements) {
+    if (e.kind != engine::DrawnElement::Kind::Text || e.visibleRect().empty() || e.text.empty()) continue;
+    auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
+    ASSERT_NE(object, nullptr);
+    engine::Text* text = object->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    ++checked;
+    const float leading = (text->lineSpacing - 1) * text->fontSize;
+    const float height = text->preferredHeight(e.rect.width);
+    EXPECT_LE(height, e.rect.height + leading + 1)
+        << screen << ": " << object->GetPath() << " needs " << height << " px of height for \"" << e.text
+        << "\", its box has " << e.rect.height;
+    if (!text->wrap)
+      EXPECT_LE(text->preferredWidth(), e.rect.width + 1)
+          << screen << ": " << object->GetPath() << " needs " << text->preferredWidth() << " px of width for \""
+          << e.text << "\", its box has " << e.rect.width;
+  }
+  EXPECT_GT(checked, 0) << screen << " shows no text";
+}
+
+// title: the first screen; office: after the welcome card is closed;
+// contacts: the phone's contact list; laptop: the client list; profile: a
+// client's card opened from it; partners: the partner list with a dimmed
+// partner; confirm: the confirmation of a pair who cannot work; result:
+// the card after a successful match; failed: a failed match with its
+// reason; leaving: the page of clients who walked out; end: a game that ran
+// out of reputation; lasted: a game that lasted its thirty days; records:
+// the Records panel of a fresh player.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("title", "office", "laptop", "profile", "result", "end", "records"),
+                         ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
+                                           "result", "failed", "leaving", "end", "lasted", "records"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "game/ui/PatienceMeter.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/scene/FieldVisitor.h"
+#include "engine/scene/SceneObject.h"
+#include "game/ClientManager.h"
+#include "game/GameManager.h"
+
+void PatienceMeter::DeclareFields(engine::FieldVisitor& v) {
+  engine::Component::DeclareFields(v);
+  v.Field("fill", fill);
+  v.Field("calmColor", calmColor);
+  v.Field("warningColor", warningColor);
+}
+
+void PatienceMeter::Show(const ClientInfo& clientInfo) {
+  engine::Ref<GameManager> game = GameManager::instance();
+  const int full = game && game->clientManager ? game->clientManager->startingSatisfactionPoint : 0;
+  sceneObject()->SetActive(full > 0);
+  if (full <= 0) return;
+  const int left = std::clamp(clientInfo.satisfactionPoint, 0, full);
+  fill->SetFillAmount(float(left) / float(full));
+  fill->color = LeavesTomorrow(clientInfo) ? warningColor : calmColor;
+  fill->altText = fmt::format("patience {0} of {1}", left, full);
+}
