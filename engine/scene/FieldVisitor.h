@@ -71,7 +71,6 @@ class FieldVisitor {
   // or a score it cannot handle (an overflow, an empty game).
   void Field(std::string_view name, int& value, int lowest, int highest);
 
-
   // Reports every input key that no Field call took.
   void ReportUnknown();
 
