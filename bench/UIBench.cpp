@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/app/Runner.h"
 #include "engine/app/Scene.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,8 @@ engine::EngineOptions Quiet() {
   engine::EngineOptions o;
   o.seed = 1;
   o.dataDir = "/tmp/mm-bench-data";
+  // The staged assets beside the benchmarks, for the game's font.
+  o.assetRoot = engine::DefaultAssetRoot(nullptr);
   return o;
 }
 

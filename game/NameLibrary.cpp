@@ -30,10 +30,9 @@ std::vector<std::string> NameLibrary::LoadNames(std::string_view resource) {
   if (!lines) {
     // Clients without names cannot be played with.
     const bool missing = problem.empty() || engine::EndsWith(problem, "no such file");
-    if (auto* engine = engine::Engine::Current())
-      engine->ReportUnplayable("NameLibrary: the name list '" + std::string(resource) + "' " +
-                               (missing ? "is missing" : "cannot be used (" + problem + ")") +
-                               ", so no name can be drawn from it");
+    engine::Engine::Current()->ReportUnplayable("NameLibrary: the name list '" + std::string(resource) + "' " +
+                                                (missing ? "is missing" : "cannot be used (" + problem + ")") +
+                                                ", so no name can be drawn from it");
     return {};
   }
   // Lists written with CRLF line ends carry a carriage return on every

@@ -7,7 +7,7 @@ MM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MM_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libfmt-dev libpcg-cpp-dev libstb-dev libvorbis-dev
+  nlohmann-json3-dev libfmt-dev libpcg-cpp-dev libstb-dev libvorbis-dev zlib1g-dev
   libsdl2-dev fonts-dejavu-core
 )
 

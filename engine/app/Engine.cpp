@@ -45,21 +45,27 @@ Engine::Engine(EngineOptions options)
     throw std::logic_error("the engine cannot start: " + all);
   }
   RunningEngine::Start(services_);
-  services_.engine = this;
-  services_.random = &random_;
-  resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
-  storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
-  services_.storage = storage_.get();
-  Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
-  Time::Reset();
-  Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
-  world_ = std::make_unique<World>();
-  services_.world = world_.get();
-  auto factories = ModuleFactories();
-  std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
-  for (auto& f : factories) modules_.push_back(f.factory(*this));
-  services_.ui = Module<UIModule>();
-  backend_ = std::make_unique<HeadlessBackend>();
+  try {
+    services_.engine = this;
+    services_.random = &random_;
+    resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
+    storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
+    services_.storage = storage_.get();
+    Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
+    Time::Reset();
+    Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
+    world_ = std::make_unique<World>();
+    services_.world = world_.get();
+    auto factories = ModuleFactories();
+    std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    for (auto& f : factories) modules_.push_back(f.factory(*this));
+    services_.ui = Module<UIModule>();
+    backend_ = std::make_unique<HeadlessBackend>();
+  } catch (...) {
+    // A half-built engine is not the running one.
+    RunningEngine::Stop(services_);
+    throw;
+  }
 }
 
 Engine::~Engine() {

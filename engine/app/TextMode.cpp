@@ -45,6 +45,11 @@ bool ReadsBefore(const Rect& a, const Rect& b) {
   return a.x < b.x;
 }
 
+template <class T>
+bool Contains(const std::vector<T>& v, const T& x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
 bool IsInside(const SceneObject* object, const SceneObject* ancestor) {
   return object == ancestor || object->IsChildOf(ancestor);
 }
@@ -52,8 +57,7 @@ bool IsInside(const SceneObject* object, const SceneObject* ancestor) {
 // Drawn over the middle of element i by something later and mostly opaque:
 // hidden behind the screen in front (a phone over the office, a profile over
 // its list, a popup's backdrop).
-bool IsCovered(const DrawList& frame, size_t i) {
-  Vector2 middle = frame.elements[i].visibleRect().center();
+bool IsCovered(const DrawList& frame, size_t i, Vector2 middle) {
   for (size_t j = i + 1; j < frame.elements.size(); ++j) {
     const DrawnElement& e = frame.elements[j];
     if (e.kind == DrawnElement::Kind::Image && e.color.a >= 0.35f && e.visibleRect().Contains(middle)) return true;
@@ -63,17 +67,14 @@ bool IsCovered(const DrawList& frame, size_t i) {
 
 // The text as read out: a label set in the template comes first ("50" reads
 // "Reputation 50").
-std::string ReadingOf(const DrawnElement& e) {
-  std::string text = Trim(e.text);
-  auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
-  Text* label = object ? object->GetComponent<Text>() : nullptr;
+std::string ReadingOf(const std::string& shown, const Text* label) {
+  std::string text = Trim(shown);
   if (label && !label->readingLabel.empty()) text = label->readingLabel + " " + text;
   return text;
 }
 
-// The scrolling list a button is an item of, if any.
-ScrollRect* ListOf(Button* button) {
-  const SceneObject* item = button->sceneObject();
+// The scrolling list an object is part of the content of, if any.
+ScrollRect* ListOf(const SceneObject* item) {
   for (const SceneObject* o = item->parent(); o; o = o->parent()) {
     for (ScrollRect* list : o->GetComponents<ScrollRect>()) {
       RectTransform* content = list->content.get();
@@ -90,6 +91,14 @@ std::vector<Button*> ItemsOf(ScrollRect* list) {
   for (Button* b : list->content->sceneObject()->GetComponentsInChildren<Button>())
     if (b->enabled() && b->IsInteractable()) items.push_back(b);
   return items;
+}
+
+// Where a text of a scrolling list's content that is scrolled out of view
+// is read: at the edge of the viewport it lies beyond, all at one point, so
+// the whole list reads in its order and before what comes below it.
+Rect EdgePlace(const Rect& view, const Rect& text) {
+  bool before = text.yMax() <= view.yMin() || text.xMax() <= view.xMin();
+  return Rect(view.xMin(), before ? view.yMin() : view.yMax() - 1, 1, 1);
 }
 
 // Scrolls the list so that the item lies inside the viewport.
@@ -153,7 +162,7 @@ std::vector<TextMode::Choice> TextMode::Choices(const Pages& pages) {
   std::set<ScrollRect*> listed;
   // In reading order; a list comes where its first item in view does.
   for (Button* b : PressableButtons()) {
-    ScrollRect* list = ListOf(b);
+    ScrollRect* list = ListOf(b->sceneObject());
     if (!list) {
       out.push_back({Choice::Kind::Button, b, nullptr, LabelOf(b)});
       continue;
@@ -182,19 +191,39 @@ std::string TextMode::Describe(const Pages& pages) {
       if (c.button && IsInside(object, c.button->sceneObject())) return true;
     return false;
   };
-  std::vector<const DrawnElement*> texts;
+  // Each text as read, with where it is read.
+  struct Reading {
+    std::string text;
+    Rect at;
+  };
+  std::vector<Reading> texts;
+  std::vector<ScrollRect*> lists;
   for (size_t i = 0; i < frame.elements.size(); ++i) {
     const DrawnElement& e = frame.elements[i];
     if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty() || Trim(e.text).empty()) continue;
-    if (IsCovered(frame, i) || isButtonLabel(e)) continue;
-    texts.push_back(&e);
+    if (IsCovered(frame, i, e.visibleRect().center()) || isButtonLabel(e)) continue;
+    auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
+    texts.push_back({ReadingOf(e.text, object ? object->GetComponent<Text>() : nullptr), e.visibleRect()});
+    if (ScrollRect* list = object ? ListOf(object) : nullptr; list && !Contains(lists, list)) lists.push_back(list);
   }
-  std::stable_sort(texts.begin(), texts.end(),
-                   [](const DrawnElement* a, const DrawnElement* b) { return ReadsBefore(a->visibleRect(), b->visibleRect()); });
+  // The rest of each list in sight, scrolled out of view (a player could
+  // scroll to it); the texts of its buttons come with the choices.
+  for (ScrollRect* list : lists) {
+    RectTransform* viewport = list->viewportRect();
+    if (!viewport) continue;
+    Rect view = ui->VisibleRectOf(viewport->sceneObject());
+    for (Text* t : list->content->sceneObject()->GetComponentsInChildren<Text>()) {
+      if (!t->enabled() || Trim(t->text).empty() || !ui->VisibleRectOf(t->sceneObject()).empty()) continue;
+      if (t->sceneObject()->GetComponentInParent<Button>()) continue;
+      auto* rt = t->sceneObject()->GetComponent<RectTransform>();
+      texts.push_back({ReadingOf(t->text, t), EdgePlace(view, rt ? rt->worldRect() : Rect())});
+    }
+  }
+  std::stable_sort(texts.begin(), texts.end(), [](auto& a, auto& b) { return ReadsBefore(a.at, b.at); });
 
   std::string out = "\n----------------------------------------\n";
-  for (const DrawnElement* e : texts) {
-    std::string text = ReadingOf(*e);
+  for (const Reading& reading : texts) {
+    const std::string& text = reading.text;
     size_t start = 0;
     while (start <= text.size()) {
       size_t end = text.find('\n', start);

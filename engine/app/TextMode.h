@@ -14,10 +14,10 @@ class ScrollRect;
 // Playing in a terminal (--text, and the fallback when no display opens):
 // after each change the texts a player can see (not those hidden behind the
 // screen in front), in reading order, and a numbered list of what can be
-// pressed now; a number or a label presses it. Every item of a scrolling
-// list is offered, also those scrolled out of view (pressing one scrolls it
-// in first), a page at a time with "more" when there are many. End of
-// input quits. Runs on the headless backend, so it also serves screen
+// pressed now; a number or a label presses it. A scrolling list in sight is
+// given whole: its texts also where scrolled out of view, and every item
+// offered (pressing one out of view scrolls it in first), a page at a time
+// with "more" when there are many. End of input quits. Runs on the headless backend, so it also serves screen
 // readers.
 class TextMode {
  public:

@@ -149,12 +149,13 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
   std::string failure;
   // The decoder is set up on first use: it costs more than checking the file
   // did, and a clip that never plays never needs it.
-  if (!decoder_) {
+  if (!decoder_ && unusable_.empty()) {
     int error = 0;
     decoder_ = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes_.data()), int(bytes_.size()),
                                       &error, nullptr);
-    if (!decoder_) failure = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
+    if (!decoder_) unusable_ = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
   }
+  if (!decoder_) failure = unusable_;
   if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))
     failure = fmt::format("cannot find frame {} of {} (decoder error {})", at, frames_, stb_vorbis_get_error(decoder_));
   while (failure.empty() && at < end) {

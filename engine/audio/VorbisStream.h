@@ -42,6 +42,7 @@ class VorbisStream {
   std::string bytes_;  // stb_vorbis reads from these; they never move
   std::string file_;
   stb_vorbis* decoder_ = nullptr;
+  std::string unusable_;  // why the decoder could not be set up, once tried
   int sampleRate_ = 0;
   int channels_ = 0;
   int64_t frames_ = 0;

@@ -18,6 +18,17 @@ const engine::Json* FieldVisitor::Take(std::string_view name) {
 
 engine::Json& FieldVisitor::Slot(std::string_view name) { return (*out_)[std::string(name)]; }
 
+void FieldVisitor::Field(std::string_view name, int& value, int lowest, int highest) {
+  const size_t before = context_ ? context_->ErrorCount() : 0;
+  Field(name, value);
+  if (!in_ || !seen_.count(std::string(name)) || context_->ErrorCount() != before) return;
+  if (value >= lowest && value <= highest) return;
+  context_->PushField(name);
+  context_->Error(std::to_string(value) + " is outside the range " + std::to_string(lowest) + " to " +
+                  std::to_string(highest));
+  context_->PopField();
+}
+
 void FieldVisitor::ReportUnknown() {
   if (!in_ || !in_->is_object()) return;
   for (auto it = in_->begin(); it != in_->end(); ++it) {
@@ -214,17 +225,6 @@ void FieldCodec<Color>::Read(const engine::Json& j, Color& v, LoadContext& ctx) 
     return;
   }
   detail::TypeError(ctx, "a colour (#RRGGBB or [r, g, b, a])", j);
-}
-
-void FieldVisitor::Field(std::string_view name, int& value, int lowest, int highest) {
-  const size_t before = context_ ? context_->ErrorCount() : 0;
-  Field(name, value);
-  if (!in_ || !in_->is_object() || !in_->contains(std::string(name)) || context_->ErrorCount() != before) return;
-  if (value >= lowest && value <= highest) return;
-  context_->PushField(name);
-  context_->Error(std::to_string(value) + " is outside the range " + std::to_string(lowest) + " to " +
-                  std::to_string(highest));
-  context_->PopField();
 }
 
 }  // namespace engine

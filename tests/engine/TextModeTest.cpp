@@ -27,8 +27,17 @@ class TextModeListTest : public testsupport::EngineTest {
     root = world().CreateObject("Canvas");
     uitest::MakeButton("Close", root, {100, 40, 200, 100}, "close");
     // A 400 px viewport over rows of 100 px.
-    SceneObject* view = uitest::MakeImage("View", root, {100, 200, 500, 400})->sceneObject();
-    scroll = view->AddComponent<ScrollRect>();
+    SceneObject* content = MakeList("View", {100, 200, 500, 400}, &scroll);
+    for (int i = 0; i < kRows; ++i) {
+      Button* row = uitest::MakeButton("Row" + std::to_string(i), content, {0, 0, 0, 100}, "row " + std::to_string(i));
+      row->onClick.AddListener([this, i] { clicked = i; });
+    }
+    engine().Step();
+  }
+  // A vertical scrolling list over that rectangle; its content, to add rows to.
+  SceneObject* MakeList(const std::string& name, Rect viewport, ScrollRect** list) {
+    SceneObject* view = uitest::MakeImage(name, root, viewport)->sceneObject();
+    *list = view->AddComponent<ScrollRect>();
     SceneObject* content = world().CreateObject("Content", view);
     auto* crt = content->AddComponent<RectTransform>();
     crt->anchorMin = {0, 0};
@@ -36,12 +45,22 @@ class TextModeListTest : public testsupport::EngineTest {
     crt->pivot = {0.5f, 0};
     content->AddComponent<VerticalLayoutGroup>();
     content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = crt;
-    for (int i = 0; i < kRows; ++i) {
-      Button* row = uitest::MakeButton("Row" + std::to_string(i), content, {0, 0, 0, 100}, "row " + std::to_string(i));
-      row->onClick.AddListener([this, i] { clicked = i; });
+    (*list)->content = crt;
+    return content;
+  }
+  // A second list, of plain texts: a 200 px viewport over rows of 100 px,
+  // and a text below it. Returns the last row.
+  SceneObject* AddNotes(int rows) {
+    ScrollRect* notes = nullptr;
+    SceneObject* content = MakeList("Notes", {100, 700, 500, 200}, &notes);
+    SceneObject* row = nullptr;
+    for (int i = 0; i < rows; ++i) {
+      row = uitest::MakeRect("Note" + std::to_string(i), content, {0, 0, 0, 100});
+      uitest::AddLabel(row, "note " + std::to_string(i));
     }
+    uitest::AddLabel(uitest::MakeRect("Footer", root, {100, 1000, 500, 100}), "footer");
     engine().Step();
+    return row;
   }
   static std::vector<std::string> Labels(const TextMode::Pages& pages) {
     std::vector<std::string> out;
@@ -92,6 +111,18 @@ TEST_F(TextModeListTest, TextsBehindSomethingOpaqueAreNotPrinted) {
   EXPECT_NE(screen.find("in front"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("row 0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("[1] close"), std::string::npos) << screen;
+}
+
+TEST_F(TextModeListTest, TheTextsOfAListAreAllPrintedInTheirOrder) {
+  SceneObject* last = AddNotes(5);
+  ASSERT_TRUE(uitest::UI().VisibleRectOf(last).empty()) << "note 4 lies out of view";
+  std::string screen = TextMode::Describe();
+  size_t at = 0;
+  for (const char* line : {"note 0", "note 1", "note 2", "note 3", "note 4", "footer"}) {
+    size_t found = screen.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " missing or out of order:\n" << screen;
+    at = found;
+  }
 }
 
 }  // namespace

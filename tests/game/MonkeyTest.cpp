@@ -16,6 +16,7 @@
 #include <fmt/core.h>
 
 #include "engine/app/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
 #include "tests/game/PlayFixture.h"
@@ -52,10 +53,28 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   }
   std::string ButtonNames() const {
     std::string out;
-    for (engine::Button* b : engine::UIModule::Current()->VisibleButtons()) out += b->sceneObject()->GetPath() + " ";
+    engine::UIModule* ui = engine::UIModule::Current();
+    for (engine::Button* b : ui->VisibleButtons()) {
+      engine::Graphic* hit = ui->Raycast(ui->VisibleRectOf(b->sceneObject()).center());
+      out += b->sceneObject()->GetPath() + " (a tap there reaches " +
+             (hit ? hit->sceneObject()->GetPath() : std::string("nothing")) + ") ";
+    }
     return out;
   }
-  void Press(engine::Button* b) { Tap(engine::UIModule::Current()->VisibleRectOf(b->sceneObject()).center()); }
+  void Press(engine::Button* b) {
+    Note("press " + b->sceneObject()->GetPath());
+    Tap(engine::UIModule::Current()->VisibleRectOf(b->sceneObject()).center());
+  }
+  // The last actions, for the message of a failing run.
+  void Note(std::string action) {
+    recent.push_back(std::move(action));
+    if (recent.size() > 25) recent.erase(recent.begin());
+  }
+  std::string Recent() const {
+    std::string out;
+    for (const std::string& a : recent) out += "  " + a + "\n";
+    return out;
+  }
 
   void RandomStep() {
     const int roll = Pick(100);
@@ -63,22 +82,27 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
     if (roll < 75 && !buttons.empty()) {
       Press(buttons[size_t(Pick(int(buttons.size())))]);
     } else if (roll < 88) {
-      Tap({float(Pick(720)), float(Pick(1280))});
+      const engine::Vector2 at{float(Pick(720)), float(Pick(1280))};
+      Note(fmt::format("tap {} {}", at.x, at.y));
+      Tap(at);
     } else if (roll < 95) {
       engine::InputEvent back;
       back.kind = engine::InputEvent::Kind::Key;
       back.key = engine::InputEvent::KeyCode::Back;
+      Note("back key");
       engine().PushInput(back);
       engine().Step();
     } else {
-      engine().RunFor(0.1 * Pick(20));
+      const double seconds = 0.1 * Pick(20);
+      Note(fmt::format("wait {:.1f} s", seconds));
+      engine().RunFor(seconds);
     }
   }
 
   // What a player reads is what the game holds; no error was logged.
   void CheckInvariants(const std::string& where) {
     for (size_t i = checkedLog; i < LogRecords().size(); ++i)
-      ASSERT_NE(LogRecords()[i].level, engine::LogLevel::Error) << where << ": " << LogRecords()[i].text;
+      ASSERT_NE(LogRecords()[i].level, engine::LogLevel::Error) << where << ": " << LogRecords()[i].text << "\nafter\n" << Recent();
     checkedLog = LogRecords().size();
     const std::string day = TextAt(kHudDay), reputation = TextAt(kHudReputation);
     if (!day.empty()) {
@@ -102,13 +126,11 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   }
 
   // One careless step towards the title: close what is open, match the
-  // first two clients blindly (confirming the match asked for) (searching for more when fewer are left),
-  // and leave the end screen.
+  // first two clients blindly (confirming the match asked for, and searching
+  // for more when fewer are left), and leave the end screen.
   void HomingStep() {
-    // The phone's own close button would undo the way to a search.
-    const bool searching = needClients && ShowsAnyUnder("UIRoot/PhoneUIPanel/");
-    for (const char* label : {"Back to title", "OK", "closeButton"})
-      if (!(searching && std::string_view(label) == "closeButton") && Pressed(label)) {
+    for (const char* label : {"Back to title", "OK"})
+      if (Pressed(label)) {
         engine().RunFor(0.3);  // the card's closing animation, as a player waits for it
         return;
       }
@@ -116,7 +138,7 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     if (!partners.empty() && Pressed(partners[0])) return;
     if (Pressed("Arrange match")) return;
-    if (ShowsAnyUnder(kClientCards)) {
+    if (ShowsAnyUnder("UIRoot/LaptopUIPanel/")) {  // the roster, or an empty one
       std::vector<std::string> cards = TextsNamed(kClientCards, "clientNameTMP");
       if (cards.size() >= 2 && Pressed(cards[0])) return;
       needClients = true;
@@ -130,11 +152,12 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
     } else if (Pressed("Laptop")) {
       return;
     }
-    if (Pressed("backButton")) return;
+    if (Pressed("closeButton") || Pressed("backButton")) return;
     RandomStep();
   }
 
   bool needClients = false;
+  std::vector<std::string> recent;
   std::mt19937 rng;
   size_t checkedLog = 0;
 };
@@ -145,12 +168,12 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheGameSoundAndLeadsBackToTheTitle) {
   for (int step = 0; step < steps; ++step) {
     RandomStep();
     ASSERT_NO_FATAL_FAILURE(CheckInvariants(fmt::format("seed {} step {}", GetParam(), step)));
-    ASSERT_FALSE(engine().quitRequested());
+    if (engine().quitRequested()) return;  // the game ended itself (the back key on the title)
   }
   int homing = 0;
   while (!TitleShown()) {
     ASSERT_LT(++homing, 600) << "seed " << GetParam() << ": no way back to the title from\n"
-                             << ScreenDump() << "with the buttons " << ButtonNames();
+                             << ScreenDump() << "with the buttons " << ButtonNames() << "\nafter\n" << Recent();
     HomingStep();
     ASSERT_NO_FATAL_FAILURE(CheckInvariants(fmt::format("seed {} on the way back, step {}", GetParam(), homing)));
   }

@@ -73,6 +73,18 @@ async function openPhone(browser, { before } = {}) {
   return { context, page, problems, log };
 }
 
+// Runs body with a page in a fresh phone context, then fails on any console
+// error or uncaught exception the page had (unless told they are expected).
+async function withPhone(browser, options, body) {
+  const run = await openPhone(browser, options);
+  try {
+    await body(run);
+    if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n'));
+  } finally {
+    await run.context.close();
+  }
+}
+
 async function start(page, url) {
   await page.goto(url);
   await ready(page);
@@ -153,9 +165,7 @@ const tests = [];
 const test = (name, body) => tests.push({ name, body });
 
 test('a whole game by taps, from the title to the end screen and back, with no console error', async ({ browser, url }) => {
-  const phoneRun = await openPhone(browser);
-  const { page, problems } = phoneRun;
-  try {
+  await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await waitForText(page, 'Matchmaker');
     await tap(page, 'Start');
@@ -186,16 +196,11 @@ test('a whole game by taps, from the title to the end screen and back, with no c
     }
     await tap(page, 'Back to title');
     await waitForText(page, 'Start');
-    if (problems.length) throw new Error(problems.join('\n'));
-  } finally {
-    await phoneRun.context.close();
-  }
+  });
 });
 
 test('the files the game saved are there after a reload', async ({ browser, url }) => {
-  const phoneRun = await openPhone(browser);
-  const { page, problems } = phoneRun;
-  try {
+  await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     // A day of play: the game keeps the game in progress and the profile.
     await tap(page, 'Start');
@@ -214,16 +219,11 @@ test('the files the game saved are there after a reload', async ({ browser, url 
       const kept = after.find((f) => f.name === file.name);
       if (!kept) throw new Error(`${file.name} is gone after the reload (there: ${after.map((f) => f.name)})`);
     }
-    if (problems.length) throw new Error(problems.join('\n'));
-  } finally {
-    await phoneRun.context.close();
-  }
+  });
 });
 
 test('after one visit the game starts again with the network cut', async ({ browser, url, cutNetwork }) => {
-  const phoneRun = await openPhone(browser);
-  const { page, problems } = phoneRun;
-  try {
+  await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -234,32 +234,22 @@ test('after one visit the game starts again with the network cut', async ({ brow
     await page.reload();
     await ready(page);
     await waitForText(page, 'Start');
-    if (problems.length) throw new Error(problems.join('\n'));
-  } finally {
-    await phoneRun.context.close();
-  }
+  });
 });
 
 test('storage that cannot be opened gives one warning and a game that runs', async ({ browser, url }) => {
-  const phoneRun = await openPhone(browser, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } });
-  const { page, problems, log } = phoneRun;
-  try {
+  await withPhone(browser, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } }, async ({ page, log }) => {
     await start(page, url);
     await tap(page, 'Start');
     await tap(page, 'OK');
     await waitForText(page, 'Phone');
     const warnings = log.filter((l) => l.includes("storage cannot be opened"));
     if (warnings.length !== 1) throw new Error(`expected one storage warning, got:\n${log.join('\n')}`);
-    if (problems.length) throw new Error(problems.join('\n'));
-  } finally {
-    await phoneRun.context.close();
-  }
+  });
 });
 
 test('the back gesture and Escape go back, a turned phone still taps true, an idle game draws nothing', async ({ browser, url }) => {
-  const phoneRun = await openPhone(browser);
-  const { page, problems } = phoneRun;
-  try {
+  await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await tap(page, 'Start');
     await tap(page, 'OK');
@@ -286,10 +276,7 @@ test('the back gesture and Escape go back, a turned phone still taps true, an id
     const after = await page.evaluate(() => window.matchmaker.frames());
     if (after.drawn !== before.drawn) throw new Error(`an idle second drew ${after.drawn - before.drawn} frames`);
     if (after.stepped - before.stepped < 10) throw new Error(`an idle second stepped only ${after.stepped - before.stepped} frames`);
-    if (problems.length) throw new Error(problems.join('\n'));
-  } finally {
-    await phoneRun.context.close();
-  }
+  });
 });
 
 test('the loading screen says what went wrong when the data cannot load or WebGL is missing', async ({ browser, url }) => {
@@ -303,27 +290,22 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
       }, expect: /WebGL is not available/ },
   ];
   for (const c of cases) {
-    const phoneRun = await openPhone(browser, { before: c.before });
-    try {
-      if (c.setUp) await c.setUp(phoneRun.page);
-      await phoneRun.page.goto(url);
-      const handle = await phoneRun.page.waitForFunction(() => {
+    await withPhone(browser, { before: c.before, problemsExpected: true }, async ({ page }) => {
+      if (c.setUp) await c.setUp(page);
+      await page.goto(url);
+      const handle = await page.waitForFunction(() => {
         const box = document.getElementById('loading');
         return box && !box.hidden && box.classList.contains('failed') && document.getElementById('status').textContent;
       }, null, { timeout: 20000 });
       const text = await handle.jsonValue();
       if (!c.expect.test(text)) throw new Error(`without ${c.what} the loading screen says '${text}'`);
       console.log(`    without ${c.what}: "${text}"`);
-    } finally {
-      await phoneRun.context.close();
-    }
+    });
   }
 });
 
 test("the title matches the software renderer's golden", async ({ browser, url }) => {
-  const phoneRun = await openPhone(browser);
-  const { page, problems } = phoneRun;
-  try {
+  await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await sleep(300);
     const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
@@ -357,10 +339,7 @@ test("the title matches the software renderer's golden", async ({ browser, url }
     if (result.share > 0.02 || result.mean > 4)
       throw new Error(`the title differs from the golden: ${(100 * result.share).toFixed(2)}% of the pixels by more ` +
                       `than 24 (at most 2%), mean ${result.mean.toFixed(2)} (at most 4)`);
-    if (problems.length) throw new Error(problems.join('\n'));
-  } finally {
-    await phoneRun.context.close();
-  }
+  });
 });
 
 // ------------------------------------------------------------ running

@@ -117,9 +117,10 @@ WebBackend::WebBackend() {
 
 WebBackend::~WebBackend() {
   if (std::string summary = stats_.Summary(Name()); !summary.empty()) Log::Info(summary);
+  // A backend may close after its engine's modules are gone, or with no engine.
   if (mixer_)
-    if (Engine* engine = Engine::Current())
-      if (auto* module = engine->Module<AudioModule>()) module->DetachDevice();
+    if (RunningEngine::Services* running = RunningEngine::Find())
+      if (auto* module = running->engine->Module<AudioModule>()) module->DetachDevice();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
   if (running == this) running = nullptr;
 }
