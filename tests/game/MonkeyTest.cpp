@@ -134,6 +134,10 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
         engine().RunFor(0.3);  // the card's closing animation, as a player waits for it
         return;
       }
+    // A profile opened from the confirmation (it offers no match) covers it.
+    if (ShowsAnyUnder("UIRoot/LaptopUIPanel/laptop/screen/clientInfo/") &&
+        !engine::AutomationScript::FindButton("arrangeMatchButton") && Pressed("Close"))
+      return;
     if (Pressed("confirmMatchButton")) return;
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     if (!partners.empty() && Pressed(partners[0])) return;
@@ -149,7 +153,8 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
         return;
       }
       if (Pressed("Find clients") || Pressed("Phone")) return;
-    } else if (Pressed("Laptop")) {
+    } else if (!ShowsAnyUnder("UIRoot/PhoneUIPanel/") && Pressed("Laptop")) {
+      // (An open phone covers the laptop: it is closed first, below.)
       return;
     }
     if (Pressed("closeButton") || Pressed("backButton")) return;
