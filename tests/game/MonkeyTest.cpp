@@ -142,6 +142,10 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
         engine().RunFor(0.3);  // the card's closing animation, as a player waits for it
         return;
       }
+    // A profile opened from the confirmation (it offers no match) covers it.
+    if (ShowsAnyUnder("UIRoot/LaptopUIPanel/laptop/screen/clientInfo/") &&
+        !engine::AutomationScript::FindButton("arrangeMatchButton") && Pressed("Close"))
+      return;
     if (Pressed("confirmMatchButton")) return;
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     if (!partners.empty() && Pressed(partners[0])) return;
