@@ -221,8 +221,23 @@ TEST(SoundOutput, TheMusicPlaysFromTheFirstSampleAndTheMatchSoundOnce) {
   size_t taps = 0;
   const engine::AutomationScript script = Script("match.script");
   for (auto& c : script.commands()) taps += c.verb == "click" ? 1 : 0;
+  // The tap that makes the match clicks under the match's chime, so the
+  // chime is taken out as well as the music.
   const std::vector<float> bgm = Clip("bgm");
-  auto clicks = ClipLocator(Clip("sfx_click")).Find(WithoutMusic(r, bgm, MusicStart(r, bgm), 0, r.samples.size() - MusicStart(r, bgm)), kPresent);
+  const size_t musicStart = MusicStart(r, bgm);
+  std::vector<float> effects = WithoutMusic(r, bgm, musicStart, 0, r.samples.size() - musicStart);
+  if (success.size() == 1 && success.front().offset >= musicStart) {
+    const std::vector<float> chime = Clip("sfx_success");
+    const size_t at = success.front().offset - musicStart;
+    double dot = 0, norm = 0;
+    for (size_t i = 0; i < chime.size() && at + i < effects.size(); ++i) {
+      dot += double(effects[at + i]) * chime[i];
+      norm += double(chime[i]) * chime[i];
+    }
+    for (size_t i = 0; i < chime.size() && at + i < effects.size(); ++i)
+      effects[at + i] -= float(dot / norm * chime[i]);
+  }
+  auto clicks = ClipLocator(Clip("sfx_click")).Find(effects, kPresent);
   EXPECT_EQ(clicks.size(), taps) << "clicks for " << taps << " taps:" << Describe(clicks);
 
   // The mix never clips, not even where the match sound meets the music.
