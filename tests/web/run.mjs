@@ -183,6 +183,8 @@ test('a whole game by taps, from the title to the end screen and back, with no c
     await tap(page, nth(1, (b) => b.path.includes('/clientList/')));
     await tap(page, 'Arrange match');
     await tap(page, nth(0, (b) => b.path.includes('/partners/')));
+    // The confirmation of the pair.
+    await tap(page, (b) => b.path.endsWith('/confirmMatchButton'));
     await waitForText(page, 'Summary');
     while (await tapIfThere(page, 'OK')) {}
     await tapIfThere(page, 'Back', 800);
