@@ -93,6 +93,54 @@ std::string WalkPages(const unsigned char* data, size_t size, PageWalk* walk) {
   }
 }
 
+// The comment header (the second packet), checked the way the decoder
+// reads it: stb_vorbis sizes its allocations from these counts without
+// checking them against the packet, so a hostile count overruns its memory.
+// The pages have passed WalkPages.
+std::string CheckCommentHeader(const unsigned char* data, size_t size) {
+  constexpr size_t kMaxComments = size_t(1) << 20;
+  std::string packet;
+  bool complete = false;
+  size_t at = 0;
+  for (int page = 0; at + kPageHeader <= size && !complete; ++page) {
+    const unsigned char* p = data + at;
+    const size_t segments = p[26];
+    size_t body = at + kPageHeader + segments;
+    for (size_t s = 0; s < segments; ++s) {
+      const size_t lace = p[kPageHeader + s];
+      // The first page holds the identification header alone.
+      if (page > 0 && !complete) {
+        packet.append(reinterpret_cast<const char*>(data + body), lace);
+        if (packet.size() > kMaxComments) return "its comment header is larger than a clip's may be";
+        complete = lace < 255;
+      }
+      body += lace;
+    }
+    at = body;
+  }
+  const auto* c = reinterpret_cast<const unsigned char*>(packet.data());
+  const size_t length = packet.size();
+  if (!complete || length < 7 || c[0] != 3 || std::memcmp(c + 1, "vorbis", 6) != 0)
+    return "its comment header is missing or damaged";
+  size_t pos = 7;
+  auto text = [&]() {
+    if (pos + 4 > length) return false;
+    const uint32_t n = Read32(c + pos);
+    pos += 4;
+    if (n > length - pos) return false;
+    pos += n;
+    return true;
+  };
+  if (!text() || pos + 4 > length) return "its comment header is damaged (the vendor text runs past it)";
+  const uint32_t comments = Read32(c + pos);
+  pos += 4;
+  if (comments > (length - pos) / 4) return "its comment header is damaged (more comments than it holds)";
+  for (uint32_t i = 0; i < comments; ++i)
+    if (!text()) return "its comment header is damaged (a comment runs past it)";
+  if (pos >= length || !(c[pos] & 1)) return "its comment header is damaged (no framing bit)";
+  return "";
+}
+
 }  // namespace
 
 std::unique_ptr<VorbisStream> VorbisStream::Open(std::string bytes, const std::string& file, std::string* problem) {
@@ -116,6 +164,7 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(std::string bytes, const std::s
     return fail(fmt::format("{} channels are not supported (mono or stereo only)", channels));
   if (rate == 0 || rate > 384000) return fail(fmt::format("sample rate {} is not usable", rate));
   if (walk.lastGranule <= 0 || walk.lastGranule > int64_t(UINT32_MAX)) return fail("the stream holds no sound");
+  if (std::string comments = CheckCommentHeader(data, bytes.size()); !comments.empty()) return fail(comments);
 
   std::unique_ptr<VorbisStream> stream(new VorbisStream());
   stream->bytes_ = std::move(bytes);
@@ -151,9 +200,14 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
   // did, and a clip that never plays never needs it.
   if (!decoder_ && unusable_.empty()) {
     int error = 0;
+    if (!decoderMemory_) decoderMemory_ = std::make_unique<char[]>(kDecoderMemory);
+    stb_vorbis_alloc memory{decoderMemory_.get(), int(kDecoderMemory)};
     decoder_ = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes_.data()), int(bytes_.size()),
-                                      &error, nullptr);
-    if (!decoder_) unusable_ = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
+                                      &error, &memory);
+    if (!decoder_ && error == VORBIS_outofmem)
+      unusable_ = fmt::format("its Vorbis headers ask for more than the {} bytes a clip's decoder may use", kDecoderMemory);
+    else if (!decoder_)
+      unusable_ = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
   }
   if (!decoder_) failure = unusable_;
   if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))

@@ -40,6 +40,11 @@ class VorbisStream {
   VorbisStream() = default;
 
   std::string bytes_;  // stb_vorbis reads from these; they never move
+  // The decoder's whole memory: a file's headers decide how much the
+  // decoder asks for, so a damaged or hostile one could otherwise make it
+  // allocate gigabytes. The game's clips need about 170 KB.
+  static constexpr size_t kDecoderMemory = size_t(2) << 20;
+  std::unique_ptr<char[]> decoderMemory_;
   std::string file_;
   stb_vorbis* decoder_ = nullptr;
   std::string unusable_;  // why the decoder could not be set up, once tried

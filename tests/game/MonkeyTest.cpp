@@ -45,10 +45,18 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   // generator (std::mt19937 is the same everywhere; the distributions are not).
   int Pick(int n) { return n <= 0 ? 0 : int(rng() % uint32_t(n)); }
 
+  // A finger at the button's centre reaches it (nothing drawn over it).
+  static bool Reachable(engine::Button* b) {
+    engine::UIModule* ui = engine::UIModule::Current();
+    engine::Graphic* hit = ui->Raycast(ui->VisibleRectOf(b->sceneObject()).center());
+    for (engine::SceneObject* o = hit ? hit->sceneObject() : nullptr; o; o = o->parent())
+      if (o == b->sceneObject()) return true;
+    return false;
+  }
   std::vector<engine::Button*> Pressable() const {
     std::vector<engine::Button*> out;
     for (engine::Button* b : engine::UIModule::Current()->VisibleButtons())
-      if (b->sceneObject()->name() != "exitButton") out.push_back(b);  // quitting ends the run, not a state
+      if (b->sceneObject()->name() != "exitButton" && Reachable(b)) out.push_back(b);  // quitting ends the run
     return out;
   }
   std::string ButtonNames() const {
@@ -120,7 +128,7 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   bool TitleShown() const { return engine::AutomationScript::FindButton("startGameButton") != nullptr; }
   bool Pressed(std::string_view label) {
     engine::Button* b = engine::AutomationScript::FindButton(label);
-    if (!b) return false;
+    if (!b || !Reachable(b)) return false;
     Press(b);
     return true;
   }
@@ -134,6 +142,10 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
         engine().RunFor(0.3);  // the card's closing animation, as a player waits for it
         return;
       }
+    // A profile opened from the confirmation (it offers no match) covers it.
+    if (ShowsAnyUnder("UIRoot/LaptopUIPanel/laptop/screen/clientInfo/") &&
+        !engine::AutomationScript::FindButton("arrangeMatchButton") && Pressed("Close"))
+      return;
     if (Pressed("confirmMatchButton")) return;
     std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
     if (!partners.empty() && Pressed(partners[0])) return;
@@ -149,8 +161,8 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
         return;
       }
       if (Pressed("Find clients") || Pressed("Phone")) return;
-    } else if (Pressed("Laptop")) {
-      return;
+    } else if (!ShowsAnyUnder("UIRoot/PhoneUIPanel/") && Pressed("Laptop")) {
+      return;  // with the phone open the laptop lies under it: close the phone first
     }
     if (Pressed("closeButton") || Pressed("backButton")) return;
     RandomStep();

@@ -183,6 +183,8 @@ test('a whole game by taps, from the title to the end screen and back, with no c
     await tap(page, nth(1, (b) => b.path.includes('/clientList/')));
     await tap(page, 'Arrange match');
     await tap(page, nth(0, (b) => b.path.includes('/partners/')));
+    // The confirmation sheet asks before the day is spent.
+    await tap(page, (b) => b.path.endsWith('/confirmMatchButton'));
     await waitForText(page, 'Summary');
     while (await tapIfThere(page, 'OK')) {}
     await tapIfThere(page, 'Back', 800);
@@ -276,6 +278,33 @@ test('the back gesture and Escape go back, a turned phone still taps true, an id
     const after = await page.evaluate(() => window.matchmaker.frames());
     if (after.drawn !== before.drawn) throw new Error(`an idle second drew ${after.drawn - before.drawn} frames`);
     if (after.stepped - before.stepped < 10) throw new Error(`an idle second stepped only ${after.stepped - before.stepped} frames`);
+  });
+});
+
+test('the sound starts with the first tap and rests while the page is hidden', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    const sound = () => page.evaluate(() => ({
+      state: Module.mmPage.audio && Module.mmPage.audio.state, mixed: Module.mmPage.mixedFrames }));
+    if ((await sound()).state) throw new Error('a sound output exists before the first tap');
+    await tap(page, 'Credits');
+    await sleep(500);
+    const playing = await sound();
+    if (playing.state !== 'running' || playing.mixed === 0) throw new Error(`after a tap the sound is ${JSON.stringify(playing)}`);
+    const setHidden = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(300);
+    const resting = await sound();
+    await sleep(500);
+    const later = await sound();
+    if (resting.state !== 'suspended' || later.mixed !== resting.mixed)
+      throw new Error(`while hidden the sound is ${JSON.stringify(later)} (pulled ${later.mixed - resting.mixed} frames)`);
+    await setHidden(false);
+    await sleep(300);
+    if ((await sound()).state !== 'running') throw new Error('the sound did not come back with the page');
   });
 });
 

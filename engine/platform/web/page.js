@@ -21,7 +21,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     started: false,      // frames are running
     shown: false,        // the first frame is on screen
     errors: [],          // the log's error lines, for the message on failure
-    audio: null,
+    audio: null,        // the AudioContext, from the first tap on
+    mixedFrames: 0,     // sound frames pulled from the mixer so far
   };
   Module.mmPage = page;
 
@@ -128,6 +129,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     node.onaudioprocess = function (e) {
       var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
       var frames = left.length;
+      page.mixedFrames += frames;
       var at = Module._mm_web_mix(frames);
       if (!at) { left.fill(0); right.fill(0); return; }
       var samples = HEAPF32.subarray(at >> 2, (at >> 2) + 2 * frames);
