@@ -10,6 +10,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/GameManager.h"
 #include "game/MatchInsight.h"
@@ -93,6 +94,13 @@ void ClientManager::ReportShortfalls() const {
 }
 
 void ClientManager::InitializeGame() {
+  ResetOrientationTables();
+  clientIdCount = 0;
+  clientList.clear();
+  for (int i = 0; i < startingClientCount; ++i) AddNewClient();
+}
+
+void ClientManager::ResetOrientationTables() {
   orientationWeightedRandom.clear();
   orientationWeightedRandom.insert(
       Identity::Male,
@@ -103,9 +111,6 @@ void ClientManager::InitializeGame() {
   orientationWeightedRandom.insert(
       Identity::NonBinary,
       IdentityRandom({{Identity::Male, 5}, {Identity::Female, 5}, {Identity::Bisexual, 10}, {Identity::Pansexual, 80}}));
-  clientIdCount = 0;
-  clientList.clear();
-  for (int i = 0; i < startingClientCount; ++i) AddNewClient();
 }
 
 // Every draw below comes in a fixed order, so a seed replays the same roster.
@@ -209,6 +214,81 @@ void ClientManager::DrawAppearance(ClientInfo& client) const {
 }
 
 std::vector<std::shared_ptr<ClientInfo>> ClientManager::GetAllClientsForUI() const { return clientList; }
+
+std::vector<SavedGame::Client> ClientManager::SaveRoster() const {
+  std::vector<SavedGame::Client> out;
+  out.reserve(clientList.size());
+  for (const std::shared_ptr<ClientInfo>& client : clientList) {
+    SavedGame::Client c;
+    c.clientId = client->clientId;
+    c.clientName = client->clientName;
+    c.age = client->age;
+    c.identity = int32_t(client->identity);
+    c.orientation = int32_t(client->orientation);
+    for (const PerkData* perk : client->selfPerks) c.selfPerks.push_back(perk->perkName);
+    for (const PerkAffinity& f : client->perkAffinities)
+      c.perkAffinities.push_back({f.perkData->perkName, int32_t(f.affinity)});
+    c.showNumOfPerks = client->showNumOfPerks;
+    c.satisfactionPoint = client->satisfactionPoint;
+    c.skinTone = int32_t(client->skinTone);
+    for (const auto& [layer, sprite] : client->clientAppearanceDict) c.appearance.emplace_back(int32_t(layer), sprite);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+bool ClientManager::LoadRoster(const std::vector<SavedGame::Client>& clients,
+                               std::vector<std::shared_ptr<ClientInfo>>& roster, std::string& problem) {
+  if (!spriteAtlasManager) spriteAtlasManager = Korvane::Toolbox::Instance()->GetManager<Korvane::SpriteAtlasManager>();
+  const std::vector<std::string>& sprites = spriteAtlasManager->spriteNames;
+  // Looked up quietly: what is missing is a problem of the file, reported once.
+  auto perk = [&](const SavedGame::Client& c, const std::string& name) -> PerkData* {
+    PerkData* const* found = perkLibrary->perkDictionary.find(std::string(engine::TrimBlanks(name)));
+    if (!found)
+      problem = fmt::format("client {} ({}) has the perk '{}', which the perk catalogue no longer has", c.clientId,
+                            c.clientName, name);
+    return found ? *found : nullptr;
+  };
+
+  roster.clear();
+  for (const SavedGame::Client& c : clients) {
+    auto client = std::make_shared<ClientInfo>();
+    client->clientId = c.clientId;
+    client->clientName = c.clientName;
+    client->age = c.age;
+    client->identity = Identity(c.identity);
+    client->orientation = Identity(c.orientation);
+    for (const std::string& name : c.selfPerks) {
+      PerkData* p = perk(c, name);
+      if (!p) return false;
+      client->selfPerks.push_back(p);
+    }
+    for (const SavedGame::Feeling& f : c.perkAffinities) {
+      PerkData* p = perk(c, f.perkName);
+      if (!p) return false;
+      client->perkAffinities.emplace_back(p, Affinity(f.affinity));
+    }
+    client->showNumOfPerks = c.showNumOfPerks;
+    client->satisfactionPoint = c.satisfactionPoint;
+    client->skinTone = ClientInfo::SkinTone(c.skinTone);
+    for (const auto& [layer, sprite] : c.appearance) {
+      if (std::find(sprites.begin(), sprites.end(), sprite) == sprites.end()) {
+        problem = fmt::format("client {} ({}) wears the sprite '{}', which no sprite atlas has any more", c.clientId,
+                              c.clientName, sprite);
+        return false;
+      }
+      client->clientAppearanceDict[Layer(layer)] = sprite;
+    }
+    roster.push_back(std::move(client));
+  }
+  return true;
+}
+
+void ClientManager::RestoreRoster(std::vector<std::shared_ptr<ClientInfo>> roster, int nextClientId) {
+  ResetOrientationTables();
+  clientIdCount = nextClientId;
+  clientList = std::move(roster);
+}
 
 bool ClientManager::OrientationCheck(const ClientInfo& client1, const ClientInfo& client2) const {
   return MatchInsight::OrientationsFit(client1, client2);

@@ -10,6 +10,7 @@
 #include "engine/scene/Ref.h"
 #include "game/Affinity.h"
 #include "game/ClientInfo.h"
+#include "game/SavedGame.h"
 #include "korvane/core/WeightedRandom.h"
 
 class NameLibrary;
@@ -59,6 +60,16 @@ class ClientManager : public engine::Component {
   // A new list of the roster's records, in roster order.
   std::vector<std::shared_ptr<ClientInfo>> GetAllClientsForUI() const;
 
+  // The roster as a saved game keeps it.
+  std::vector<SavedGame::Client> SaveRoster() const;
+  // Saved clients as records again, their perks and picture layers looked
+  // up anew. False, with `problem` naming what the perk catalogue or the
+  // sprite atlases no longer have, when a client does not fit the game's data.
+  bool LoadRoster(const std::vector<SavedGame::Client>& clients, std::vector<std::shared_ptr<ClientInfo>>& roster,
+                  std::string& problem);
+  // A continued game's roster; the next new client gets nextClientId.
+  void RestoreRoster(std::vector<std::shared_ptr<ClientInfo>> roster, int nextClientId);
+
   // -100 when the orientations do not fit, otherwise both one-way scores
   // plus 10.
   int MatchClient(const ClientInfo& client1, const ClientInfo& client2) const;
@@ -71,6 +82,7 @@ class ClientManager : public engine::Component {
   void BadMatch(const std::vector<int>& clientIds);
 
  private:
+  void ResetOrientationTables();
   bool OrientationCheck(const ClientInfo& client1, const ClientInfo& client2) const;
   int GetCompatibilityPoints(const ClientInfo& source, const ClientInfo& target) const;
   // Removes the clients with these identifiers in one pass over the roster

@@ -25,3 +25,8 @@ void DayManager::AdvanceDay() {
   inGameUIPanel->SetDay(currentDay_);
   if (currentDay_ >= endGameDay) GameManager::instance()->EndGame();
 }
+
+void DayManager::RestoreDay(int day) {
+  currentDay_ = day;
+  inGameUIPanel->SetDay(currentDay_);
+}

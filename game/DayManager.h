@@ -24,6 +24,8 @@ class DayManager : public engine::Component {
   void InitializeGame();
   // One day more, shown; the game ends once endGameDay is reached.
   void AdvanceDay();
+  // A saved game's day, shown; never ends the game.
+  void RestoreDay(int day);
 
  private:
   int currentDay_ = 0;

@@ -2,20 +2,25 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/Engine.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
+#include "engine/storage/Storage.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
+#include "game/SavedGame.h"
 #include "game/ui/EndGameUIPanel.h"
 #include "game/ui/InGameUIPanel.h"
 #include "game/ui/LaptopUIPanel.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "game/ui/PopupUIPanel.h"
+#include "game/ui/StartGameUIPanel.h"
+#include "korvane/core/FileSerializer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIManager.h"
@@ -43,6 +48,22 @@ void GameManager::OnCreate() {
   dayManager = GetComponent<DayManager>();
   reputationManager = GetComponent<ReputationManager>();
   clientManager = GetComponent<ClientManager>();
+  // The game is kept when the program ends and when it goes to the
+  // background, where a phone may end it without a word.
+  engine::Engine* running = engine::Engine::Current();
+  engine::Ref<GameManager> self = this;
+  auto save = [self] {
+    if (self) self->SaveGame();
+  };
+  quitSubscription_ = running->onQuit.Subscribe(save);
+  suspendSubscription_ = running->onSuspend.Subscribe(save);
+}
+
+void GameManager::OnDestroy() {
+  if (engine::Engine* running = engine::Engine::Current()) {
+    running->onQuit.Unsubscribe(quitSubscription_);
+    running->onSuspend.Unsubscribe(suspendSubscription_);
+  }
 }
 
 void GameManager::OnStart() {
@@ -71,6 +92,8 @@ void GameManager::InitializeGame() {
   UpdateClients();
   popupUIPanel->StartGame();
   onGameStarted();
+  gameInProgress_ = true;
+  SaveGame();
 }
 
 void GameManager::UpdateClients() {
@@ -87,6 +110,23 @@ bool GameManager::RefuseAfterEnd(const char* action) const {
 
 void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   if (RefuseAfterEnd("Interview")) return;
+  RunInterview(clientInfo);
+  SaveGame();
+}
+
+void GameManager::SearchNewClients() {
+  if (RefuseAfterEnd("SearchNewClients")) return;
+  RunSearch();
+  SaveGame();
+}
+
+void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
+  if (RefuseAfterEnd("MatchMake")) return;
+  RunMatch(client1, client2);
+  SaveGame();
+}
+
+void GameManager::RunInterview(const std::shared_ptr<ClientInfo>& clientInfo) {
   onClientInterviewed(*clientInfo);
   // The reputation itself is the threshold, not a share of it: during play
   // it is at least 1, so an interview reveals something whenever something
@@ -126,8 +166,7 @@ bool GameManager::InterviewPerkAffinity(const std::shared_ptr<ClientInfo>& clien
   return true;
 }
 
-void GameManager::SearchNewClients() {
-  if (RefuseAfterEnd("SearchNewClients")) return;
+void GameManager::RunSearch() {
   // A search spends the day on nobody in particular: everyone waits.
   lastActionResult.clear();
   clientManager->ReduceAllClientSatisfaction({});
@@ -144,8 +183,7 @@ void GameManager::SearchNewClients() {
   popupUIPanel->ShowFindNewClients(found);
 }
 
-void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
-  if (RefuseAfterEnd("MatchMake")) return;
+void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
   const int score = clientManager->MatchClient(*client1, *client2);
   engine::Log::Info(fmt::format("Match: {0}", score));
 
@@ -197,6 +235,11 @@ void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
 
 void GameManager::EndGame() {
   endGame = true;
+  gameInProgress_ = false;
+  engine::Storage& storage = engine::Storage::Current();
+  if (storage.Exists(storage.Path(SavedGame::kFileName))) Korvane::FileSerializer::DeleteFile(SavedGame::kFileName);
+  savedGameChecked_ = true;
+  savedGameAvailable_ = false;
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   const int reputation = reputationManager->reputation();
@@ -204,4 +247,85 @@ void GameManager::EndGame() {
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
+}
+
+bool GameManager::HasSavedGame() {
+  if (!savedGameChecked_) {
+    SavedGame game;
+    std::vector<std::shared_ptr<ClientInfo>> roster;
+    savedGameAvailable_ = ReadSavedGame(game, roster);
+    savedGameChecked_ = true;
+  }
+  return savedGameAvailable_;
+}
+
+bool GameManager::ReadSavedGame(SavedGame& game, std::vector<std::shared_ptr<ClientInfo>>& roster) {
+  // Anything but a good file of this version (none, damaged, or one this
+  // version of the game must leave alone) is no saved game.
+  if (Korvane::FileSerializer::LoadFile(SavedGame::kFileName, game) != Korvane::FileSerializer::LoadOutcome::Loaded)
+    return false;
+  std::string problem;
+  if (!clientManager->LoadRoster(game.clients, roster, problem)) {
+    Korvane::FileSerializer::Quarantine(SavedGame::kFileName, problem);
+    return false;
+  }
+  if (!engine::RandomSource().SetState(game.randomState)) {
+    Korvane::FileSerializer::Quarantine(SavedGame::kFileName, "its random source state cannot be read");
+    return false;
+  }
+  return true;
+}
+
+void GameManager::SaveGame() {
+  if (!gameInProgress_ || endGame) return;
+  SavedGame game;
+  game.currentDay = dayManager->currentDay();
+  game.reputation = reputationManager->reputation();
+  game.successfulMatches = successfulMatches;
+  game.clientIdCount = clientManager->clientIdCount;
+  game.clients = clientManager->SaveRoster();
+  game.randomState = engine::Random::Source().State();
+  game.music = reputationManager->music();
+  game.leavingClients = popupUIPanel->clientLeaving;
+  // A failed save has said why; the file on disk is still the one before,
+  // so whether a game can be continued does not change.
+  if (Korvane::FileSerializer::SaveDataToFile(game, SavedGame::kFileName)) {
+    savedGameChecked_ = true;
+    savedGameAvailable_ = true;
+  }
+}
+
+bool GameManager::ContinueGame() {
+  SavedGame game;
+  std::vector<std::shared_ptr<ClientInfo>> roster;
+  savedGameChecked_ = true;
+  savedGameAvailable_ = ReadSavedGame(game, roster);
+  if (!savedGameAvailable_) return false;
+
+  endGame = false;
+  successfulMatches = game.successfulMatches;
+  inGameUIPanel->ShowPanel();
+  dayManager->RestoreDay(game.currentDay);
+  reputationManager->RestoreReputation(game.reputation, game.music);
+  clientManager->RestoreRoster(std::move(roster), game.clientIdCount);
+  // From here on the game draws what it would have drawn had it never stopped.
+  engine::Random::Source().SetState(game.randomState);
+  laptopUIPanel->HidePanel();
+  officeUIPanel->ShowPanel();
+  UpdateClients();
+  if (game.leavingClients.empty()) popupUIPanel->HidePanel();
+  else popupUIPanel->ShowLeavingClients(game.currentDay, std::move(game.leavingClients));
+  gameInProgress_ = true;
+  return true;
+}
+
+void GameManager::BackToTitle() {
+  SaveGame();
+  gameInProgress_ = false;
+  popupUIPanel->HidePanel();
+  phoneUIPanel->HidePanel();
+  laptopUIPanel->HidePanel();
+  officeUIPanel->HidePanel();
+  inGameUIPanel->HidePanel();
+  uiManager->GetPanel<StartGameUIPanel>()->ShowPanel();
 }

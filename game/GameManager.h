@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
+
+struct SavedGame;
 
 class DayManager;
 class ReputationManager;
@@ -86,7 +89,9 @@ class GameManager : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnDestroy() override;
 
+  // A new game replaces a saved one at once.
   void InitializeGame();
   void Interview(const std::shared_ptr<ClientInfo>& clientInfo);
   void SearchNewClients();
@@ -94,8 +99,29 @@ class GameManager : public engine::Component {
   // The names of the clients who left in a daily step. Virtual so a test
   // can watch the roster hand them over.
   virtual void QueueClientLeaving(std::vector<std::string> clientNames);
-  // Has no guard: a second call in one game repeats every step.
+  // Has no guard: a second call in one game repeats every step. Removes the
+  // saved game.
   void EndGame();
+
+  // The game in progress is kept in savedgame.dat after every action, when
+  // the player leaves for the title and when the program ends or goes to
+  // the background, so it can be continued exactly where it was.
+  //
+  // Whether savedgame.dat holds a game that can be continued. The file is
+  // read once per run; one that cannot be used is moved aside then, with one
+  // error naming it.
+  bool HasSavedGame();
+  // Saves the game in progress; nothing when none is running. A save that
+  // fails leaves the file before it as it was, with one error, and the game
+  // goes on.
+  void SaveGame();
+  // The saved game back on the office, with the heads-up display and both
+  // lists as they were, and the leaving page when the player had not seen
+  // it yet. False, with the game untouched, when there is none to continue.
+  bool ContinueGame();
+  // Saves the game and leaves every game screen for the title.
+  void BackToTitle();
+  bool gameInProgress() const { return gameInProgress_; }
 
  private:
   // Both lists get the same fresh copy of the roster.
@@ -105,4 +131,17 @@ class GameManager : public engine::Component {
   bool InterviewPerkAffinity(const std::shared_ptr<ClientInfo>& clientInfo);
   // Writes the warning of an action asked for after the end.
   bool RefuseAfterEnd(const char* action) const;
+  // The steps of the three actions; the public calls add the save.
+  void RunInterview(const std::shared_ptr<ClientInfo>& clientInfo);
+  void RunSearch();
+  void RunMatch(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2);
+  // The saved game with its roster looked up, or false (the file moved
+  // aside when it cannot be used).
+  bool ReadSavedGame(SavedGame& game, std::vector<std::shared_ptr<ClientInfo>>& roster);
+
+  bool gameInProgress_ = false;
+  bool savedGameChecked_ = false;
+  bool savedGameAvailable_ = false;
+  uint64_t quitSubscription_ = 0;
+  uint64_t suspendSubscription_ = 0;
 };

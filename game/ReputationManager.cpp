@@ -25,6 +25,7 @@ void ReputationManager::OnStart() {
 
 void ReputationManager::ResetReputation() {
   reputation_ = kStartingReputation;
+  music_.clear();
   ReputationChanged(reputation_, reputation_);
 }
 
@@ -49,15 +50,24 @@ void ReputationManager::ReduceReputation(int reputationChange) {
   if (reputation_ <= 0) GameManager::instance()->EndGame();
 }
 
+void ReputationManager::RestoreReputation(int reputation, const std::string& music) {
+  reputation_ = reputation;
+  music_ = music;
+  inGameUIPanel->SetReputation(reputation_);
+  if (!music_.empty())
+    audioManager->PlayAudioClip(music_, Korvane::Audio::AudioManager::ClipType::SwapBGM);
+}
+
 void ReputationManager::ReputationChanged(int oldValue, int newValue) {
   inGameUIPanel->SetReputation(newValue);
-  using ClipType = Korvane::Audio::AudioManager::ClipType;
   // Only a crossing into another band swaps the music; a jump from low to
   // high, or back, goes straight to the new band's piece.
-  if (oldValue > kLowBandTop && newValue <= kLowBandTop)
-    audioManager->PlayAudioClip("bgmLow", ClipType::SwapBGM);
-  else if (oldValue < kHighBandBottom && newValue >= kHighBandBottom)
-    audioManager->PlayAudioClip("bgmHigh", ClipType::SwapBGM);
-  else if (InMidBand(newValue) && !InMidBand(oldValue))
-    audioManager->PlayAudioClip("bgmMid", ClipType::SwapBGM);
+  if (oldValue > kLowBandTop && newValue <= kLowBandTop) SwapMusic("bgmLow");
+  else if (oldValue < kHighBandBottom && newValue >= kHighBandBottom) SwapMusic("bgmHigh");
+  else if (InMidBand(newValue) && !InMidBand(oldValue)) SwapMusic("bgmMid");
+}
+
+void ReputationManager::SwapMusic(const char* key) {
+  music_ = key;
+  audioManager->PlayAudioClip(key, Korvane::Audio::AudioManager::ClipType::SwapBGM);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -30,8 +32,16 @@ class ReputationManager : public engine::Component {
   void AddReputation(int reputationChange);
   void ReduceReputation(int reputationChange);
 
+  // The band music the reputation chose last; empty since the last reset.
+  const std::string& music() const { return music_; }
+  // A saved game's value, shown, and its band music swapped in (none when
+  // `music` is empty, as after a reset).
+  void RestoreReputation(int reputation, const std::string& music);
+
  private:
   void ReputationChanged(int oldValue, int newValue);
+  void SwapMusic(const char* key);
 
   int reputation_ = 0;
+  std::string music_;
 };

@@ -8,7 +8,7 @@ MM_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libfmt-dev libpcg-cpp-dev libstb-dev libvorbis-dev zlib1g-dev
-  libsdl2-dev fonts-dejavu-core
+  libsdl2-dev fonts-dejavu-core fonttools
 )
 
 mm_install_packages() {

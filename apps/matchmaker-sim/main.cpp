@@ -4,6 +4,7 @@
 // the days.
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,9 @@ bool ParseCount(const std::string& text, long long max, long long* out) {
   *out = std::stoll(text);
   return *out <= max;
 }
+
+// Rounded to the one decimal shown, so a mean just below 0 prints as 0.0, not -0.0.
+double OneDecimal(double v) { return std::round(v * 10) / 10 + 0.0; }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "matchmaker-sim: %s\n%s", message.c_str(), kUsage);
@@ -69,8 +73,12 @@ int main(int argc, char** argv) {
 
   // The game's log lines (one per match and day) would drown the table.
   engine::Log::SetEcho(false);
-  // A profile folder of its own, so no player's files are touched.
-  std::string pattern = (fs::temp_directory_path() / "matchmaker-sim-XXXXXX").string();
+  // A profile folder of its own, so no player's files are touched; in
+  // memory where the system has such a folder, since every game's end
+  // saves the player's records and a disk would be waited for each time.
+  std::error_code shm;
+  const fs::path scratch = fs::is_directory("/dev/shm", shm) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string pattern = (scratch / "matchmaker-sim-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return Fail("cannot make a folder for the simulated profile");
   const fs::path dataDir = pattern;
 
@@ -97,7 +105,7 @@ int main(int argc, char** argv) {
                   "final reputation");
       for (const StrategyResult& r : results)
         std::printf("%-11s %7.1f%% %14.2f %13.2f %17.1f\n", r.name.c_str(), 100 * r.WinRate(), r.Mean(r.matches),
-                    r.Mean(r.clientsLost), r.Mean(r.finalReputation) + 0.0);
+                    r.Mean(r.clientsLost), OneDecimal(r.Mean(r.finalReputation)));
       std::printf("\n");
       for (const StrategyResult& r : results) std::printf("%-11s %s\n", r.name.c_str(), r.description.c_str());
 

@@ -1,10 +1,13 @@
 #include "engine/app/AutomationScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -55,6 +58,20 @@ bool SplitIndex(std::string_view segment, std::string_view* name, int* index) {
   if (ec != std::errc() || p != digits.data() + digits.size() || *index < 0) return false;
   *name = segment.substr(0, open);
   return true;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t start = text.find_first_not_of(" \t", pos);
+    if (start == std::string_view::npos) break;
+    size_t end = text.find_first_of(" \t", start);
+    if (end == std::string_view::npos) end = text.size();
+    words.push_back(text.substr(start, end - start));
+    pos = end;
+  }
+  return words;
 }
 
 bool Labelled(Button* button, std::string_view text) {
@@ -115,17 +132,30 @@ bool AutomationScript::Parse(std::string_view text, std::string fileName, std::s
       if (arg.empty()) return bad(c.verb + " needs a button's text or @path");
     } else if (c.verb == "expect") {
       if (arg.empty()) return bad("expect needs the text to look for");
+    } else if (c.verb == "tap" && !arg.empty() && arg.front() == '@') {
+      std::vector<std::string_view> words = Words(arg);
+      c.argument = std::string(words[0]);
+      c.x = c.y = 0.5f;
+      if (words[0].size() < 2 || (words.size() != 1 && words.size() != 3) ||
+          (words.size() == 3 && (!ParseNumber(words[1], &c.x) || !ParseNumber(words[2], &c.y))))
+        return bad("tap @PATH takes a path and, if anything, two fractions FX FY, got '" + std::string(arg) + "'");
     } else if (c.verb == "tap") {
       size_t gap = arg.find_first_of(" \t");
       if (gap == std::string_view::npos || !ParseNumber(arg.substr(0, gap), &c.x) ||
           !ParseNumber(arg.substr(gap), &c.y))
-        return bad("tap needs two numbers, X and Y, got '" + c.argument + "'");
+        return bad("tap needs two numbers, X and Y, or @PATH, got '" + c.argument + "'");
+    } else if (c.verb == "drag") {
+      std::vector<std::string_view> words = Words(arg);
+      if (words.size() != 5 || !ParseNumber(words[0], &c.x) || !ParseNumber(words[1], &c.y) ||
+          !ParseNumber(words[2], &c.x2) || !ParseNumber(words[3], &c.y2) || !ParseNumber(words[4], &c.seconds) ||
+          c.seconds < 0)
+        return bad("drag needs X1 Y1 X2 Y2 SECONDS (seconds 0 or more), got '" + c.argument + "'");
     } else if (c.verb == "wait") {
       if (!ParseNumber(arg, &c.x) || c.x < 0) return bad("wait needs seconds (0 or more), got '" + c.argument + "'");
     } else if (c.verb == "screen") {
       if (!arg.empty()) return bad("screen takes nothing after it");
     } else {
-      return bad("unknown command '" + c.verb + "' (commands: click, try-click, tap, wait, screen, expect)");
+      return bad("unknown command '" + c.verb + "' (commands: click, try-click, tap, drag, wait, screen, expect)");
     }
     commands_.push_back(std::move(c));
     if (end == text.size()) break;
@@ -203,6 +233,26 @@ void AutomationScript::Tap(Engine& engine, Vector2 at) {
   engine.Step();
 }
 
+void AutomationScript::Drag(Engine& engine, Vector2 from, Vector2 to, float seconds) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::PointerDown;
+  e.position = from;
+  engine.PushInput(e);
+  engine.Step();
+  const int moves = std::max(1, int(std::lround(seconds / engine.options().fixedStep)));
+  e.kind = InputEvent::Kind::PointerMove;
+  for (int i = 1; i <= moves; ++i) {
+    float t = float(i) / float(moves);
+    e.position = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+    engine.PushInput(e);
+    engine.Step();
+  }
+  e.kind = InputEvent::Kind::PointerUp;
+  e.position = to;
+  engine.PushInput(e);
+  engine.Step();
+}
+
 bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_view)>& print,
                            std::string* error) const {
   // The first frame lays out and draws what the scene shows.
@@ -261,8 +311,17 @@ bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_
         }
       }
       Tap(engine, ui->VisibleRectOf(button->sceneObject()).center());
+    } else if (c.verb == "tap" && c.argument.front() == '@') {
+      std::string path = c.argument.substr(1);
+      SceneObject* object = FindPath(path);
+      if (!object) return Fail(c, "no object at '" + path + "'", error);
+      Rect r = ui ? ui->VisibleRectOf(object) : Rect{};
+      if (r.empty()) return Fail(c, "the object at '" + path + "' is not visible", error);
+      Tap(engine, {r.x + r.width * c.x, r.y + r.height * c.y});
     } else if (c.verb == "tap") {
       Tap(engine, {c.x, c.y});
+    } else if (c.verb == "drag") {
+      Drag(engine, {c.x, c.y}, {c.x2, c.y2}, c.seconds);
     } else if (c.verb == "wait") {
       if (c.x > 0) engine.RunFor(c.x);
     } else if (c.verb == "screen") {

@@ -22,6 +22,13 @@ class Engine;
 //                  i-th of same-named siblings, from 0)
 //   try-click TEXT as click, but nothing happens when there is no such button
 //   tap X Y        press and release at reference coordinates
+//   tap @PATH [FX FY]
+//                  press and release at a point of the visible element at
+//                  that object path, FX and FY fractions of its rectangle
+//                  (0 0 top left, 1 1 bottom right; the centre by default)
+//   drag X1 Y1 X2 Y2 SECONDS
+//                  press at X1 Y1, move in a straight line to X2 Y2 over
+//                  that many seconds of frames, release there
 //   wait SECONDS   run frames for that long
 //   screen         print "screen:" and each visible text, in drawing order,
 //                  as "text: PATH: TEXT" (line breaks and tabs as \n and \t)
@@ -34,7 +41,8 @@ class AutomationScript {
     int line = 0;
     std::string verb;
     std::string argument;
-    float x = 0, y = 0;  // tap; wait uses x
+    float x = 0, y = 0;  // tap (fractions for tap @PATH); wait uses x
+    float x2 = 0, y2 = 0, seconds = 0;  // drag
   };
 
   // False with the problem ("file:line: ...") when a line is not a command.
@@ -51,6 +59,9 @@ class AutomationScript {
   // A finger's press and release at reference coordinates: down in one
   // frame, up in the next, through normal input routing.
   static void Tap(Engine& engine, Vector2 at);
+  // A finger pressed at `from`, moved to `to` over that many seconds of
+  // frames (at least one move), and lifted there.
+  static void Drag(Engine& engine, Vector2 from, Vector2 to, float seconds);
 
   // The visible texts of the last frame, as `screen` prints them.
   static std::string Screen();

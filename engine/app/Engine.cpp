@@ -176,8 +176,13 @@ void Engine::Step() {
   backend_->PollEvents(input_);
   auto events = std::move(input_);
   input_.clear();
-  for (auto& e : events)
+  for (auto& e : events) {
+    if (e.kind == InputEvent::Kind::Suspend) {
+      Suspend();
+      continue;
+    }
     for (auto& m : modules_) m->OnInput(e);
+  }
   world_->RunPendingStarts();
 
   world_->RunUpdates();

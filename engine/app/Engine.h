@@ -107,6 +107,13 @@ class Engine {
   Event<> onQuit;
   void NotifyQuit();
 
+  // The program went to the background, where a phone may end it without a
+  // word: as with onQuit, whatever keeps the player's work saves it now,
+  // but the run may well go on. Backends send InputEvent::Kind::Suspend
+  // for it (or call Suspend).
+  Event<> onSuspend;
+  void Suspend() { onSuspend.Invoke(); }
+
  private:
   EngineOptions options_;
   RunningEngine::Services services_;  // what RunningEngine hands out while this engine runs

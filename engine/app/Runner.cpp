@@ -45,7 +45,8 @@ std::string RunnerHelp(const AppInfo& app) {
       "  --screenshot FILE write what the screen shows as a 720x1280 PNG when the script ends\n"
       "                    (or after the first frame), drawn without a display\n"
       "  --script FILE     run an automation script (click TEXT, click @PATH, try-click TEXT,\n"
-      "                    tap X Y, wait SECONDS, screen, expect TEXT; '#' starts a comment)\n"
+      "                    tap X Y, tap @PATH [FX FY], drag X1 Y1 X2 Y2 SECONDS, wait SECONDS,\n"
+      "                    screen, expect TEXT; '#' starts a comment)\n"
       "  --help            show this text\n",
       Storage::DefaultDataDir());
   return out;

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIModule.h"
@@ -175,6 +176,33 @@ std::vector<TextMode::Choice> TextMode::Choices(const Pages& pages) {
     for (size_t i = first; i < end; ++i) out.push_back({Choice::Kind::ListItem, items[i], list, LabelOf(items[i])});
     if (items.size() > kPageSize) out.push_back({Choice::Kind::MorePage, nullptr, list, "more"});
   }
+  for (Choice& step : SliderChoices()) out.push_back(std::move(step));
+  return out;
+}
+
+std::vector<TextMode::Choice> TextMode::SliderChoices() {
+  std::vector<Choice> out;
+  UIModule* ui = UIModule::Current();
+  Engine* running = Engine::Current();
+  if (!ui || !running) return out;
+  std::vector<Slider*> sliders;
+  for (Slider* s : running->world().FindObjectsOfType<Slider>()) {
+    Rect r = ui->VisibleRectOf(s->sceneObject());
+    if (!s->interactable || r.empty()) continue;
+    // Covered by something in front, as buttons are.
+    Graphic* hit = ui->Raycast(r.center());
+    if (hit && IsInside(hit->sceneObject(), s->sceneObject())) sliders.push_back(s);
+  }
+  std::stable_sort(sliders.begin(), sliders.end(), [ui](Slider* a, Slider* b) {
+    return ReadsBefore(ui->VisibleRectOf(a->sceneObject()), ui->VisibleRectOf(b->sceneObject()));
+  });
+  for (Slider* s : sliders) {
+    std::string name = s->sceneObject()->name();
+    if (name.size() > 6 && name.compare(name.size() - 6, 6, "Slider") == 0) name.resize(name.size() - 6);
+    name = Lower(name);
+    out.push_back({Choice::Kind::SliderLower, nullptr, nullptr, "Lower " + name, s});
+    out.push_back({Choice::Kind::SliderRaise, nullptr, nullptr, "Raise " + name, s});
+  }
   return out;
 }
 
@@ -265,6 +293,13 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
       break;
     case Choice::Kind::Button:
       break;
+    case Choice::Kind::SliderLower:
+    case Choice::Kind::SliderRaise:
+      // The screen stays as it is, lists on their pages.
+      if (choice.kind == Choice::Kind::SliderRaise) choice.slider->Raise();
+      else choice.slider->Lower();
+      engine.RunFor(kSettleSeconds);
+      return;
   }
   // A new screen starts its lists on their first pages.
   pages.clear();

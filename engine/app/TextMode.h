@@ -10,6 +10,7 @@ namespace engine {
 class Button;
 class Engine;
 class ScrollRect;
+class Slider;
 
 // Playing in a terminal (--text, and the fallback when no display opens):
 // after each change the texts a player can see (not those hidden behind the
@@ -17,7 +18,10 @@ class ScrollRect;
 // pressed now; a number or a label presses it. A scrolling list in sight is
 // given whole: its texts also where scrolled out of view, and every item
 // offered (pressing one out of view scrolls it in first), a page at a time
-// with "more" when there are many. End of input quits. Runs on the headless backend, so it also serves screen
+// with "more" when there are many. A slider, which a terminal cannot drag,
+// is offered as two steps, "Lower NAME" and "Raise NAME" (NAME: its
+// object's name without "Slider"). End of input quits. Runs on the
+// headless backend, so it also serves screen
 // readers.
 class TextMode {
  public:
@@ -30,11 +34,12 @@ class TextMode {
 
   // One numbered line of the choices.
   struct Choice {
-    enum class Kind { Button, ListItem, MorePage };
+    enum class Kind { Button, ListItem, MorePage, SliderLower, SliderRaise };
     Kind kind = Kind::Button;
     Button* button = nullptr;  // Button and ListItem
     ScrollRect* list = nullptr;  // ListItem and MorePage
     std::string label;
+    Slider* slider = nullptr;  // SliderLower and SliderRaise
   };
 
   // Plays until the game quits or the input ends; the exit status.
@@ -45,6 +50,9 @@ class TextMode {
   // What can be pressed, in reading order: buttons visible, interactable
   // and not covered, with each visible scrolling list's items in its place.
   static std::vector<Choice> Choices(const Pages& pages = {});
+  // The lower and raise steps of every visible, interactable slider, in
+  // reading order; Choices ends with them.
+  static std::vector<Choice> SliderChoices();
   // Buttons visible, interactable and not covered, in reading order.
   static std::vector<Button*> PressableButtons();
   static std::string LabelOf(Button* button);

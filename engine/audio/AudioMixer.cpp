@@ -12,6 +12,9 @@ namespace {
 constexpr double kOne = 4294967296.0;  // 1.0 in 32.32 fixed point
 constexpr float kFracScale = 1.0f / 4294967296.0f;
 constexpr float kPcmScale = 1.0f / 32768.0f;
+// The limiter's gain recovers by this share of its distance to 1 each frame:
+// a time constant of AudioMixer::kLimiterRelease seconds.
+const float kLimiterRecovery = float(1.0 - std::exp(-1.0 / (AudioMixer::kLimiterRelease * AudioMixer::kSampleRate)));
 
 float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN gives 0
 
@@ -228,8 +231,9 @@ void AudioMixer::MixBlock(float* out, int frames) {
   std::fill(mono, mono + frames, 0.0f);
   for (Channel* c : channels_) {
     if (!c->isPlaying()) continue;
+    const float volume = c->volume * c->outputVolume;
     if (c->mainPlaying) {
-      if (!c->main.clip || !Render(c->main, c->loop, c->volume, mono, out, frames, decodeProblems_)) {
+      if (!c->main.clip || !Render(c->main, c->loop, volume, mono, out, frames, decodeProblems_)) {
         // Finished: rewound, as a source reads after its clip ends.
         c->mainPlaying = false;
         c->main.position = 0;
@@ -239,19 +243,30 @@ void AudioMixer::MixBlock(float* out, int frames) {
     auto& shots = c->oneShots;
     size_t kept = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-      if (Render(shots[i], false, c->volume * shots[i].scale, mono, out, frames, decodeProblems_)) {
+      if (Render(shots[i], false, volume * shots[i].scale, mono, out, frames, decodeProblems_)) {
         if (kept != i) shots[kept] = shots[i];
         ++kept;
       }
     }
     shots.resize(kept);
   }
+  // The limiter: a frame that would pass the ceiling lowers the gain at
+  // once just enough to meet it (both sides alike, so the stereo picture
+  // holds), and the gain comes back towards 1 over about kLimiterRelease.
+  // Nothing ever reaches full scale, and a loud moment dips the mix
+  // instead of clipping it.
   const float master = masterVolume_;
-  auto limit = [](float s) { return s > 1.0f ? 1.0f : (s < -1.0f ? -1.0f : s); };
+  float gain = limiterGain_;
   for (int i = 0; i < frames; ++i) {
-    out[2 * i] = limit((out[2 * i] + mono[i]) * master);
-    out[2 * i + 1] = limit((out[2 * i + 1] + mono[i]) * master);
+    const float l = (out[2 * i] + mono[i]) * master;
+    const float r = (out[2 * i + 1] + mono[i]) * master;
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    if (peak * gain > kLimiterCeiling) gain = kLimiterCeiling / peak;
+    out[2 * i] = l * gain;
+    out[2 * i + 1] = r * gain;
+    gain += (1.0f - gain) * kLimiterRecovery;
   }
+  limiterGain_ = gain;
   framesMixed_ += uint64_t(frames);
 }
 

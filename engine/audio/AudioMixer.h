@@ -28,6 +28,11 @@ class AudioMixer {
   static constexpr size_t kMaxOneShots = 32;
   // Frames mixed in one piece; a longer Mix call is split.
   static constexpr int kMaxBlock = 4096;
+  // The mix never goes above this (about -0.3 dBFS): a limiter turns the
+  // whole mix down for a moment where the sources would add up beyond it.
+  static constexpr float kLimiterCeiling = 0.966f;
+  // Seconds the limiter takes to let the mix back up (time constant).
+  static constexpr double kLimiterRelease = 0.08;
 
   // One clip being played: position and step in frames of the clip, 32.32
   // fixed point, so advancing by N output frames is exact whether it happens
@@ -46,6 +51,8 @@ class AudioMixer {
     bool mainPlaying = false;
     bool loop = false;
     float volume = 1.0f;
+    // The player's volume for this kind of sound, over the source's own.
+    float outputVolume = 1.0f;
     std::vector<Voice> oneShots;
 
     bool isPlaying() const { return mainPlaying || !oneShots.empty(); }
@@ -78,6 +85,8 @@ class AudioMixer {
 
   // Total frames mixed so far.
   uint64_t framesMixed() const { return framesMixed_; }
+  // The limiter's gain now: 1 while the mix stays below the ceiling.
+  float limiterGain() const { return limiterGain_; }
 
   // What went wrong decoding clips since the last call, one message per
   // clip that failed (it plays on, silent where it failed), for the main
@@ -118,6 +127,7 @@ class AudioMixer {
   std::vector<float> monoBus_;
   std::vector<std::string> decodeProblems_;
   float masterVolume_ = 1.0f;
+  float limiterGain_ = 1.0f;
   uint64_t framesMixed_ = 0;
   std::function<void()> lock_;
   std::function<void()> unlock_;

@@ -59,6 +59,16 @@ void AudioSource::SetVolume(float volume) {
   channel_.volume = Clamp01(volume);
 }
 
+float AudioSource::outputVolume() const {
+  AudioMixer::Guard guard(mixer_.get());
+  return channel_.outputVolume;
+}
+
+void AudioSource::SetOutputVolume(float volume) {
+  AudioMixer::Guard guard(mixer_.get());
+  channel_.outputVolume = Clamp01(volume);
+}
+
 bool AudioSource::loop() const {
   AudioMixer::Guard guard(mixer_.get());
   return channel_.loop;

@@ -35,6 +35,12 @@ class AudioSource : public Component {
   // Kept within 0..1 on every assignment.
   void SetVolume(float volume);
 
+  // The player's volume for this kind of sound (music, effects), applied
+  // over volume() so fades and the player's setting never overwrite each
+  // other. Kept within 0..1.
+  float outputVolume() const;
+  void SetOutputVolume(float volume);
+
   bool loop() const;
   void SetLoop(bool loop);
 

@@ -6,7 +6,8 @@ namespace engine {
 
 // A pointer event in reference coordinates (720x1280, origin top-left).
 struct InputEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, Key };
+  // Suspend: the game went to the background (Engine::Suspend).
+  enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, Key, Suspend };
   enum class KeyCode { None, Back };
 
   Kind kind = Kind::PointerMove;

@@ -1,6 +1,7 @@
 #include "engine/core/RandomSource.h"
 
 #include <chrono>
+#include <sstream>
 
 #include "engine/core/RunningEngine.h"
 
@@ -39,6 +40,25 @@ void RandomSource::QueueValues(std::initializer_list<float> values) {
 uint64_t RandomSource::SeedFromClock() {
   return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
          uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+std::string RandomSource::State() const {
+  std::ostringstream out;
+  out << gen_;
+  return out.str();
+}
+
+bool RandomSource::SetState(std::string_view state) {
+  // pcg writes "multiplier increment state" in decimal; reading checks the
+  // multiplier, and anything left over means the text is something else.
+  std::istringstream in{std::string(state)};
+  pcg32 restored;
+  in >> restored;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;
+  gen_ = restored;
+  return true;
 }
 
 RandomSource& Random::Source() { return *RunningEngine::Get("the play random source").random; }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <pcg_random.hpp>
@@ -34,6 +36,13 @@ class RandomSource {
   size_t queuedValues() const { return queued_.size() - nextQueued_; }
 
   static uint64_t SeedFromClock();
+
+  // The generator's whole state as text, so a game kept on disk goes on
+  // drawing exactly what it would have drawn. Values queued by a test are
+  // not part of it.
+  std::string State() const;
+  // False, leaving the source as it was, when the text is not such a state.
+  bool SetState(std::string_view state);
 
  private:
   pcg32 gen_;

@@ -73,6 +73,7 @@ void PointerRouter::Handle(const InputEvent& e) {
       Wheel(e.position, e.wheel);
       break;
     case InputEvent::Kind::Key:
+    case InputEvent::Kind::Suspend:
       break;
   }
 }

@@ -77,7 +77,7 @@ FontAtlas& UIModule::fonts() {
 
 void UIModule::OnInput(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
-    if (event.key == InputEvent::KeyCode::Back) PressBackButton();
+    if (event.key == InputEvent::KeyCode::Back && !PressBackButton()) onUnhandledBack.Invoke();
     return;
   }
   router_->Handle(event);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/app/EngineModule.h"
+#include "engine/core/Event.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Rect.h"
@@ -65,6 +66,9 @@ class UIModule : public EngineModule {
   // The back key (Escape): clicks the topmost reachable button whose role is
   // Back, else the topmost whose role is Close. False when there is none.
   bool PressBackButton();
+  // Runs when the back key found no such button: a screen with nothing to
+  // go back to (the office of a running game) may still answer it.
+  Event<> onUnhandledBack;
 
   // Lays out and draws now, outside the frame (tests reading rectangles).
   void Refresh();

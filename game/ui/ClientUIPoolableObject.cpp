@@ -29,7 +29,7 @@ void ClientUIPoolableObject::SetClientData(const std::shared_ptr<ClientPoolableO
   // Every refill says it again: a pooled card may have shown a partner
   // that did not fit.
   ShowFit(clientData->notTheirType);
-  BindClick(clientItemButton, clientData);
+  BindClick(clientItemButton, clientData, boundRecord_);
 }
 
 void ClientUIPoolableObject::ShowFit(bool notTheirType) {
@@ -78,9 +78,13 @@ const ClientInfo& ClientUIPoolableObject::RecordClient(const ClientPoolableObjec
 }
 
 void ClientUIPoolableObject::BindClick(const engine::Ref<engine::Button>& button,
-                                       const std::shared_ptr<ClientPoolableObjectData>& clientData) {
-  Korvane::UIButtonExtension::RemoveAllCallbacks(button);
-  Korvane::UIButtonExtension::SetOnClickCallback(button, [clientData] {
-    if (clientData->onClickAction) clientData->onClickAction();
-  });
+                                       const std::shared_ptr<ClientPoolableObjectData>& clientData,
+                                       BoundRecord& bound) {
+  if (!bound) {
+    bound = std::make_shared<std::shared_ptr<ClientPoolableObjectData>>();
+    Korvane::UIButtonExtension::SetOnClickCallback(button, [record = bound] {
+      if (*record && (*record)->onClickAction) (*record)->onClickAction();
+    });
+  }
+  *bound = clientData;
 }

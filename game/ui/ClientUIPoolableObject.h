@@ -54,8 +54,14 @@ class ClientUIPoolableObject : public Korvane::PoolableObject {
                                                                 const engine::Component& item);
   // The record's client; a record without one is the list's mistake.
   static const ClientInfo& RecordClient(const ClientPoolableObjectData& clientData, const engine::Component& item);
-  // Replaces the button's run-time click handlers with the record's action.
-  // Handlers set in the template's data (a click sound) stay.
+  // The record whose action the item's button runs; the button's handler
+  // is added once, with the first record, so it keeps its place among the
+  // button's other handlers (the click sound's emitter).
+  using BoundRecord = std::shared_ptr<std::shared_ptr<ClientPoolableObjectData>>;
+  // Makes the button run this record's action from now on.
   static void BindClick(const engine::Ref<engine::Button>& button,
-                        const std::shared_ptr<ClientPoolableObjectData>& clientData);
+                        const std::shared_ptr<ClientPoolableObjectData>& clientData, BoundRecord& bound);
+
+ private:
+  BoundRecord boundRecord_;
 };

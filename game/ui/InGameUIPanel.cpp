@@ -9,7 +9,19 @@ void InGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("dayText", dayText);
   v.Field("reputationText", reputationText);
   v.Field("moneyText", moneyText);
+  v.Field("menuButton", menuButton);
 }
+
+#include "game/ui/PauseMenuUIPanel.h"
+#include "korvane/presentation/UIButtonExtension.h"
+#include "korvane/presentation/UIManager.h"
+
+void InGameUIPanel::OnCreate() {
+  // A display without a menu (a bare test one) just shows its numbers.
+  if (menuButton) Korvane::UIButtonExtension::SetOnClickCallback(menuButton, [this] { OnClickMenuButton(); });
+}
+
+void InGameUIPanel::OnClickMenuButton() { uiManager()->GetPanel<PauseMenuUIPanel>()->ShowPanel(); }
 
 void InGameUIPanel::SetDay(int day) { dayText->SetText(fmt::format("day {0}", day)); }
 

@@ -1,7 +1,9 @@
 #include "game/ui/OfficeUIPanel.h"
 
+#include "engine/ui/UIModule.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/ui/LaptopUIPanel.h"
+#include "game/ui/PauseMenuUIPanel.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
@@ -15,6 +17,22 @@ void OfficeUIPanel::DeclareFields(engine::FieldVisitor& v) {
 void OfficeUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(phoneButton, [this] { OnClickPhoneButton(); });
   Korvane::UIButtonExtension::SetOnClickCallback(laptopButton, [this] { OnClickLaptopButton(); });
+  if (engine::UIModule* ui = engine::UIModule::Current()) {
+    engine::Ref<OfficeUIPanel> self = this;
+    backSubscription_ = ui->onUnhandledBack.Subscribe([self] {
+      if (self) self->OnBackKey();
+    });
+  }
+}
+
+void OfficeUIPanel::OnDestroy() {
+  if (engine::UIModule* ui = engine::UIModule::Current()) ui->onUnhandledBack.Unsubscribe(backSubscription_);
+}
+
+void OfficeUIPanel::OnBackKey() {
+  // Only while the office is on screen; behind the laptop or on the title
+  // the back key means nothing here.
+  if (sceneObject()->activeInHierarchy()) uiManager()->GetPanel<PauseMenuUIPanel>()->ShowPanel();
 }
 
 void OfficeUIPanel::OnStart() {

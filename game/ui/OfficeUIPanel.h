@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "korvane/presentation/UIPanel.h"
@@ -8,7 +10,7 @@ class PhoneUIPanel;
 class LaptopUIPanel;
 
 // The agency's office, the hub of a running game: the phone and the laptop
-// on the desk.
+// on the desk. The back key here opens the pause menu.
 class OfficeUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(OfficeUIPanel, "OfficeUIPanel")
 
@@ -23,6 +25,7 @@ class OfficeUIPanel : public Korvane::UIPanel {
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
+  void OnDestroy() override;
 
   // Also closes the phone, once the office has looked it up (from its first
   // frame on). The laptop is left as it is.
@@ -30,4 +33,9 @@ class OfficeUIPanel : public Korvane::UIPanel {
 
   void OnClickPhoneButton();
   void OnClickLaptopButton();
+  // The back key with nothing in front of the office: the pause menu.
+  void OnBackKey();
+
+ private:
+  uint64_t backSubscription_ = 0;
 };

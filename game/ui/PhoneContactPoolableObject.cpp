@@ -18,7 +18,7 @@ void PhoneContactPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> da
 
 void PhoneContactPoolableObject::SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData) {
   SetInfo(ClientUIPoolableObject::RecordClient(*clientData, *this));
-  ClientUIPoolableObject::BindClick(clientItemButton, clientData);
+  ClientUIPoolableObject::BindClick(clientItemButton, clientData, boundRecord_);
 }
 
 void PhoneContactPoolableObject::SetInfo(const ClientInfo& clientInfo) {

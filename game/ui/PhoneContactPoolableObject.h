@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/ClientInfo.h"
 #include "game/ui/ClientPoolableObjectData.h"
+#include "game/ui/ClientUIPoolableObject.h"
 #include "game/ui/ClientUITag.h"
 #include "game/ui/PatienceMeter.h"
 #include "korvane/presentation/PoolableObject.h"
@@ -34,4 +35,7 @@ class PhoneContactPoolableObject : public Korvane::PoolableObject {
   void SetData(std::shared_ptr<IPoolableObjectData> data) override;
   void SetClientData(const std::shared_ptr<ClientPoolableObjectData>& clientData);
   void SetInfo(const ClientInfo& clientInfo);
+
+ private:
+  ClientUIPoolableObject::BoundRecord boundRecord_;
 };

@@ -122,6 +122,9 @@ void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& 
                                    int reputation) {
   Korvane::UIPanel::ShowPanel();
   // The sound comes before the line is drawn, so it never depends on the draw.
+  // A continued game may show its first card with a match, before the
+  // card's first frame has looked the manager up.
+  if (!audioManager) OnStart();
   audioManager->PlayAudioClip(result ? "sfx_success" : "sfx_fail", Korvane::Audio::AudioManager::ClipType::SFX);
   ShowPage(result ? successColor : failureColor,
            fmt::format("You tried to match {0} and {1}", client1.clientName, client2.clientName),
@@ -143,11 +146,22 @@ void PopupUIPanel::ShowMatchReason(const std::string& reason) {
 
 void PopupUIPanel::QueueLeavingClients(std::vector<std::string> clientNames) { clientLeaving = std::move(clientNames); }
 
+void PopupUIPanel::ShowLeavingClients(int day, std::vector<std::string> clientNames) {
+  Korvane::UIPanel::ShowPanel();
+  UpdateDay(day);
+  clientLeaving = std::move(clientNames);
+  ShowLeavingPage();
+}
+
 void PopupUIPanel::OnClickCloseButton() {
   if (clientLeaving.empty()) {
     HidePanelAnimation();
     return;
   }
+  ShowLeavingPage();
+}
+
+void PopupUIPanel::ShowLeavingPage() {
   std::string names;
   for (const std::string& name : clientLeaving) names += fmt::format("{0} {1}\n", name, Draw(LeavingEndings()));
   // The leaving page is no match result: it takes the accent band whatever

@@ -76,6 +76,9 @@ class PopupUIPanel : public Korvane::UIPanel {
   void ShowMatchReason(const std::string& reason);
   // Replaces the names waiting for the leaving page.
   void QueueLeavingClients(std::vector<std::string> clientNames);
+  // A continued game's card: the day's heading, open at the leaving page of
+  // these clients.
+  void ShowLeavingClients(int day, std::vector<std::string> clientNames);
   // With names waiting: turns the card to the leaving page. Otherwise closes it.
   void OnClickCloseButton();
   void HidePanelAnimation();
@@ -84,6 +87,8 @@ class PopupUIPanel : public Korvane::UIPanel {
   // Every page of the card: its band, its two lines, and no note.
   void ShowPage(const engine::Color& band, const std::string& action, const std::string& result);
   void SetBand(const engine::Color& color);
+  // Turns the card to the page naming the clients who left, and forgets them.
+  void ShowLeavingPage();
   void SetNote(const std::string& note);
   // Sizes the card to its texts and scrolls its body back to the top.
   void FitCard();

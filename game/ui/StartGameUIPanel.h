@@ -13,8 +13,12 @@ namespace Korvane::Audio {
 class AudioManager;
 }
 
-// The title screen: start a game, show the records or the credits, quit;
-// and the run of days with a visit ("Day 3 in a row") once it is above 1.
+class SettingsUIPanel;
+
+// The title screen: continue the saved game, start a game, show the records,
+// the credits or the settings, quit; and the run of days with a visit
+// ("Day 3 in a row") once it is above 1. Start asks first while a saved game
+// exists, since the new game replaces it.
 class StartGameUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(StartGameUIPanel, "StartGameUIPanel")
 
@@ -24,11 +28,18 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Button> startGameButton;
   engine::Ref<engine::Button> creditsButton;
   engine::Ref<engine::Button> exitButton;
+  engine::Ref<engine::Button> continueButton;  // shown only while a saved game exists
+  engine::Ref<engine::Button> settingsButton;
+  // The question before a new game replaces the saved one, with its two answers.
+  engine::Ref<engine::SceneObject> confirmPanel;
+  engine::Ref<engine::Button> confirmStartButton;
+  engine::Ref<engine::Button> confirmCancelButton;
   engine::Ref<engine::Button> recordsButton;
   engine::Ref<engine::Text> visitRunText;
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
   engine::Ref<RecordsUIPanel> recordsUIPanel;
+  engine::Ref<SettingsUIPanel> settingsUIPanel;
   engine::Ref<Korvane::Audio::AudioManager> audioManager;
   // At creation.
   engine::Ref<PlayerRecords> playerRecords;
@@ -46,7 +57,14 @@ class StartGameUIPanel : public Korvane::UIPanel {
   void OnClickCreditsButton();
   void OnClickExitButton();
   void OnClickRecordsButton();
+  void OnClickContinueButton();
+  void OnClickSettingsButton();
+  void OnClickConfirmStartButton();
+  void OnClickConfirmCancelButton();
 
  private:
   void ShowVisitRun();
+  // Continue shows exactly while there is a saved game; the question is closed.
+  void RefreshMenu();
+  void StartNewGame();
 };

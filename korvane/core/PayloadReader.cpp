@@ -80,9 +80,14 @@ bool PayloadReader::Bool(const char* field) {
   return v.get<bool>();
 }
 
-const nlohmann::json& PayloadReader::List(const char* field, size_t size) {
+const nlohmann::json& PayloadReader::List(const char* field) {
   const auto& v = Take(field);
   if (!v.is_array()) Fail(fmt::format("{} is {}, not a list", Where(field), Kind(v)));
+  return v;
+}
+
+const nlohmann::json& PayloadReader::List(const char* field, size_t size) {
+  const auto& v = List(field);
   if (v.size() != size) Fail(fmt::format("{} has {} values, not {}", Where(field), v.size(), size));
   return v;
 }

@@ -28,6 +28,8 @@ class PayloadReader {
   bool Bool(const char* field);
   // A list of exactly `size` values.
   const nlohmann::json& List(const char* field, size_t size);
+  // A list of any length.
+  const nlohmann::json& List(const char* field);
   // Throws when the record holds a field that none of the calls above took.
   void Finish();
 

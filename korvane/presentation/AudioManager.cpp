@@ -1,5 +1,6 @@
 #include "korvane/presentation/AudioManager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <fmt/format.h>
@@ -42,6 +43,7 @@ void AudioManager::InitializeManager() {
     bgmManager = holder;
     bgmGuid = AudioHandle::NewHandle();
     bgmAudioSource = holder->AddComponent<engine::AudioSource>();
+    bgmAudioSource->SetOutputVolume(musicVolume);
     holder->SetParent(sceneObject());
   }
   AddAudioLibrary(audioLibraryList);
@@ -127,6 +129,7 @@ AudioHandle AudioManager::PlayOneShot(engine::AudioClip* audioClip, ClipType cli
   ConsoleDebugger::Log("Instantiating new audio source");
   engine::SceneObject* holder = engine::CreateObject("SceneObject");
   engine::AudioSource* source = holder->AddComponent<engine::AudioSource>();
+  source->SetOutputVolume(effectsVolume);
   pool.insert(handle, source);
   holder->SetParent(clipType == ClipType::Voice ? voiceOverManager.get() : soundEffectManager.get());
   source->PlayOneShot(audioClip);
@@ -226,6 +229,18 @@ bool AudioManager::StopAudio(const AudioHandle& handle) {
     }
   }
   return false;
+}
+
+void AudioManager::SetMusicVolume(float volume) {
+  musicVolume = std::clamp(volume, 0.0f, 1.0f);
+  if (bgmAudioSource) bgmAudioSource->SetOutputVolume(musicVolume);
+}
+
+void AudioManager::SetEffectsVolume(float volume) {
+  effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+  for (SourcePool* pool : {&SFXDictionary, &VODictionary})
+    for (auto& [key, source] : *pool)
+      if (source) source->SetOutputVolume(effectsVolume);
 }
 
 engine::AudioSource* AudioManager::GetAudioSource(const AudioHandle& handle) {

@@ -41,6 +41,9 @@ class AudioManager : public engine::Component, public IManager {
   SourcePool VODictionary;
   int bgmFadeRoutine = 0;  // the fade started last (0: none)
   engine::OrderedMap<std::string, engine::AudioClip*> audioDictionary;
+  // The player's volumes (0..1), over the volumes the manager plays at.
+  float musicVolume = 1.0f;
+  float effectsVolume = 1.0f;
 
   void DeclareFields(engine::FieldVisitor& v) override;
 
@@ -66,6 +69,11 @@ class AudioManager : public engine::Component, public IManager {
   // False for a handle the manager does not hold (any more).
   bool StopAudio(const AudioHandle& handle);
   engine::AudioSource* GetAudioSource(const AudioHandle& handle);
+
+  // The player's volume for music, and for effects and voice lines; applied
+  // at once, also to what is playing now.
+  void SetMusicVolume(float volume);
+  void SetEffectsVolume(float volume);
 
  private:
   engine::SceneObject* MakeHolder(const char* name);

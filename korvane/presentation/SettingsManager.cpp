@@ -1,7 +1,72 @@
 #include "korvane/presentation/SettingsManager.h"
 
+#include <algorithm>
+
+#include "engine/app/Engine.h"
+#include "korvane/core/FileSerializer.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/AudioManager.h"
+
 namespace Korvane {
 
-void SettingsManager::InitializeManager() {}
+void SettingsManager::InitializeManager() {
+  // A file that cannot be used has been reported (and moved aside where it
+  // was damaged); the defaults hold.
+  FileSerializer::LoadFile(kFileName, settings_);
+  changed_ = false;
+  ApplyVolumes();
+  if (engine::Engine* running = engine::Engine::Current()) {
+    engine::Ref<SettingsManager> self = this;
+    auto save = [self] {
+      if (self) self->Save();
+    };
+    quitSubscription_ = running->onQuit.Subscribe(save);
+    suspendSubscription_ = running->onSuspend.Subscribe(save);
+  }
+}
+
+void SettingsManager::OnDestroy() {
+  if (engine::Engine* running = engine::Engine::Current()) {
+    running->onQuit.Unsubscribe(quitSubscription_);
+    running->onSuspend.Unsubscribe(suspendSubscription_);
+  }
+}
+
+void SettingsManager::ApplyVolumes() const {
+  // Found, not created: without an audio manager there is nothing to set.
+  engine::Ref<Toolbox> toolbox = Toolbox::Instance();
+  Audio::AudioManager* audio = toolbox ? toolbox->FindManager<Audio::AudioManager>() : nullptr;
+  if (!audio) return;
+  audio->SetMusicVolume(float(settings_.musicVolume) / 100.0f);
+  audio->SetEffectsVolume(float(settings_.effectsVolume) / 100.0f);
+}
+
+void SettingsManager::SetMusicVolume(int32_t percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (percent == settings_.musicVolume) return;
+  settings_.musicVolume = percent;
+  changed_ = true;
+  ApplyVolumes();
+}
+
+void SettingsManager::SetEffectsVolume(int32_t percent) {
+  percent = std::clamp(percent, 0, 100);
+  if (percent == settings_.effectsVolume) return;
+  settings_.effectsVolume = percent;
+  changed_ = true;
+  ApplyVolumes();
+}
+
+void SettingsManager::SetShowTips(bool show) {
+  if (show == settings_.showTips) return;
+  settings_.showTips = show;
+  changed_ = true;
+}
+
+void SettingsManager::Save() {
+  if (!changed_) return;
+  // A failed save has said why; the change stays to be written next time.
+  if (FileSerializer::SaveDataToFile(settings_, kFileName)) changed_ = false;
+}
 
 }  // namespace Korvane

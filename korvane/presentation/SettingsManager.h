@@ -1,17 +1,44 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/scene/Component.h"
 #include "korvane/core/IManager.h"
+#include "korvane/presentation/SettingsData.h"
 
 namespace Korvane {
 
-// The home of the player's settings. There are none yet, so initialising it
-// does nothing and the registry goes straight on to the next manager.
+// The player's settings: the music and effects volumes and the tips switch,
+// kept in settings.dat. Initialising it loads the file (defaults when there
+// is none or it cannot be used) and hands the volumes to the audio manager,
+// so it sits after the audio manager below the toolbox. A change applies at
+// once; the file is written by Save, which the settings panel calls when it
+// closes, and which runs when the program ends or goes to the background.
 class SettingsManager : public engine::Component, public IManager {
   ENGINE_TYPE(SettingsManager, "Korvane.SettingsManager")
 
  public:
+  static constexpr const char* kFileName = "settings.dat";
+
   void InitializeManager() override;
+  void OnDestroy() override;
+
+  const SettingsData& settings() const { return settings_; }
+  // Whole percentages, kept within 0..100.
+  void SetMusicVolume(int32_t percent);
+  void SetEffectsVolume(int32_t percent);
+  void SetShowTips(bool show);
+
+  // Writes settings.dat when something changed since it was last read or written.
+  void Save();
+
+ private:
+  void ApplyVolumes() const;
+
+  SettingsData settings_;
+  bool changed_ = false;
+  uint64_t quitSubscription_ = 0;
+  uint64_t suspendSubscription_ = 0;
 };
 
 }  // namespace Korvane

@@ -114,26 +114,41 @@ TEST(AudioMixerTest, AVolumeChangeRampsAcrossTheNextBlock) {
   EXPECT_TRUE(f.channel.isPlaying()) << "silence is not an end";
 }
 
-TEST(AudioMixerTest, SourcesAddUpAndTheOutputIsLimitedToFullScale) {
-  AudioClip loud("loud", 44100, 1, std::vector<int16_t>(100, 32767));
+// Sources add up; where they would pass full scale the limiter turns the
+// whole mix down just enough, and lets it back up once they are quieter.
+TEST(AudioMixerTest, SourcesAddUpAndTheLimiterKeepsTheMixBelowFullScale) {
+  AudioClip loud("loud", 44100, 1, std::vector<int16_t>(4410, 32767));
+  AudioClip quiet("quiet", 44100, 1, std::vector<int16_t>(88200, 8192));
   AudioMixer mixer;
-  AudioMixer::Channel a, b;
-  for (auto* c : {&a, &b}) {
-    mixer.Add(c);
-    c->Assign(&loud);
-    c->Play();
+  AudioMixer::Channel a, b, c;
+  for (auto* ch : {&a, &b}) {
+    mixer.Add(ch);
+    ch->Assign(&loud);
+    ch->Play();
   }
-  auto out = MixFrames(mixer, 10);
-  EXPECT_EQ(out[0], 1.0f);
-  mixer.SetMasterVolume(0.25f);
+  mixer.Add(&c);
+  c.Assign(&quiet);
+  c.Play();
+  // Two full-scale sources and a quarter: 2.25 before the limiter.
+  auto out = MixFrames(mixer, 4410);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_FLOAT_EQ(peak, AudioMixer::kLimiterCeiling);
+  EXPECT_LT(peak, 1.0f);
+  EXPECT_NEAR(out[0], out[1], 1e-7f) << "both sides are turned down alike";
+  EXPECT_LT(mixer.limiterGain(), 0.5f);
+  // The loud clips have ended; a second later the quiet one is heard
+  // at its own level again.
+  MixFrames(mixer, 44100);
   out = MixFrames(mixer, 10);
-  EXPECT_NEAR(out[0], 0.5f, 1e-4f);
+  EXPECT_NEAR(out[0], 8192 * kUnit, 1e-4f);
+  EXPECT_NEAR(mixer.limiterGain(), 1.0f, 1e-3f);
+  // Below the ceiling nothing is changed, and the master volume scales.
+  mixer.SetMasterVolume(0.5f);
+  out = MixFrames(mixer, 10);
+  EXPECT_NEAR(out[0], 4096 * kUnit, 1e-4f);
   mixer.SetMasterVolume(7.0f);
   EXPECT_EQ(mixer.masterVolume(), 1.0f);
-  mixer.Remove(&b);
-  mixer.SetMasterVolume(1.0f);
-  out = MixFrames(mixer, 10);
-  EXPECT_NEAR(out[0], 32767 * kUnit, 1e-6f);
 }
 
 TEST(AudioMixerTest, PlaybackPositionWrapsOnLoopsAndEndsOtherClips) {

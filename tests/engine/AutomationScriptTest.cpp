@@ -117,6 +117,27 @@ TEST_F(AutomationScriptTest, ButtonsAreFoundByPathByNameAndTapsGoThroughRouting)
   EXPECT_EQ(Run("tap 10 10\nexpect Welcome\n"), 1);
 }
 
+// tap @PATH takes a point of an element by fractions of its rectangle;
+// drag moves a pressed finger, so a press dragged off a button never clicks.
+TEST_F(AutomationScriptTest, TapsAtAPointOfAnElementAndDragsLikeAFinger) {
+  struct Case {
+    const char* script;
+    bool clicked;
+  };
+  const Case cases[] = {
+      {"tap @UIRoot/TestMenu/Start\n", true},
+      {"tap @UIRoot/TestMenu/Start 0.95 0.1\n", true},
+      {"tap @UIRoot/TestMenu/Start 1.2 0.5\n", false},
+      // The button spans 160..560 across and 792..888 down.
+      {"drag 200 840 520 840 0.2\n", true},
+      {"drag 360 840 360 1200 0.2\n", false},
+      {"drag 360 840 360 840 0\n", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(std::string(c.script) + "expect Welcome\n"), c.clicked ? 0 : 1) << c.script << err;
+  }
+}
+
 TEST_F(AutomationScriptTest, FailuresNameTheLineAndWhatFailedAndEndWithOne) {
   struct Case {
     std::string script;
@@ -131,6 +152,12 @@ TEST_F(AutomationScriptTest, FailuresNameTheLineAndWhatFailedAndEndWithOne) {
       {"\n\nclik Start\n", "script.txt:3: unknown command 'clik'"},
       {"tap 10\n", "script.txt:1: tap needs two numbers"},
       {"wait soon\n", "script.txt:1: wait needs seconds"},
+      {"tap @\n", "script.txt:1: tap @PATH takes a path"},
+      {"tap @UIRoot/TestMenu/Start 0.5\n", "script.txt:1: tap @PATH takes a path and, if anything, two fractions"},
+      {"tap @UIRoot/TestMenu/Nope\n", "no object at 'UIRoot/TestMenu/Nope'"},
+      {"tap @UIRoot/TestMenu/Welcome 0 0\n", "the object at 'UIRoot/TestMenu/Welcome' is not visible"},
+      {"drag 1 2 3 4\n", "script.txt:1: drag needs X1 Y1 X2 Y2 SECONDS"},
+      {"drag 1 2 3 4 -1\n", "drag needs X1 Y1 X2 Y2 SECONDS (seconds 0 or more)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.script), 1) << c.script;

@@ -5,13 +5,7 @@ namespace {
 
 class BackKeyTest : public testsupport::EngineTest {
  protected:
-  void PressBack() {
-    engine::InputEvent e;
-    e.kind = engine::InputEvent::Kind::Key;
-    e.key = engine::InputEvent::KeyCode::Back;
-    engine().PushInput(e);
-    engine().Step();
-  }
+  void PressBack() { uitest::PressBack(); }
 };
 
 engine::Button* WithRole(engine::Button* button, engine::ButtonRole role) {

@@ -66,6 +66,15 @@ inline void Tap(engine::Vector2 at) {
   Up(at);
 }
 
+// The back key (Escape, a phone's back button), in one frame.
+inline void PressBack() {
+  engine::InputEvent e;
+  e.kind = engine::InputEvent::Kind::Key;
+  e.key = engine::InputEvent::KeyCode::Back;
+  engine::Engine::Current()->PushInput(e);
+  engine::Engine::Current()->Step();
+}
+
 inline engine::UIModule& UI() { return *engine::UIModule::Current(); }
 inline const engine::DrawList& Frame() { return UI().frame(); }
 

@@ -42,6 +42,12 @@ class PlayTest : public testsupport::ShippedGameTest {
     ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     engine().Step();
   }
+  // The program closed and started again on the same data folder.
+  void Relaunch() {
+    RestartEngine();
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
+    engine().Step();
+  }
 
   // Texts visible on the last frame, in drawing order.
   std::vector<ShownText> Screen() const {
@@ -115,6 +121,34 @@ class PlayTest : public testsupport::ShippedGameTest {
   void CloseCard() {
     for (int press = 0; press < 2 && PopupOpen(); ++press) PressOK();
     ASSERT_FALSE(PopupOpen()) << ScreenDump();
+  }
+
+  // The three day actions as a player does them.
+  // Opens the phone's contact list and interviews the client listed at that place.
+  void InterviewContact(size_t index) {
+    Click("Phone");
+    Click("Interview");
+    std::vector<std::string> contacts = PhoneContacts();
+    ASSERT_LT(index, contacts.size()) << ScreenDump();
+    Click(contacts[index]);
+  }
+  void Search() {
+    Click("Phone");
+    Click("Find clients");
+    Click("Search");
+  }
+  // A match without a look at anyone's profile: the first card with the
+  // first partner offered.
+  void MatchFirstTwoBlindly() {
+    if (!ShowsAnyUnder(kClientCards)) Click("Laptop");
+    std::vector<std::string> cards = LaptopClients();
+    ASSERT_GE(cards.size(), 2u) << ScreenDump();
+    Click(cards[0]);
+    Click("Arrange match");
+    std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
+    ASSERT_FALSE(partners.empty()) << ScreenDump();
+    Click(partners[0]);
+    Click("confirmMatchButton");
   }
 
   // The clients the phone lists, in list order.

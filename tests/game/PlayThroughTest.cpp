@@ -24,32 +24,6 @@ class PlayThroughTest : public playtest::PlayTest {
 
   bool EndScreenShown() const { return ShowsAnyUnder("UIRoot/EndGameUIPanel/"); }
 
-  // Opens the phone's contact list and interviews the client listed at that place.
-  void InterviewContact(size_t index) {
-    Click("Phone");
-    Click("Interview");
-    std::vector<std::string> contacts = PhoneContacts();
-    ASSERT_LT(index, contacts.size()) << ScreenDump();
-    Click(contacts[index]);
-  }
-  void Search() {
-    Click("Phone");
-    Click("Find clients");
-    Click("Search");
-  }
-  // A match without a look at anyone's profile: the first card with the
-  // first partner offered.
-  void MatchFirstTwoBlindly() {
-    if (!ShowsAnyUnder(kClientCards)) Click("Laptop");
-    std::vector<std::string> cards = LaptopClients();
-    ASSERT_GE(cards.size(), 2u) << ScreenDump();
-    Click(cards[0]);
-    Click("Arrange match");
-    std::vector<std::string> partners = TextsNamed(kPartnerCards, "clientNameTMP");
-    ASSERT_FALSE(partners.empty()) << ScreenDump();
-    Click(partners[0]);
-    Click("confirmMatchButton");
-  }
   bool LoggedStartingWith(const std::string& prefix) const {
     for (const std::string& line : LogTexts(LogLevel::Info))
       if (line.rfind(prefix, 0) == 0) return true;

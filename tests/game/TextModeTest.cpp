@@ -65,7 +65,8 @@ TEST_F(TextModeTest, ThePopupHidesTheOfficeAndTheHeadsUpNumbersAreLabelled) {
 
   CloseCard();
   screen = TextMode::Describe();
-  EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Phone", "Laptop"})) << screen;
+  // The heads-up display's menu comes first, in reading order.
+  EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Menu", "Phone", "Laptop"})) << screen;
 }
 
 TEST_F(TextModeTest, AProfileIsPrintedWithoutTheListBehindIt) {

@@ -149,10 +149,12 @@ TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
 // the card after a successful match; failed: a failed match with its
 // reason; leaving: the page of clients who walked out; end: a game that ran
 // out of reputation; lasted: a game that lasted its thirty days; records:
-// the Records panel of a fresh player.
+// the Records panel of a fresh player; pause: the pause menu over the
+// office; settings: the settings over the title.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
                          ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
-                                           "result", "failed", "leaving", "end", "lasted", "records"),
+                                           "result", "failed", "leaving", "end", "lasted", "records", "pause",
+                                           "settings"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -426,7 +426,7 @@ TEST_F(GameAudioLibraryTest, NamesEveryClipTheGamePlays) {
     EXPECT_EQ(clip->name(), key);
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"bgm", "bgmLow", "bgmMid", "bgmHigh", "win", "lose", "sfx_success",
-                                            "sfx_fail"}));
+                                            "sfx_fail", "sfx_click"}));
   // The band pieces swap at the same position, so they share the length of "bgm".
   for (const char* band : {"bgmLow", "bgmMid", "bgmHigh"})
     EXPECT_EQ((*library->audioDict.find(band))->frames(), (*library->audioDict.find("bgm"))->frames()) << band;

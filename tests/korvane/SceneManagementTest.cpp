@@ -3,7 +3,6 @@
 
 #include "engine/app/Scene.h"
 #include "korvane/presentation/SceneManagement.h"
-#include "korvane/presentation/SettingsManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -63,10 +62,9 @@ TEST_F(SceneManagementTest, AFlaggedSceneThatCannotLoadIsAnErrorNamingTheEntry) 
   EXPECT_EQ(engine().activeSceneName(), "Game");
 }
 
-TEST_F(SceneManagementTest, AnEmptyListAndTheSettingsManagerDoNothing) {
+TEST_F(SceneManagementTest, AnEmptyListLoadsNothing) {
   auto* scenes = FromTemplate("[]");
   scenes->InitializeManager();
-  engine::CreateObject("Settings")->AddComponent<Korvane::SettingsManager>()->InitializeManager();
   EXPECT_FALSE(engine().sceneLoadPending());
   EXPECT_TRUE(LogRecords().empty());
 }

@@ -1,11 +1,14 @@
 // The game's sound as a player hears it: the real program with the SDL
 // backend, no display (SDL_VIDEODRIVER=dummy) and SDL's disk audio driver
-// writing the mixed output to a named pipe, played through
-// tests/sound/match.script.
-// The recording must hold the title music from its first sample and the
-// match sound once, when the match is made.
+// writing the mixed output to a named pipe, played through the scripts here.
+// The recording of tests/sound/match.script must hold the title music from
+// its first sample, a click for every tap on a button, the match sound once,
+// when the match is made, and never a sample at or beyond full scale; that
+// of tests/sound/volumes.script must follow the volumes set on the way.
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +73,7 @@ struct Recording {
   int status = -1;
   std::string log;
   std::vector<float> samples;  // mono, kRate
+  float peak = 0;               // the largest magnitude of any sample, before mixing down
   double seconds() const { return double(samples.size()) / kRate; }
 };
 
@@ -79,7 +83,7 @@ struct Recording {
 // (some ten minutes of it, 250-350 MB, for the script's few seconds). The
 // driver writes into a named pipe that is read here as it comes, keeping
 // only the mono quarter-rate signal: nothing of the sound lands on disk.
-Recording Play(const std::string& name, bool paced) {
+Recording Play(const std::string& name, const std::string& scriptName, bool paced) {
   const fs::path dir = fs::path(MM_SOUND_OUT);
   fs::create_directories(dir);
   const fs::path pipe = dir / (name + ".pipe"), log = dir / (name + ".log"), data = dir / (name + "-data");
@@ -98,7 +102,7 @@ Recording Play(const std::string& name, bool paced) {
       "env {} SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='{}' '{}' --seed 7 --data-dir '{}' "
       "--assets '{}' --script '{}' >'{}' 2>&1; status=$?; : 3<>'{}'; exit $status",
       paced ? "-u SDL_DISKAUDIODELAY" : "SDL_DISKAUDIODELAY=0", pipe.string(), MM_GAME, data.string(), Assets(),
-      SoundDir() + "/match.script", log.string(), pipe.string());
+      SoundDir() + "/" + scriptName, log.string(), pipe.string());
   FILE* game = popen(command.c_str(), "r");
 
   constexpr int kFactor = kOutputRate / kRate;
@@ -106,6 +110,7 @@ Recording Play(const std::string& name, bool paced) {
   std::vector<float> chunk(2 * kChunkFrames);
   size_t filled = 0;  // bytes of chunk
   auto keep = [&](size_t frames) {
+    for (size_t i = 0; i < 2 * frames; ++i) r.peak = std::max(r.peak, std::fabs(chunk[i]));
     std::vector<float> piece = ClipLocator::Decimate(ClipLocator::Mono(chunk.data(), frames), kFactor);
     r.samples.insert(r.samples.end(), piece.begin(), piece.end());
   };
@@ -142,12 +147,17 @@ std::string Describe(const std::vector<ClipLocator::Match>& found) {
   return found.empty() ? " none" : out;
 }
 
+engine::AutomationScript Script(const std::string& name) {
+  engine::AutomationScript script;
+  std::string problem;
+  if (!script.Load(SoundDir() + "/" + name, &problem)) throw std::runtime_error(problem);
+  return script;
+}
+
 // Engine seconds from the first frame to the script's last click, at the
 // least: the waits before it (each click adds two frames).
 double MatchTime() {
-  engine::AutomationScript script;
-  std::string problem;
-  if (!script.Load(SoundDir() + "/match.script", &problem)) throw std::runtime_error(problem);
+  engine::AutomationScript script = Script("match.script");
   double waited = 0, beforeLastClick = 0;
   for (auto& c : script.commands()) {
     if (c.verb == "wait") waited += c.x;
@@ -156,8 +166,40 @@ double MatchTime() {
   return beforeLastClick;
 }
 
+// How loud the recording plays the clip at that offset, as a share of the
+// clip itself (least squares).
+double GainAt(const std::vector<float>& recording, const std::vector<float>& clip, size_t offset, size_t from,
+              size_t length) {
+  double dot = 0, norm = 0;
+  for (size_t i = from; i < from + length; ++i) {
+    const double c = clip[i % clip.size()];
+    dot += double(recording[offset + i]) * c;
+    norm += c * c;
+  }
+  return dot / norm;
+}
+
+// Where the title music sits in a recording that opens with it.
+size_t MusicStart(const Recording& r, const std::vector<float>& bgm) {
+  std::vector<float> opening(bgm.begin(), bgm.begin() + 2 * kRate);
+  auto music = ClipLocator(opening).Find(std::vector<float>(r.samples.begin(), r.samples.begin() + 4 * kRate), 0.9);
+  if (music.empty()) throw std::runtime_error("the recording does not open with the title music");
+  return music.front().offset;
+}
+
+// The recording with the title music taken out, from `from` on, at the
+// level it plays there: what is left is the effects. A click is short and
+// soft, so under the music it would hardly stand out.
+std::vector<float> WithoutMusic(const Recording& r, const std::vector<float>& bgm, size_t start, size_t from,
+                                size_t length) {
+  const double gain = GainAt(r.samples, bgm, start, from, kRate / 2);
+  std::vector<float> rest(r.samples.begin() + long(start + from), r.samples.begin() + long(start + from + length));
+  for (size_t i = 0; i < rest.size(); ++i) rest[i] -= float(gain * bgm[(from + i) % bgm.size()]);
+  return rest;
+}
+
 TEST(SoundOutput, TheMusicPlaysFromTheFirstSampleAndTheMatchSoundOnce) {
-  Recording r = Play("fast", false);
+  Recording r = Play("fast", "match.script", false);
   ASSERT_EQ(r.status, 0) << r.log;
   ASSERT_GT(r.seconds(), 3.0) << "the recording is too short to hold a game:\n" << r.log;
 
@@ -174,11 +216,60 @@ TEST(SoundOutput, TheMusicPlaysFromTheFirstSampleAndTheMatchSoundOnce) {
   auto fail = ClipLocator(Clip("sfx_fail")).Find(r.samples, kPresent);
   EXPECT_EQ(success.size(), 1u) << "the successful match's sound, in " << r.seconds() << " s:" << Describe(success);
   EXPECT_TRUE(fail.empty()) << "a failed match's sound, though the match worked:" << Describe(fail);
+
+  // Every button the script presses clicks.
+  size_t taps = 0;
+  const engine::AutomationScript script = Script("match.script");
+  for (auto& c : script.commands()) taps += c.verb == "click" ? 1 : 0;
+  // The tap that makes the match clicks under the match's chime, so the
+  // chime is taken out as well as the music.
+  const std::vector<float> bgm = Clip("bgm");
+  const size_t musicStart = MusicStart(r, bgm);
+  std::vector<float> effects = WithoutMusic(r, bgm, musicStart, 0, r.samples.size() - musicStart);
+  if (success.size() == 1 && success.front().offset >= musicStart) {
+    const std::vector<float> chime = Clip("sfx_success");
+    const size_t at = success.front().offset - musicStart;
+    double dot = 0, norm = 0;
+    for (size_t i = 0; i < chime.size() && at + i < effects.size(); ++i) {
+      dot += double(effects[at + i]) * chime[i];
+      norm += double(chime[i]) * chime[i];
+    }
+    for (size_t i = 0; i < chime.size() && at + i < effects.size(); ++i)
+      effects[at + i] -= float(dot / norm * chime[i]);
+  }
+  auto clicks = ClipLocator(Clip("sfx_click")).Find(effects, kPresent);
+  EXPECT_EQ(clicks.size(), taps) << "clicks for " << taps << " taps:" << Describe(clicks);
+
+  // The mix never clips, not even where the match sound meets the music.
+  EXPECT_LT(r.peak, 1.0f);
 }
+
+TEST(SoundOutput, TheMusicAndTheEffectsFollowTheVolumesSetInTheSettings) {
+  Recording r = Play("volumes", "volumes.script", true);
+  ASSERT_EQ(r.status, 0) << r.log;
+  ASSERT_GT(r.seconds(), 5.0) << r.log;
+  const std::vector<float> bgm = Clip("bgm");
+  const size_t start = MusicStart(r, bgm);
+  // The title plays its music at 0.6; the player's default is 80% of that.
+  // After the settings (1.5 s in), 40%: half as loud, and the music goes on
+  // in step.
+  EXPECT_NEAR(GainAt(r.samples, bgm, start, kRate / 5, kRate / 2), 0.6 * 0.8, 0.03);
+  EXPECT_NEAR(GainAt(r.samples, bgm, start, size_t(3.5 * kRate), kRate / 2), 0.6 * 0.4, 0.03);
+  // One click, on the Settings button; with the effects at 0 the taps that
+  // follow (Close, Start, OK) are silent.
+  const ClipLocator click(Clip("sfx_click"));
+  auto before = click.Find(WithoutMusic(r, bgm, start, kRate / 10, size_t(1.3 * kRate)), kPresent);
+  auto after = click.Find(WithoutMusic(r, bgm, start, size_t(1.8 * kRate), r.samples.size() - start - size_t(1.8 * kRate)),
+                          kPresent);
+  EXPECT_EQ(before.size(), 1u) << Describe(before);
+  EXPECT_TRUE(after.empty()) << Describe(after);
+  EXPECT_LT(r.peak, 1.0f);
+}
+
 
 TEST(SoundOutput, TheMatchSoundComesWhenTheMatchIsMade) {
   const double match = MatchTime();
-  Recording r = Play("paced", true);
+  Recording r = Play("paced", "match.script", true);
   ASSERT_EQ(r.status, 0) << r.log;
 
   auto success = ClipLocator(Clip("sfx_success")).Find(r.samples, kPresent);

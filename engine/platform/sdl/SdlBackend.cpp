@@ -186,6 +186,10 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
       case SDL_QUIT:
         closeRequested_ = true;
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        in.kind = InputEvent::Kind::Suspend;
+        out.push_back(in);
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -194,6 +198,8 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
           case SDL_WINDOWEVENT_MINIMIZED:
             minimized_ = true;
             if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 1);
+            in.kind = InputEvent::Kind::Suspend;
+            out.push_back(in);
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:

@@ -1,0 +1,147 @@
+#include "game/SavedGame.h"
+
+#include <set>
+
+#include <fmt/format.h>
+
+#include "game/Affinity.h"
+#include "game/ClientInfo.h"
+#include "korvane/core/PayloadReader.h"
+
+namespace {
+
+using Korvane::PayloadReader;
+
+nlohmann::json Strings(const std::vector<std::string>& texts) {
+  auto out = nlohmann::json::array();
+  for (const std::string& t : texts) out.push_back(t);
+  return out;
+}
+
+std::vector<std::string> ReadStrings(const nlohmann::json& list, std::string_view what) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < list.size(); ++i)
+    out.push_back(PayloadReader::ToString(list[i], fmt::format("{} {}", what, i)));
+  return out;
+}
+
+template <class E>
+int32_t ReadEnum(int32_t value, std::initializer_list<E> allowed, std::string_view what) {
+  for (E e : allowed)
+    if (value == int32_t(e)) return value;
+  PayloadReader::Fail(fmt::format("{} is {}, which is not one of its values", what, value));
+}
+
+nlohmann::json ClientPayload(const SavedGame::Client& c) {
+  auto feelings = nlohmann::json::array();
+  for (const auto& f : c.perkAffinities) feelings.push_back(nlohmann::json::array({f.perkName, f.affinity}));
+  auto appearance = nlohmann::json::array();
+  for (const auto& [layer, sprite] : c.appearance) appearance.push_back(nlohmann::json::array({layer, sprite}));
+  return {{"clientId", c.clientId},
+          {"clientName", c.clientName},
+          {"age", c.age},
+          {"identity", c.identity},
+          {"orientation", c.orientation},
+          {"selfPerks", Strings(c.selfPerks)},
+          {"perkAffinities", feelings},
+          {"showNumOfPerks", {c.showNumOfPerks[0], c.showNumOfPerks[1]}},
+          {"satisfactionPoint", c.satisfactionPoint},
+          {"skinTone", c.skinTone},
+          {"appearance", appearance}};
+}
+
+SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
+  using Identity = ClientInfo::ClientIdentity;
+  using Layer = ClientInfo::ClientAppearanceType;
+  const std::string what = fmt::format("client {}", index);
+  PayloadReader in(payload, what);
+  SavedGame::Client c;
+  c.clientId = in.Int32("clientId");
+  c.clientName = in.String("clientName");
+  c.age = in.Int32("age");
+  c.identity = ReadEnum(in.Int32("identity"), {Identity::Male, Identity::Female, Identity::NonBinary},
+                        what + " identity");
+  c.orientation = in.Int32("orientation");
+  if (c.orientation < 1 || c.orientation > int32_t(Identity::Pansexual))
+    PayloadReader::Fail(fmt::format("{} orientation is {}, not a set of identities", what, c.orientation));
+  c.selfPerks = ReadStrings(in.List("selfPerks"), what + " own perk");
+  const auto& feelings = in.List("perkAffinities");
+  for (size_t i = 0; i < feelings.size(); ++i) {
+    const std::string where = fmt::format("{} feeling {}", what, i);
+    if (!feelings[i].is_array() || feelings[i].size() != 2)
+      PayloadReader::Fail(where + " is not a [perk, feeling] pair");
+    SavedGame::Feeling f;
+    f.perkName = PayloadReader::ToString(feelings[i][0], where + " perk");
+    f.affinity = ReadEnum(PayloadReader::ToInt32(feelings[i][1], where), {Affinity::Ideal, Affinity::Like,
+                                                                           Affinity::Dislike, Affinity::Hate},
+                          where);
+    c.perkAffinities.push_back(std::move(f));
+  }
+  const auto& shown = in.List("showNumOfPerks", 2);
+  const size_t sizes[2] = {c.selfPerks.size(), c.perkAffinities.size()};
+  for (size_t i = 0; i < 2; ++i) {
+    c.showNumOfPerks[i] = PayloadReader::ToInt32(shown[i], what + " revealed count");
+    if (c.showNumOfPerks[i] < 0 || size_t(c.showNumOfPerks[i]) > sizes[i])
+      PayloadReader::Fail(fmt::format("{} has {} of {} {} revealed", what, c.showNumOfPerks[i], sizes[i],
+                                      i == 0 ? "own perks" : "feelings"));
+  }
+  c.satisfactionPoint = in.Int32("satisfactionPoint");
+  c.skinTone = ReadEnum(in.Int32("skinTone"),
+                        {ClientInfo::SkinTone::black, ClientInfo::SkinTone::brown, ClientInfo::SkinTone::white},
+                        what + " skin tone");
+  const auto& layers = in.List("appearance");
+  std::set<int32_t> seen;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const std::string where = fmt::format("{} picture layer {}", what, i);
+    if (!layers[i].is_array() || layers[i].size() != 2)
+      PayloadReader::Fail(where + " is not a [layer, sprite] pair");
+    int32_t layer = PayloadReader::ToInt32(layers[i][0], where);
+    if (layer < int32_t(Layer::hair) || layer > int32_t(Layer::accessories))
+      PayloadReader::Fail(fmt::format("{} is {}, which is not a layer", where, layer));
+    if (!seen.insert(layer).second) PayloadReader::Fail(where + " repeats its layer");
+    c.appearance.emplace_back(layer, PayloadReader::ToString(layers[i][1], where + " sprite"));
+  }
+  in.Finish();
+  return c;
+}
+
+}  // namespace
+
+nlohmann::json SavedGame::ToPayload() const {
+  auto list = nlohmann::json::array();
+  for (const Client& c : clients) list.push_back(ClientPayload(c));
+  return {{"currentDay", currentDay},
+          {"reputation", reputation},
+          {"successfulMatches", successfulMatches},
+          {"clientIdCount", clientIdCount},
+          {"clients", list},
+          {"randomState", randomState},
+          {"music", music},
+          {"leavingClients", Strings(leavingClients)}};
+}
+
+SavedGame SavedGame::FromPayload(const nlohmann::json& payload) {
+  PayloadReader in(payload, "the saved game");
+  SavedGame game;
+  game.currentDay = in.Int32("currentDay");
+  if (game.currentDay < 1) PayloadReader::Fail(fmt::format("the saved game is on day {}", game.currentDay));
+  game.reputation = in.Int32("reputation");
+  game.successfulMatches = in.Int32("successfulMatches");
+  game.clientIdCount = in.Int32("clientIdCount");
+  const auto& list = in.List("clients");
+  std::set<int32_t> ids;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Client c = ReadClient(list[i], i);
+    if (c.clientId < 0 || c.clientId >= game.clientIdCount)
+      PayloadReader::Fail(fmt::format("client {} has the identifier {}, but only {} were given out", i, c.clientId,
+                                      game.clientIdCount));
+    if (!ids.insert(c.clientId).second)
+      PayloadReader::Fail(fmt::format("client {} repeats the identifier {}", i, c.clientId));
+    game.clients.push_back(std::move(c));
+  }
+  game.randomState = in.String("randomState");
+  game.music = in.String("music");
+  game.leavingClients = ReadStrings(in.List("leavingClients"), "leaving client");
+  in.Finish();
+  return game;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// The game in progress as it is kept in savedgame.dat: everything a game
+// needs to go on exactly where it was, the random source included. Perks and
+// picture layers are kept by name; the game looks them up again when it
+// continues, so this record knows nothing of the catalogue.
+struct SavedGame {
+  static constexpr const char* PayloadTypeName = "Matchmaker.SavedGame";
+  static constexpr uint16_t PayloadVersion = 1;
+  static constexpr const char* kFileName = "savedgame.dat";
+
+  struct Feeling {
+    std::string perkName;
+    int32_t affinity = 0;  // one Affinity flag: Ideal, Like, Dislike or Hate
+    bool operator==(const Feeling&) const = default;
+  };
+
+  struct Client {
+    int32_t clientId = 0;
+    std::string clientName;
+    int32_t age = 0;
+    int32_t identity = 0;     // ClientIdentity flags
+    int32_t orientation = 0;  // ClientIdentity flags
+    std::vector<std::string> selfPerks;
+    std::vector<Feeling> perkAffinities;
+    std::array<int32_t, 2> showNumOfPerks{0, 0};
+    int32_t satisfactionPoint = 0;
+    int32_t skinTone = 0;
+    // Picture layer (ClientAppearanceType) and its sprite, in the client's order.
+    std::vector<std::pair<int32_t, std::string>> appearance;
+    bool operator==(const Client&) const = default;
+  };
+
+  int32_t currentDay = 0;
+  int32_t reputation = 0;
+  int32_t successfulMatches = 0;
+  int32_t clientIdCount = 0;  // the identifier the next new client gets
+  std::vector<Client> clients;
+  std::string randomState;  // engine::RandomSource::State()
+  // The music the reputation chose last ("bgmLow", ...); empty while the
+  // title's music still plays.
+  std::string music;
+  // Names of clients who left on the last day and whose page the player has
+  // not seen yet.
+  std::vector<std::string> leavingClients;
+
+  bool operator==(const SavedGame&) const = default;
+
+  nlohmann::json ToPayload() const;
+  // Throws Korvane::PayloadReader::Error naming what is wrong.
+  static SavedGame FromPayload(const nlohmann::json& payload);
+};
