@@ -313,8 +313,17 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
   if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))
     failure = fmt::format("cannot find frame {} of {} (decoder error {})", at, frames_, stb_vorbis_get_error(decoder_));
   while (failure.empty() && at < end) {
-    const int got = stb_vorbis_get_samples_short_interleaved(decoder_, channels_, out + (at - first) * channels_,
-                                                             int((end - at) * channels_));
+    // Decoded as floats and converted here: the decoder's own conversion to
+    // 16 bits overflows an int on the wild values a damaged file can decode
+    // to, where this one clamps (and makes anything that is not a number
+    // silence).
+    const int want = int(std::min<int64_t>(end - at, kConvertFrames));
+    const int got = stb_vorbis_get_samples_float_interleaved(decoder_, channels_, convert_, want * channels_);
+    for (int i = 0; i < (got > 0 ? got : 0) * channels_; ++i) {
+      const float v = convert_[i];
+      const float clamped = v >= 1.0f ? 1.0f : v <= -1.0f ? -1.0f : v == v ? v : 0.0f;
+      out[(at - first) * channels_ + i] = int16_t(std::lrint(clamped * 32767.0f));
+    }
     if (got <= 0)
       failure = fmt::format("the sound stops at frame {} of {} (decoder error {})", at, frames_,
                             stb_vorbis_get_error(decoder_));
