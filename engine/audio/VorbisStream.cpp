@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -93,31 +94,42 @@ std::string WalkPages(const unsigned char* data, size_t size, PageWalk* walk) {
   }
 }
 
-// The comment header (the second packet), checked the way the decoder
-// reads it: stb_vorbis sizes its allocations from these counts without
-// checking them against the packet, so a hostile count overruns its memory.
+// The comment and setup headers (the second and third packets), which
+// begin on the second page: the first holds the identification header alone.
 // The pages have passed WalkPages.
-std::string CheckCommentHeader(const unsigned char* data, size_t size) {
-  constexpr size_t kMaxComments = size_t(1) << 20;
-  std::string packet;
-  bool complete = false;
+struct HeaderPackets {
+  std::string comment, setup;
+  bool commentWhole = false, setupWhole = false;
+};
+
+// False when a packet is larger than a clip's may be.
+bool ReadHeaderPackets(const unsigned char* data, size_t size, HeaderPackets* headers) {
+  constexpr size_t kMaxHeader = size_t(1) << 20;
   size_t at = 0;
-  for (int page = 0; at + kPageHeader <= size && !complete; ++page) {
+  for (int page = 0; at + kPageHeader <= size && !headers->setupWhole; ++page) {
     const unsigned char* p = data + at;
     const size_t segments = p[26];
     size_t body = at + kPageHeader + segments;
     for (size_t s = 0; s < segments; ++s) {
       const size_t lace = p[kPageHeader + s];
-      // The first page holds the identification header alone.
-      if (page > 0 && !complete) {
+      if (page > 0 && !headers->setupWhole) {
+        const bool comment = !headers->commentWhole;
+        std::string& packet = comment ? headers->comment : headers->setup;
         packet.append(reinterpret_cast<const char*>(data + body), lace);
-        if (packet.size() > kMaxComments) return "its comment header is larger than a clip's may be";
-        complete = lace < 255;
+        if (packet.size() > kMaxHeader) return false;
+        (comment ? headers->commentWhole : headers->setupWhole) = lace < 255;
       }
       body += lace;
     }
     at = body;
   }
+  return true;
+}
+
+// The comment header, checked the way the decoder reads it: stb_vorbis
+// sizes its allocations from these counts without checking them against
+// the packet, so a hostile count overruns its memory.
+std::string CheckCommentHeader(const std::string& packet, bool complete) {
   const auto* c = reinterpret_cast<const unsigned char*>(packet.data());
   const size_t length = packet.size();
   if (!complete || length < 7 || c[0] != 3 || std::memcmp(c + 1, "vorbis", 6) != 0)
@@ -138,6 +150,90 @@ std::string CheckCommentHeader(const unsigned char* data, size_t size) {
   for (uint32_t i = 0; i < comments; ++i)
     if (!text()) return "its comment header is damaged (a comment runs past it)";
   if (pos >= length || !(c[pos] & 1)) return "its comment header is damaged (no framing bit)";
+  return "";
+}
+
+// Vorbis packs its fields least significant bit first.
+class BitReader {
+ public:
+  explicit BitReader(const std::string& bytes) : bytes_(bytes) {}
+  // Past the end, reads give 0 and ended() turns true.
+  uint32_t Read(int bits) {
+    uint32_t value = 0;
+    for (int i = 0; i < bits; ++i, ++at_)
+      if (at_ < bytes_.size() * 8 && (uint8_t(bytes_[at_ / 8]) >> (at_ % 8) & 1)) value |= uint32_t(1) << i;
+    return value;
+  }
+  void Skip(uint64_t bits) { at_ += bits; }
+  bool ended() const { return at_ > bytes_.size() * 8; }
+
+ private:
+  const std::string& bytes_;
+  uint64_t at_ = 0;
+};
+
+int BitsFor(uint32_t value) {  // the bits needed to write value
+  int bits = 0;
+  for (; value > 0; value >>= 1) ++bits;
+  return bits;
+}
+
+// Whether base to the power exponent is at most limit.
+bool PowerAtMost(uint64_t base, uint32_t exponent, uint64_t limit) {
+  uint64_t power = 1;
+  for (uint32_t i = 0; i < exponent; ++i)
+    if ((power *= base) > limit) return false;
+  return true;
+}
+
+// The values of a lookup of type 1: the largest number whose dimensions-th
+// power is at most entries (both above 0).
+uint64_t Lookup1Values(uint32_t entries, uint32_t dimensions) {
+  auto values = uint64_t(std::pow(double(entries), 1.0 / dimensions));
+  while (values > 1 && !PowerAtMost(values, dimensions, entries)) --values;
+  while (PowerAtMost(values + 1, dimensions, entries)) ++values;
+  return values;
+}
+
+// The codebooks at the start of the setup header, walked as the decoder
+// reads them: stb_vorbis trusts their dimensions and entries (a lookup over
+// a codebook of dimension 0 converts an infinite float to an integer).
+std::string CheckSetupHeader(const std::string& packet, bool complete) {
+  if (!complete || packet.size() < 8 || packet[0] != 5 || packet.compare(1, 6, "vorbis") != 0)
+    return "its setup header is missing or damaged";
+  BitReader bits(packet);
+  bits.Skip(7 * 8);
+  const uint32_t codebooks = bits.Read(8) + 1;
+  for (uint32_t book = 0; book < codebooks; ++book) {
+    const std::string cut = fmt::format("its setup header is damaged (it ends inside codebook {})", book);
+    if (bits.Read(24) != 0x564342) return fmt::format("its setup header is damaged (codebook {} has no sync pattern)", book);
+    const uint32_t dimensions = bits.Read(16), entries = bits.Read(24);
+    if (bits.Read(1)) {  // ordered: runs of entries, each a bit longer than the last
+      bits.Skip(5);
+      for (uint32_t entry = 0; entry < entries;) {
+        entry += bits.Read(BitsFor(entries - entry));
+        if (bits.ended()) return cut;
+        if (entry > entries) return fmt::format("its setup header is damaged (codebook {} has too many codewords)", book);
+      }
+    } else {
+      const bool sparse = bits.Read(1);
+      for (uint32_t entry = 0; entry < entries && !bits.ended(); ++entry)
+        if (!sparse || bits.Read(1)) bits.Skip(5);
+    }
+    const uint32_t lookup = bits.Read(4);
+    if (lookup > 2) return fmt::format("its setup header is damaged (codebook {} has lookup type {})", book, lookup);
+    if (lookup > 0) {
+      if (dimensions == 0 || entries == 0)
+        return fmt::format("its setup header is damaged (codebook {} has a lookup but no {})", book,
+                           dimensions == 0 ? "dimensions" : "entries");
+      bits.Skip(32 + 32);  // the least value and the step between values
+      const uint32_t valueBits = bits.Read(4) + 1;
+      bits.Skip(1);  // whether the values add up along a vector
+      const uint64_t values = lookup == 1 ? Lookup1Values(entries, dimensions) : uint64_t(entries) * dimensions;
+      bits.Skip(values * valueBits);
+    }
+    if (bits.ended()) return cut;
+  }
   return "";
 }
 
@@ -164,7 +260,11 @@ std::unique_ptr<VorbisStream> VorbisStream::Open(std::string bytes, const std::s
     return fail(fmt::format("{} channels are not supported (mono or stereo only)", channels));
   if (rate == 0 || rate > 384000) return fail(fmt::format("sample rate {} is not usable", rate));
   if (walk.lastGranule <= 0 || walk.lastGranule > int64_t(UINT32_MAX)) return fail("the stream holds no sound");
-  if (std::string comments = CheckCommentHeader(data, bytes.size()); !comments.empty()) return fail(comments);
+  HeaderPackets headers;
+  if (!ReadHeaderPackets(data, bytes.size(), &headers)) return fail("its Vorbis headers are larger than a clip's may be");
+  if (std::string comments = CheckCommentHeader(headers.comment, headers.commentWhole); !comments.empty())
+    return fail(comments);
+  if (std::string setup = CheckSetupHeader(headers.setup, headers.setupWhole); !setup.empty()) return fail(setup);
 
   std::unique_ptr<VorbisStream> stream(new VorbisStream());
   stream->bytes_ = std::move(bytes);
@@ -213,8 +313,17 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
   if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))
     failure = fmt::format("cannot find frame {} of {} (decoder error {})", at, frames_, stb_vorbis_get_error(decoder_));
   while (failure.empty() && at < end) {
-    const int got = stb_vorbis_get_samples_short_interleaved(decoder_, channels_, out + (at - first) * channels_,
-                                                             int((end - at) * channels_));
+    // Decoded as floats and converted here: the decoder's own conversion to
+    // 16 bits overflows an int on the wild values a damaged file can decode
+    // to, where this one clamps (and makes anything that is not a number
+    // silence).
+    const int want = int(std::min<int64_t>(end - at, kConvertFrames));
+    const int got = stb_vorbis_get_samples_float_interleaved(decoder_, channels_, convert_, want * channels_);
+    for (int i = 0; i < (got > 0 ? got : 0) * channels_; ++i) {
+      const float v = convert_[i];
+      const float clamped = v >= 1.0f ? 1.0f : v <= -1.0f ? -1.0f : v == v ? v : 0.0f;
+      out[(at - first) * channels_ + i] = int16_t(std::lrint(clamped * 32767.0f));
+    }
     if (got <= 0)
       failure = fmt::format("the sound stops at frame {} of {} (decoder error {})", at, frames_,
                             stb_vorbis_get_error(decoder_));

@@ -52,6 +52,9 @@ class VorbisStream {
   int channels_ = 0;
   int64_t frames_ = 0;
   int64_t next_ = 0;  // the frame the decoder is at
+  // Floats from the decoder on their way to 16 bits: a stereo piece at most.
+  static constexpr int kConvertFrames = 1024;
+  float convert_[kConvertFrames * 2] = {};
 };
 
 }  // namespace engine

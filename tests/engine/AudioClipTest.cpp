@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -151,11 +152,11 @@ std::vector<size_t> PageStarts(const std::string& ogg) {
   return starts;
 }
 
-// Changes one byte of a page and gives the page a matching checksum again,
+// Changes bytes of a page and gives the page a matching checksum again,
 // as a faulty encoder (not a faulty disk) would have written it.
-std::string Forged(std::string ogg, size_t page, size_t offset, unsigned char value) {
+std::string Forged(std::string ogg, size_t page, size_t offset, std::string_view bytes) {
   const std::vector<size_t> starts = PageStarts(ogg);
-  ogg[starts[page] + offset] = char(value);
+  ogg.replace(starts[page] + offset, bytes.size(), bytes);
   auto* p = reinterpret_cast<unsigned char*>(ogg.data() + starts[page]);
   const uint32_t crc = engine::VorbisStream::PageChecksum(p, starts[page + 1] - starts[page]);
   for (int i = 0; i < 4; ++i) p[22 + i] = uint8_t(crc >> (8 * i));
@@ -194,6 +195,13 @@ TEST_F(AudioClipTest, ACutOrDamagedVorbisFileIsRefusedWithItsNameAndTheFault) {
   flipped[at[3] + 200] ^= 0x10;
   std::string pageGone = ogg;
   pageGone.erase(at[3], at[4] - at[3]);
+  // The setup header's first codebook: its sync pattern 8 bytes in, then
+  // its dimensions (16 bits) and entries (24 bits).
+  const size_t setup = ogg.find("\x05vorbis");
+  ASSERT_NE(setup, std::string::npos);
+  const size_t setupPage = size_t(std::upper_bound(at.begin(), at.end(), setup) - at.begin()) - 1;
+  const size_t book = setup - at[setupPage] + 8;
+  ASSERT_EQ(ogg.substr(setup + 8, 3), "BCV");
   struct Case {
     const char* name;
     std::string bytes;
@@ -208,8 +216,16 @@ TEST_F(AudioClipTest, ACutOrDamagedVorbisFileIsRefusedWithItsNameAndTheFault) {
       {"flipped", flipped, fmt::format("damaged: page 3 at byte {} fails its checksum", at[3])},
       {"pagegone", pageGone, "page 3 at byte " + std::to_string(at[3]) + " follows page number 2 with number 4"},
       {"trailing", ogg + "junk", "4 bytes follow the end of the stream"},
-      {"notvorbis", Forged(ogg, 0, 28 + 1, 'V'), "its stream is not Vorbis"},
-      {"surround", Forged(ogg, 0, 28 + 11, 6), "6 channels are not supported"},
+      {"notvorbis", Forged(ogg, 0, 28 + 1, "V"), "its stream is not Vorbis"},
+      {"surround", Forged(ogg, 0, 28 + 11, "\x06"), "6 channels are not supported"},
+      {"nosync", Forged(ogg, setupPage, book, "X"), "its setup header is damaged (codebook 0 has no sync pattern)"},
+      // One unused entry (sparse), then the lookup type in bits 3 to 6.
+      {"flatbook", Forged(ogg, setupPage, book + 3, std::string("\0\0\x01\0\0\x0A", 6)),
+       "its setup header is damaged (codebook 0 has a lookup but no dimensions)"},
+      {"lookup3", Forged(ogg, setupPage, book + 3, std::string("\x01\0\x01\0\0\x1A", 6)),
+       "its setup header is damaged (codebook 0 has lookup type 3)"},
+      {"cutbook", Forged(ogg, setupPage, book + 5, "\xFF\xFF\xFF"),
+       "its setup header is damaged (it ends inside codebook 0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,11 +300,9 @@ TEST_F(AudioClipTest, AVorbisClipDecodedAsItPlaysSoundsLikeTheWholeClip) {
 TEST_F(AudioClipTest, AVorbisClipThatCannotBeDecodedPlaysSilentWithAWarning) {
   const std::string ogg = ShippedFile("sfx_fail.ogg");
   if (ogg.empty()) GTEST_SKIP() << "sound was not generated in this build";
-  // The setup header (codebooks) loses its signature.
-  const std::vector<size_t> at = PageStarts(ogg);
-  const size_t setup = ogg.find("\x05vorbis", at[1]);
-  ASSERT_LT(setup, at[2]);
-  AddFile("audio/garbled.ogg", Forged(ogg, 1, setup - at[1] + 1, 'V'));
+  // The identification header asks for blocks of 2^15 samples, more than
+  // Vorbis allows.
+  AddFile("audio/garbled.ogg", Forged(ogg, 0, 28 + 28, "\xFF"));
   std::string problem;
   AudioClip* clip = Load("audio/garbled", &problem);
   ASSERT_NE(clip, nullptr) << problem;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Instantiator.h"
 #include "engine/scene/SceneObject.h"
