@@ -224,6 +224,52 @@ test('the files the game saved are there after a reload', async ({ browser, url 
   });
 });
 
+test('a game in progress is kept when the page is hidden or left', async ({ browser, url }) => {
+  const cases = [
+    { what: 'hidden', leave: () => {
+        for (const name of ['hidden', 'visibilityState'])
+          Object.defineProperty(document, name, { configurable: true, get: () => (name === 'hidden' ? true : 'hidden') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      } },
+    { what: 'left', leave: () => { window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })); } },
+  ];
+  // The browser's copy of the saved game, as the next visit reads it.
+  const keptInBrowser = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/savedgame.dat');
+      read.onsuccess = () => { open.result.close(); resolve(read.result !== undefined); };
+      read.onerror = () => reject(read.error);
+    };
+  }));
+  for (const c of cases) {
+    await withPhone(browser, {}, async ({ page }) => {
+      await start(page, url);
+      await tap(page, 'Start');
+      await tap(page, 'OK');
+      await waitForText(page, 'Phone');
+      // Take away the copy the start of the game wrote, so only what the
+      // page does as it goes away can bring it back.
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        FS.unlink('/save/savedgame.dat');
+        FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+      }));
+      if (await keptInBrowser(page)) throw new Error('savedgame.dat is still in IndexedDB after it was removed');
+      await page.evaluate(c.leave);
+      const end = Date.now() + 5000;
+      while (!(await keptInBrowser(page))) {
+        if (Date.now() > end) throw new Error(`the page was ${c.what} and the game was not saved to IndexedDB`);
+        await sleep(100);
+      }
+      await page.reload();
+      await ready(page);
+      await tap(page, (b) => b.path.endsWith('continueButton'));
+      await waitForText(page, 'Phone');
+    });
+  }
+});
+
 test('after one visit the game starts again with the network cut', async ({ browser, url, cutNetwork }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);

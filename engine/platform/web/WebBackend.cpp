@@ -335,6 +335,13 @@ int WebBackend::StepFrame() {
   return lastUnchanged_ && !dirty_ ? 2 : 1;
 }
 
+void WebBackend::Suspend() {
+  // Only while the game runs: before its first frame or after its end
+  // there is nothing to keep. What it saves reaches IndexedDB through the
+  // storage's change hook, started before this returns.
+  if (engine_ && frame_) engine_->Suspend();
+}
+
 const float* WebBackend::MixAudio(int frames) {
   if (!engine_ || frames <= 0) return nullptr;
   if (!mixer_) {
@@ -375,6 +382,10 @@ std::string WebBackend::ButtonsJson() const {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int mm_web_step() { return engine::running ? engine::running->StepFrame() : 0; }
+
+EMSCRIPTEN_KEEPALIVE void mm_web_suspend() {
+  if (engine::running) engine::running->Suspend();
+}
 
 EMSCRIPTEN_KEEPALIVE const float* mm_web_mix(int frames) {
   return engine::running ? engine::running->MixAudio(frames) : nullptr;

@@ -19,6 +19,8 @@
 //      and an idle game steps only every 50 ms (or at the next input), so
 //      routines and fades keep their pace; nothing runs while hidden
 //  [X] storage flushed to IndexedDB after every change to the files
+//  [X] the engine's suspend when the page is hidden or left, so the game
+//      saves before the browser may freeze or discard it
 //  [X] the page's test hook (window.matchmaker: ready, screen(), buttons())
 //  [ ] text input, gamepads
 
@@ -55,6 +57,9 @@ class WebBackend : public Backend {
   // 1 after a frame that drew, 2 after one that showed nothing new (the page
   // then waits a while, or for input, before the next).
   int StepFrame();
+  // Called by the page as it goes to the background (hidden, or left): the
+  // engine's suspend, at once, since no frame runs while the page is hidden.
+  void Suspend();
   // Called by the page. The sound output (started by the first tap) pulls
   // interleaved stereo for `frames` frames, valid until the next call; the
   // first pull attaches the mixer.

@@ -210,12 +210,29 @@ var Module = typeof Module != 'undefined' ? Module : {};
       media.addEventListener('change', function () { resized(); watchPixelRatio(); }, { once: true });
     }
     watchPixelRatio();
+    // Hidden or left, the page may be frozen or discarded without another
+    // word, and no frame runs meanwhile: the game saves now, from the event
+    // itself. Once per trip to the background (hiding, then leaving, sends
+    // both events).
+    var suspended = false;
+    function suspend() {
+      if (suspended) return;
+      suspended = true;
+      Module._mm_web_suspend();
+    }
     document.addEventListener('visibilitychange', function () {
       if (page.audio) {
         if (document.hidden) page.audio.suspend(); else page.audio.resume();
       }
-      if (!document.hidden) queue.push([7, 0, 0, 0]);
+      if (document.hidden) {
+        suspend();
+      } else {
+        suspended = false;
+        queue.push([7, 0, 0, 0]);
+      }
     });
+    window.addEventListener('pagehide', suspend);
+    window.addEventListener('pageshow', function () { suspended = false; });
     canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); });
     canvas.addEventListener('webglcontextrestored', function () { queue.push([8, 0, 0, 0]); });
     page.sizeCanvas();
