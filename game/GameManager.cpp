@@ -20,6 +20,7 @@
 #include "game/ui/PhoneUIPanel.h"
 #include "game/ui/PopupUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
+#include "game/ui/TipsUIPanel.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
@@ -76,6 +77,7 @@ void GameManager::OnStart() {
   popupUIPanel = uiManager->GetPanel<PopupUIPanel>();
   endGameUIPanel = uiManager->GetPanel<EndGameUIPanel>();
   inGameUIPanel = uiManager->GetPanel<InGameUIPanel>();
+  tipsUIPanel = uiManager->GetPanel<TipsUIPanel>();
 }
 
 void GameManager::InitializeGame() {
@@ -91,6 +93,8 @@ void GameManager::InitializeGame() {
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
+  // The first game's coach marks, once the briefing card is closed.
+  tipsUIPanel->StartGame();
   onGameStarted();
   gameInProgress_ = true;
   SaveGame();

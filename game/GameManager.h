@@ -16,6 +16,7 @@ class DayManager;
 class ReputationManager;
 class ClientManager;
 class PopupUIPanel;
+class TipsUIPanel;
 class LaptopUIPanel;
 class PhoneUIPanel;
 class OfficeUIPanel;
@@ -60,6 +61,7 @@ class GameManager : public engine::Component {
   engine::Ref<OfficeUIPanel> officeUIPanel;
   engine::Ref<EndGameUIPanel> endGameUIPanel;
   engine::Ref<InGameUIPanel> inGameUIPanel;
+  engine::Ref<TipsUIPanel> tipsUIPanel;
 
   // Editor-set.
   int matchmakePointReq = 0;  // the lowest pair score that counts as a match

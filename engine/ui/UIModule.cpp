@@ -80,6 +80,7 @@ void UIModule::OnInput(const InputEvent& event) {
     if (event.key == InputEvent::KeyCode::Back && !PressBackButton()) onUnhandledBack.Invoke();
     return;
   }
+  if (event.kind == InputEvent::Kind::PointerDown) onPointerDown.Invoke(event.position);
   router_->Handle(event);
 }
 

@@ -69,6 +69,10 @@ class UIModule : public EngineModule {
   // Runs when the back key found no such button: a screen with nothing to
   // go back to (the office of a running game) may still answer it.
   Event<> onUnhandledBack;
+  // Every pointer press, where it lands, before it is routed to an element:
+  // for whatever must hear any tap without taking it (a coach mark that any
+  // tap dismisses). The press goes on to its element as usual.
+  Event<Vector2> onPointerDown;
 
   // Lays out and draws now, outside the frame (tests reading rectangles).
   void Refresh();

@@ -19,10 +19,13 @@ void SettingsUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("effectsSlider", effectsSlider);
   v.Field("musicValueText", musicValueText);
   v.Field("effectsValueText", effectsValueText);
+  v.Field("tipsSwitch", tipsSwitch);
+  v.Field("tipsSwitchText", tipsSwitchText);
   v.Field("closeButton", closeButton);
 }
 
 void SettingsUIPanel::OnCreate() {
+  Korvane::UIButtonExtension::SetOnClickCallback(tipsSwitch, [this] { OnClickTipsSwitch(); });
   Korvane::UIButtonExtension::SetOnClickCallback(closeButton, [this] { OnClickCloseButton(); });
   engine::Ref<SettingsUIPanel> self = this;
   musicSlider->onValueChanged.Subscribe([self](float v) {
@@ -48,6 +51,7 @@ void SettingsUIPanel::ShowValues() {
   effectsSlider->SetValueWithoutNotify(float(s.effectsVolume));
   musicValueText->SetText(PercentText(s.musicVolume));
   effectsValueText->SetText(PercentText(s.effectsVolume));
+  tipsSwitchText->SetText(s.showTips ? "Tips: on" : "Tips: off");
 }
 
 void SettingsUIPanel::OnMusicChanged(float percent) {
@@ -57,6 +61,11 @@ void SettingsUIPanel::OnMusicChanged(float percent) {
 
 void SettingsUIPanel::OnEffectsChanged(float percent) {
   settingsManager()->SetEffectsVolume(int(std::lround(percent)));
+  ShowValues();
+}
+
+void SettingsUIPanel::OnClickTipsSwitch() {
+  settingsManager()->SetShowTips(!settingsManager()->settings().showTips);
   ShowValues();
 }
 

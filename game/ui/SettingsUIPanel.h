@@ -11,7 +11,8 @@ class SettingsManager;
 }
 
 // The settings: music and sound-effect volumes on two sliders, each with its
-// value as a whole percentage. A change is heard at once, while dragging;
+// value as a whole percentage, and the switch that shows the first-game tips
+// again in the next game. A change is heard at once, while dragging;
 // closing the panel keeps the settings for the next start.
 class SettingsUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(SettingsUIPanel, "SettingsUIPanel")
@@ -22,6 +23,8 @@ class SettingsUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Slider> effectsSlider;
   engine::Ref<engine::Text> musicValueText;
   engine::Ref<engine::Text> effectsValueText;
+  engine::Ref<engine::Button> tipsSwitch;
+  engine::Ref<engine::Text> tipsSwitchText;  // "Tips: on" / "Tips: off"
   engine::Ref<engine::Button> closeButton;
 
   void DeclareFields(engine::FieldVisitor& v) override;
@@ -32,6 +35,7 @@ class SettingsUIPanel : public Korvane::UIPanel {
 
   void OnMusicChanged(float percent);
   void OnEffectsChanged(float percent);
+  void OnClickTipsSwitch();
   void OnClickCloseButton();
 
  private:

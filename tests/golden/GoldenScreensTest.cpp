@@ -18,6 +18,8 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Text.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SettingsManager.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/ShippedGameFixture.h"
 
@@ -58,6 +60,11 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     const std::string scriptPath = GoldenDir() + "/scripts/" + screen + ".script";
     ASSERT_TRUE(script.Load(scriptPath, &problem)) << problem;
     ASSERT_NO_FATAL_FAILURE(LoadMainScene());
+    // Every golden run is a fresh profile, whose first game shows tips: the
+    // office shows the first, the settings their switch on, and the other
+    // screens are taken without tips.
+    if (screen != "office" && screen != "settings")
+      Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>()->SetShowTips(false);
     ASSERT_TRUE(script.Run(engine(), [](std::string_view) {}, &problem)) << problem;
     const engine::DrawList* frame = engine::FrameOutput::Latest();
     ASSERT_NE(frame, nullptr) << screen << ": nothing was drawn";
@@ -142,7 +149,8 @@ TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
   EXPECT_GT(checked, 0) << screen << " shows no text";
 }
 
-// title: the first screen; office: after the welcome card is closed;
+// title: the first screen; office: after the welcome card is closed, with
+// the first game's tip at the phone;
 // contacts: the phone's contact list; laptop: the client list; profile: a
 // client's card opened from it; partners: the partner list with a dimmed
 // partner; confirm: the confirmation of a pair who cannot work; result:

@@ -1,0 +1,167 @@
+#include "game/ui/TipsUIPanel.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/scene/FieldVisitor.h"
+#include "engine/ui/UIModule.h"
+#include "game/ui/ClientListUI.h"
+#include "game/ui/LaptopUIPanel.h"
+#include "game/ui/OfficeUIPanel.h"
+#include "game/ui/PatienceMeter.h"
+#include "game/ui/PhoneUIPanel.h"
+#include "game/ui/PopupUIPanel.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SettingsManager.h"
+#include "korvane/presentation/UIManager.h"
+
+namespace {
+
+const char* TipText(TipsUIPanel::Tip tip) {
+  switch (tip) {
+    case TipsUIPanel::Tip::Phone:
+      return "Interview clients on the phone to learn about them.";
+    case TipsUIPanel::Tip::Laptop:
+      return "Match two clients on the laptop.";
+    case TipsUIPanel::Tip::Patience:
+      return "This bar is a client's patience: see to them before it runs out.";
+    case TipsUIPanel::Tip::None:
+      break;
+  }
+  return "";
+}
+
+bool Shown(const engine::Component* panel) { return panel && panel->sceneObject()->activeInHierarchy(); }
+
+}  // namespace
+
+void TipsUIPanel::DeclareFields(engine::FieldVisitor& v) {
+  Korvane::UIPanel::DeclareFields(v);
+  v.Field("tip", tip);
+  v.Field("tipText", tipText);
+  v.Field("pointer", pointer);
+  v.Field("gap", gap);
+  v.Field("margin", margin);
+  v.Field("settleSeconds", settleSeconds);
+}
+
+// At creation, as the panel is made hidden: the subscription lasts the
+// panel's life, and a press does something only while a tip is shown.
+void TipsUIPanel::OnCreate() {
+  if (engine::UIModule* ui = engine::UIModule::Current()) {
+    engine::Ref<TipsUIPanel> self = this;
+    pointerSubscription_ = ui->onPointerDown.Subscribe([self](engine::Vector2) {
+      if (self && self->tipShown()) self->Dismiss();
+    });
+  }
+}
+
+void TipsUIPanel::OnDestroy() {
+  if (engine::UIModule* ui = engine::UIModule::Current()) ui->onPointerDown.Unsubscribe(pointerSubscription_);
+}
+
+void TipsUIPanel::StartGame() {
+  auto* settings = Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>();
+  if (!settings->settings().showTips) return;
+  office_ = uiManager()->GetPanel<OfficeUIPanel>();
+  phone_ = uiManager()->GetPanel<PhoneUIPanel>();
+  laptop_ = uiManager()->GetPanel<LaptopUIPanel>();
+  popup_ = uiManager()->GetPanel<PopupUIPanel>();
+  pending_ = Tip::Phone;
+  inFrontFor_ = 0;
+  tip->sceneObject()->SetActive(false);
+  pointer->sceneObject()->SetActive(false);
+  ShowPanel();
+}
+
+engine::SceneObject* TipsUIPanel::Target() const {
+  // Nothing is pointed at under a card, the phone's screen or another device.
+  if (Shown(popup_.get())) return nullptr;
+  switch (pending_) {
+    case Tip::Phone:
+    case Tip::Laptop:
+      if (!Shown(office_.get()) || Shown(phone_.get())) return nullptr;
+      return (pending_ == Tip::Phone ? office_->phoneButton : office_->laptopButton)->sceneObject();
+    case Tip::Patience: {
+      if (!Shown(laptop_.get()) || !Shown(laptop_->clientListUI.get())) return nullptr;
+      // The first card's meter that is on screen.
+      for (PatienceMeter* meter : laptop_->clientListUI->GetComponentsInChildren<PatienceMeter>())
+        if (!engine::UIModule::Current()->VisibleRectOf(meter->sceneObject()).empty()) return meter->sceneObject();
+      return nullptr;
+    }
+    case Tip::None:
+      break;
+  }
+  return nullptr;
+}
+
+void TipsUIPanel::OnUpdate() {
+  if (pending_ == Tip::None) {
+    HidePanel();
+    return;
+  }
+  engine::SceneObject* target = Target();
+  if (!target) {
+    // What it points at went out of view without a tap: the tip waits for it.
+    tip->sceneObject()->SetActive(false);
+    pointer->sceneObject()->SetActive(false);
+    inFrontFor_ = 0;
+    return;
+  }
+  if (!tipShown()) {
+    inFrontFor_ += engine::Time::deltaTime();
+    if (inFrontFor_ < settleSeconds) return;
+    ShowTip(target);
+  }
+  PlaceBeside(target);
+}
+
+void TipsUIPanel::ShowTip(engine::SceneObject* target) {
+  if (pending_ == Tip::Phone) {
+    // The first game's tips are under way: the next game shows none.
+    auto* settings = Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>();
+    settings->SetShowTips(false);
+    settings->Save();
+  }
+  tipText->SetText(TipText(pending_));
+  tip->sceneObject()->SetActive(true);
+  pointer->sceneObject()->SetActive(true);
+  PlaceBeside(target);
+}
+
+// Above an element in the lower half of the screen, below one in the upper
+// half, centred on it as far as the screen's edges allow; the stem joins
+// the card's edge to the element's.
+void TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
+  engine::UIModule* ui = engine::UIModule::Current();
+  const engine::Rect screen = ui->VisibleRectOf(sceneObject());
+  const engine::Rect element = ui->VisibleRectOf(target);
+  if (screen.empty() || element.empty()) return;
+  const engine::Vector2 size = tip->sizeDelta;
+  const float left = element.center().x - screen.x - size.x * 0.5f;
+  const float x = std::clamp(left, margin, std::max(margin, screen.width - margin - size.x));
+  const bool above = element.center().y - screen.y > screen.height * 0.5f;
+  const float y = above ? element.y - screen.y - gap - size.y : element.yMax() - screen.y + gap;
+  tip->anchoredPosition = {x, y};
+  const float stemX = element.center().x - screen.x - pointer->sizeDelta.x * 0.5f;
+  pointer->sizeDelta.y = gap;
+  pointer->anchoredPosition = {stemX, above ? y + size.y : element.yMax() - screen.y};
+}
+
+void TipsUIPanel::Dismiss() {
+  inFrontFor_ = 0;
+  tip->sceneObject()->SetActive(false);
+  pointer->sceneObject()->SetActive(false);
+  switch (pending_) {
+    case Tip::Phone:
+      pending_ = Tip::Laptop;
+      break;
+    case Tip::Laptop:
+      pending_ = Tip::Patience;
+      break;
+    case Tip::Patience:
+    case Tip::None:
+      pending_ = Tip::None;
+      break;
+  }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Vector2.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "korvane/presentation/UIPanel.h"
+
+class LaptopUIPanel;
+class OfficeUIPanel;
+class PhoneUIPanel;
+class PopupUIPanel;
+
+// The coach marks of a profile's first game, one at a time: the phone, the
+// laptop, then a card's patience meter once the laptop lists one. Each waits
+// until what it points at is in front, and any tap dismisses it; nothing in
+// the panel is a raycast target, so that tap still reaches what is below
+// (a tap on the phone opens the phone). The settings' "show tips" flag says
+// whether tips are still to be shown: it is cleared, and saved, as the first
+// tip appears, and the settings' switch sets it again for the next game.
+class TipsUIPanel : public Korvane::UIPanel {
+  ENGINE_TYPE(TipsUIPanel, "TipsUIPanel")
+
+ public:
+  enum class Tip { None, Phone, Laptop, Patience };
+
+  // Editor-set.
+  engine::Ref<engine::RectTransform> tip;      // the card, placed beside its element
+  engine::Ref<engine::Text> tipText;
+  engine::Ref<engine::RectTransform> pointer;  // the stem from the card to the element
+  float gap = 28;                              // between the card and its element
+  float margin = 24;                           // kept free at the screen's edges
+  // How long an element is in front before its tip appears: the tap that
+  // dismissed the last tip has done its work by then.
+  float settleSeconds = 0.4f;
+
+  void DeclareFields(engine::FieldVisitor& v) override;
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnUpdate() override;
+
+  // A new game has begun: its tips start when the tips are still to be shown.
+  void StartGame();
+
+  // The tip waiting for its element or shown now (None: no more this game).
+  Tip pending() const { return pending_; }
+  bool tipShown() const { return tip && tip->sceneObject()->activeSelf(); }
+
+ private:
+  // The element the pending tip points at, when it is in front now.
+  engine::SceneObject* Target() const;
+  void ShowTip(engine::SceneObject* target);
+  void PlaceBeside(engine::SceneObject* target);
+  void Dismiss();
+
+  Tip pending_ = Tip::None;
+  float inFrontFor_ = 0;
+  uint64_t pointerSubscription_ = 0;
+  engine::Ref<OfficeUIPanel> office_;
+  engine::Ref<PhoneUIPanel> phone_;
+  engine::Ref<LaptopUIPanel> laptop_;
+  engine::Ref<PopupUIPanel> popup_;
+};
