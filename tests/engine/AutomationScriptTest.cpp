@@ -70,11 +70,11 @@ class AutomationScriptTest : public ::testing::Test {
     fs::create_directories((fs::path(dir) / rel).parent_path());
     std::ofstream(fs::path(dir) / rel) << text;
   }
-  // Runs the program on a script; fills out and err.
-  int Run(const std::string& script) {
-    Write("script.txt", script);
-    std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--data-dir", dir + "/data",
-                                     "--script", dir + "/script.txt"};
+  // Runs the program headless on the test's assets with these further
+  // options; fills out and err.
+  int RunWith(std::vector<std::string> options) {
+    std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     engine::AppInfo app;
@@ -86,6 +86,11 @@ class AutomationScriptTest : public ::testing::Test {
     out = testing::internal::GetCapturedStdout();
     err = testing::internal::GetCapturedStderr();
     return status;
+  }
+  // Runs the program on a script; fills out and err.
+  int Run(const std::string& script) {
+    Write("script.txt", script);
+    return RunWith({"--data-dir", dir + "/data", "--script", dir + "/script.txt"});
   }
   std::string dir, out, err;
 };
@@ -189,16 +194,8 @@ TEST_F(AutomationScriptTest, ASignalEndsARunningScriptThroughTheQuitRequest) {
 
 TEST_F(AutomationScriptTest, ADataDirThatIsAFileIsRefusedWithTwo) {
   Write("data-file", "not a folder");
-  std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--data-dir", dir + "/data-file"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  engine::AppInfo app;
-  app.program = "test";
-  app.mainScene = "Menu";
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 2);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("test: --data-dir " + dir + "/data-file is not a directory"),
-            std::string::npos);
+  EXPECT_EQ(RunWith({"--data-dir", dir + "/data-file"}), 2);
+  EXPECT_NE(err.find("test: --data-dir " + dir + "/data-file is not a directory"), std::string::npos) << err;
 }
 
 TEST_F(AutomationScriptTest, ScriptsThatAreNotPlainTextFilesAreNamedAsSuch) {
@@ -214,27 +211,13 @@ TEST_F(AutomationScriptTest, ScriptsThatAreNotPlainTextFilesAreNamedAsSuch) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
   fs::create_directories(dir + "/folder");
-  std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--script", dir + "/folder"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  engine::AppInfo app;
-  app.mainScene = "Menu";
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 1);
-  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(RunWith({"--script", dir + "/folder"}), 1);
   EXPECT_NE(err.find("cannot read the script " + dir + "/folder: is a directory, not a file"), std::string::npos) << err;
 }
 
 TEST_F(AutomationScriptTest, AMissingScriptFileIsAnError) {
-  std::vector<std::string> args = {"test", "--headless", "--assets", dir + "/assets", "--script", dir + "/none.txt"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  engine::AppInfo app;
-  app.mainScene = "Menu";
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(engine::RunApp(int(argv.size()), argv.data(), app), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read the script " + dir + "/none.txt: no such file"),
-            std::string::npos);
+  EXPECT_EQ(RunWith({"--script", dir + "/none.txt"}), 1);
+  EXPECT_NE(err.find("cannot read the script " + dir + "/none.txt: no such file"), std::string::npos) << err;
 }
 
 }  // namespace
