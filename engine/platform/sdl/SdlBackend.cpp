@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -49,6 +53,34 @@ bool HasDisplay() {
 
 Uint8 Channel(float c) { return Uint8(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A thread that is waited for when its waiter goes, called or not.
+class BesideThread {
+ public:
+  explicit BesideThread(std::function<void()> work)
+      : thread_([this, work = std::move(work)] {
+          try {
+            work();
+          } catch (...) {
+            failure_ = std::current_exception();
+          }
+        }) {}
+  ~BesideThread() { Join(); }
+  BesideThread(const BesideThread&) = delete;
+  BesideThread& operator=(const BesideThread&) = delete;
+
+  void Wait() {
+    Join();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::exception_ptr failure_;  // before the thread, which may set it at once
+  std::thread thread_;
+};
+
 bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<SdlBackend>(); });
 
 }  // namespace
@@ -75,6 +107,18 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+RunBeside SdlBackend::Beside() const {
+  return [](std::function<void()> work) -> Waiter {
+    std::shared_ptr<BesideThread> thread;
+    try {
+      thread = std::make_shared<BesideThread>(std::move(work));
+    } catch (const std::system_error&) {
+      return {};  // no thread to be had (the work did not start)
+    }
+    return [thread] { thread->Wait(); };
+  };
+}
+
 bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* problem) {
   if (!HasDisplay()) {
     *problem = "no display";
@@ -90,7 +134,7 @@ bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* prob
   }
   letterbox_ = settings.letterbox;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     *problem = SDL_GetError();
     return false;
@@ -312,6 +356,10 @@ void SdlBackend::Present(Engine& engine) {
   }
   lastFingerprint_ = fingerprint;
   dirty_ = false;
+  if (!shown_) {
+    SDL_ShowWindow(window_);
+    shown_ = true;
+  }
 
   SDL_SetRenderDrawColor(renderer_, Channel(letterbox_.r), Channel(letterbox_.g), Channel(letterbox_.b), 0xFF);
   SDL_RenderSetClipRect(renderer_, nullptr);

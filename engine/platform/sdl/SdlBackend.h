@@ -14,6 +14,9 @@
 //  [X] a log line with the first frame's delay, and one at the end with
 //      the main thread's CPU time per drawn and per unchanged frame
 //      (engine/app/FrameStats.h)
+//  [X] threads beside the main one (Beside): the main scene loads on one
+//      while the window opens, and each picture decodes on one of its own;
+//      the window stays hidden until its first frame is ready
 //  [X] the window's close button ends the program
 //  [ ] text input, gamepads
 
@@ -48,6 +51,7 @@ class SdlBackend : public Backend {
   float FrameDelta(float fixedStep) override;
   void Present(Engine& engine) override;
   bool CloseRequested() const override { return closeRequested_; }
+  RunBeside Beside() const override;
   void ShowStartErrors(const std::string& title, const std::string& heading,
                        const std::vector<std::string>& errors) override;
 
@@ -77,6 +81,7 @@ class SdlBackend : public Backend {
   Viewport view_;
   bool closeRequested_ = false;
   bool minimized_ = false;
+  bool shown_ = false;  // the window appears with its first frame
   bool dirty_ = true;  // something happened that may change the picture
   bool canWaitForEvents_ = true;
   uint64_t lastFingerprint_ = 0;
