@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -341,6 +342,33 @@ SDL_Texture* SdlBackend::TextureFor(Image* image) {
   return t.texture;
 }
 
+SdlBackend::Fill SdlBackend::FillOf(const DrawList& list, uint32_t firstIndex, Image& image) {
+  const DrawVertex& a = list.vertices[list.indices[firstIndex]];
+  const DrawVertex& b = list.vertices[list.indices[firstIndex + 1]];
+  const DrawVertex& c = list.vertices[list.indices[firstIndex + 2]];
+  if (a.u != b.u || a.u != c.u || a.v != b.v || a.v != c.v || !IsWhiteAt(image, a.u, a.v)) return Fill::Textured;
+  const bool opaque = (a.color >> 24) == 0xFF && (b.color >> 24) == 0xFF && (c.color >> 24) == 0xFF;
+  return opaque ? Fill::Opaque : Fill::Blended;
+}
+
+bool SdlBackend::IsWhiteAt(Image& image, float u, float v) {
+  if (white_.image == &image && white_.revision == image.revision() && white_.u == u && white_.v == v) return white_.white;
+  // Every texel a linear filter may blend there.
+  const int width = image.width(), height = image.height();
+  const auto& pixels = image.pixels();
+  const float x = u * float(width) - 0.5f, y = v * float(height) - 0.5f;
+  bool white = std::isfinite(x) && std::isfinite(y);
+  for (int dy = 0; white && dy < 2; ++dy)
+    for (int dx = 0; white && dx < 2; ++dx) {
+      const int tx = std::clamp(int(std::floor(x)) + dx, 0, width - 1);
+      const int ty = std::clamp(int(std::floor(y)) + dy, 0, height - 1);
+      const uint8_t* p = &pixels[(size_t(ty) * size_t(width) + size_t(tx)) * 4];
+      white = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF;
+    }
+  white_ = {&image, image.revision(), u, v, white};
+  return white;
+}
+
 void SdlBackend::Present(Engine& engine) {
   const DrawList* list = FrameOutput::Latest();
   if (!list || minimized_) {
@@ -386,9 +414,27 @@ void SdlBackend::Present(Engine& engine) {
     clip.h = int(view_.y + (c.clip.y + c.clip.height) * view_.scale + 0.999f) - clip.y;
     if (clip.w <= 0 || clip.h <= 0) continue;
     SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_RenderGeometry(renderer_, TextureFor(c.texture), vertices.data(), int(vertices.size()),
-                       indexScratch_.data() + c.firstIndex, int(c.indexCount));
+    SDL_Texture* texture = TextureFor(c.texture);
+    // Consecutive triangles of one kind of fill go to SDL together.
+    uint32_t runStart = 0;
+    Fill runFill = Fill::Textured;
+    auto draw = [&](uint32_t end) {
+      if (end == runStart) return;
+      SDL_SetRenderDrawBlendMode(renderer_, runFill == Fill::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer_, runFill == Fill::Textured ? texture : nullptr, vertices.data(),
+                         int(vertices.size()), indexScratch_.data() + c.firstIndex + runStart, int(end - runStart));
+      runStart = end;
+    };
+    for (uint32_t k = 0; k + 3 <= c.indexCount; k += 3) {
+      const Fill fill = texture ? FillOf(*list, c.firstIndex + k, *c.texture) : Fill::Blended;
+      if (fill != runFill) {
+        draw(k);
+        runFill = fill;
+      }
+    }
+    draw(c.indexCount);
   }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderPresent(renderer_);
   const bool first = !stats_.firstShown();
   stats_.Drawn(Name());

@@ -4,7 +4,9 @@
 //  [X] resizable portrait window, the 720x1280 reference area scaled to fit
 //      with letterboxing at any size and pixel density
 //  [X] the draw list through SDL_RenderGeometry, linear filtering, vsync;
-//      a frame that shows nothing new is not redrawn
+//      a frame that shows nothing new is not redrawn; what is drawn from a
+//      white texel (plain colour) is drawn untextured, and unblended where
+//      opaque, which the software renderer fills many times faster
 //  [X] mouse and touch as pointer events, the wheel as scrolling, Escape
 //      (and Android's back key) as the engine's back key
 //  [X] a sound device pulling the engine's mixer (F32 stereo 44.1 kHz),
@@ -60,6 +62,16 @@ class SdlBackend : public Backend {
     SDL_Texture* texture = nullptr;
     uint64_t revision = 0;
   };
+  // How a triangle is drawn: from its texture, or (sampling only white)
+  // in its vertex colours, blended or, where opaque, not.
+  enum class Fill { Textured, Blended, Opaque };
+  // The last white test, which solid fills repeat all frame.
+  struct WhiteTexel {
+    const Image* image = nullptr;
+    uint64_t revision = 0;
+    float u = 0, v = 0;
+    bool white = false;
+  };
   struct Viewport {
     float scale = 1, x = 0, y = 0;  // reference units to output pixels
     float pointScaleX = 1, pointScaleY = 1;  // window points to output pixels
@@ -70,6 +82,8 @@ class SdlBackend : public Backend {
   void UpdateViewport();
   Vector2 ToReference(float windowX, float windowY) const;
   SDL_Texture* TextureFor(Image* image);
+  Fill FillOf(const DrawList& list, uint32_t firstIndex, Image& image);
+  bool IsWhiteAt(Image& image, float u, float v);
   void WaitForEvents(int milliseconds);
 
   Color letterbox_;
@@ -87,6 +101,7 @@ class SdlBackend : public Backend {
   uint64_t lastFingerprint_ = 0;
   uint64_t lastCounter_ = 0;
   std::vector<int> indexScratch_;
+  WhiteTexel white_;
   FrameStats stats_;
 };
 
