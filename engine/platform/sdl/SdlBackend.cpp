@@ -88,6 +88,13 @@ bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<Sd
 
 SdlBackend::SdlBackend() {
   (void)registered;
+  // X's input method reads the locale's whole table of compose sequences
+  // (thousands of lines, read a character at a time) when SDL opens the
+  // display: half the time a window takes to open, and twice that once the
+  // scene loads on another thread. The game takes no typed text, so it has
+  // no use for them: an empty table, unless the player chose one. Set here,
+  // before any thread is started.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
 #ifdef __GLIBC__
   // Decoding an atlas goes through several buffers of its full size (13 MB
   // for the UI's). glibc maps each one afresh and unmaps it when freed, so

@@ -20,7 +20,9 @@
 //      while the window opens, and each picture decodes on one of its own;
 //      the window stays hidden until its first frame is ready
 //  [X] the window's close button ends the program
-//  [ ] text input, gamepads
+//  [X] no compose table for X's input method (nothing is typed; see the
+//      constructor)
+//  [ ] text input (it would want that table back), gamepads
 
 #include <cstdint>
 #include <memory>
