@@ -96,13 +96,15 @@ SdlBackend::SdlBackend() {
   // before any thread is started.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
 #ifdef __GLIBC__
-  // Decoding an atlas goes through several buffers of its full size (13 MB
-  // for the UI's). glibc maps each one afresh and unmaps it when freed, so
-  // every buffer is page-faulted in from nothing: a fifth of the time to the
-  // first frame. Kept in the heap, freed buffers are reused instead; the
-  // peak memory is the same.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  // Pictures decode on threads of their own, each through buffers of its
+  // full size (up to 12 MB, two or three at a time). Mapped afresh and
+  // unmapped when freed, they cost their page faults on those threads and
+  // leave nothing behind; kept in the heap, they would lie idle beside the
+  // textures made from them (5 MB more at the peak, at times 10). One heap
+  // for every thread keeps the leftovers of the rest in one place too.
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
