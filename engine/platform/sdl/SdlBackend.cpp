@@ -335,20 +335,33 @@ float SdlBackend::FrameDelta(float) {
 SDL_Texture* SdlBackend::TextureFor(Image* image) {
   if (!image) return nullptr;
   Texture& t = textures_[image];
-  const auto& pixels = image->pixels();  // decodes on first use
-  if (t.texture && t.revision == image->revision()) return t.texture;
-  if (t.texture) SDL_DestroyTexture(t.texture);
-  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->width(),
-                                image->height());
-  if (!t.texture) {
-    Log::Error(std::string("cannot make a texture for '") + image->path() + "': " + SDL_GetError());
-    return nullptr;
-  }
+  if (t.texture && image->decoded() && t.revision == image->revision()) return t.texture;
+  // The texture is made before the pixels are asked for (the size is known
+  // from the picture's header), so that a picture still decoding on its
+  // thread gets that much longer to finish.
+  if (!MakeTexture(t, *image)) return nullptr;
+  const auto& pixels = image->pixels();  // waits for the decoding, or decodes now
+  if (!MakeTexture(t, *image)) return nullptr;  // one that failed is 1 x 1
   SDL_UpdateTexture(t.texture, nullptr, pixels.data(), image->width() * 4);
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   t.revision = image->revision();
   return t.texture;
+}
+
+bool SdlBackend::MakeTexture(Texture& t, Image& image) {
+  if (t.texture && t.width == image.width() && t.height == image.height()) return true;
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
+                                image.height());
+  if (!t.texture) {
+    Log::Error(std::string("cannot make a texture for '") + image.path() + "': " + SDL_GetError());
+    return false;
+  }
+  t.width = image.width();
+  t.height = image.height();
+  t.revision = 0;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  return true;
 }
 
 SdlBackend::Fill SdlBackend::FillOf(const DrawList& list, uint32_t firstIndex, Image& image) {

@@ -62,7 +62,8 @@ class SdlBackend : public Backend {
  private:
   struct Texture {
     SDL_Texture* texture = nullptr;
-    uint64_t revision = 0;
+    int width = 0, height = 0;
+    uint64_t revision = 0;  // of the pixels uploaded (0: none yet)
   };
   // How a triangle is drawn: from its texture, or (sampling only white)
   // in its vertex colours, blended or, where opaque, not.
@@ -83,7 +84,8 @@ class SdlBackend : public Backend {
   void CloseAudio();
   void UpdateViewport();
   Vector2 ToReference(float windowX, float windowY) const;
-  SDL_Texture* TextureFor(Image* image);
+  SDL_Texture* TextureFor(Image* image);  // made and uploaded as the picture changes
+  bool MakeTexture(Texture& t, Image& image);  // one of the picture's size
   Fill FillOf(const DrawList& list, uint32_t firstIndex, Image& image);
   bool IsWhiteAt(Image& image, float u, float v);
   void WaitForEvents(int milliseconds);
