@@ -97,6 +97,7 @@ class ShippedOffice {
 
 // One engine frame of the shipped office with nothing happening: the
 // figure an idle frame of the real game costs the engine. Goal: under 5 us.
+// "layouts" is the share of frames in which the UI was laid out.
 void BM_IdleFrameShippedOffice(benchmark::State& state) {
   ShippedOffice office;
   if (!office.problem().empty()) {
@@ -104,8 +105,10 @@ void BM_IdleFrameShippedOffice(benchmark::State& state) {
     return;
   }
   engine::UIModule* ui = engine::UIModule::Current();
+  const uint64_t passes = ui->layoutPasses();
   for (auto _ : state) office.engine().Step();
   state.counters["drawn"] = double(ui->frame().elements.size());
+  state.counters["layouts"] = double(ui->layoutPasses() - passes) / double(state.iterations());
 }
 BENCHMARK(BM_IdleFrameShippedOffice)->Unit(benchmark::kMicrosecond);
 
