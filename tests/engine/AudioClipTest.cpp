@@ -181,7 +181,7 @@ TEST_F(AudioClipTest, TheGamesGeneratedClipsLoadWithTheirLengths) {
     EXPECT_FALSE(clip->decoded()) << "nothing is decoded before it plays";
     // The loops are 16 bars at 96 BPM, and swapped at the same position:
     // exactly as long as rendered, with no encoder padding.
-    if (std::string(key).rfind("bgm", 0) == 0) EXPECT_EQ(clip->frames(), 40 * 22050);
+    if (std::string(key).rfind("bgm", 0) == 0) { EXPECT_EQ(clip->frames(), 40 * 22050); }
   }
 }
 

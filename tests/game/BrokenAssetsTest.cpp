@@ -168,7 +168,7 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
     c.breakIt(assets / c.file);
     EXPECT_EQ(Run(assets), c.status) << err;
     for (const std::string& part : c.told) EXPECT_NE(err.find(part), std::string::npos) << part << "\nin:\n" << err;
-    if (c.status == 1) EXPECT_EQ(err.find("info: scene Main loaded"), std::string::npos) << err;
+    if (c.status == 1) { EXPECT_EQ(err.find("info: scene Main loaded"), std::string::npos) << err; }
   }
 }
 
