@@ -1,48 +1,132 @@
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/AutomationScript.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIModule.h"
 
 namespace {
 
-// One engine frame of the shipped office with nothing happening (a game
-// started, the day's card closed): the figure an idle frame of the real
-// game costs the engine. Goal: under 5 us.
-void BM_IdleFrameShippedOffice(benchmark::State& state) {
-  engine::Log::SetEcho(false);
-  engine::EngineOptions o;
-  o.seed = 7;
-  o.dataDir = "/tmp/mm-bench-data";
-  std::error_code ec;
-  o.assetRoot = (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
-  engine::Engine e(o);
-  if (!e.LoadScene("Main")) {
-    state.SkipWithError(("the main scene does not load from " + o.assetRoot).c_str());
-    return;
-  }
-  e.RunFor(0.5);
-  for (const char* label : {"Start", "OK"}) {
-    engine::Button* button = engine::AutomationScript::FindButton(label);
-    if (!button) {
-      state.SkipWithError((std::string("no button '") + label + "' on the way to the office").c_str());
+namespace fs = std::filesystem;
+
+// The shipped game in a fresh profile folder, brought to the office of a
+// game in progress: started, the day's card closed, the first game's tips
+// tapped away. The sound plays on a device of its own, as on the desktop
+// and in the browser, where the device's callback mixes it and the frame
+// does not.
+class ShippedOffice {
+ public:
+  ShippedOffice() {
+    engine::Log::SetEcho(false);
+    std::string pattern = (fs::temp_directory_path() / "mm-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      problem_ = "no temporary profile folder";
       return;
     }
-    engine::AutomationScript::Tap(e, engine::UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
-    e.RunFor(1.0);
+    dataDir_ = pattern;
+    engine::EngineOptions o;
+    o.seed = 7;
+    o.dataDir = dataDir_;
+    std::error_code ec;
+    o.assetRoot = (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
+    engine_ = std::make_unique<engine::Engine>(o);
+    mixer_ = engine::AudioModule::Current()->AttachDevice([] {}, [] {});
+    if (!engine_->LoadScene("Main")) {
+      problem_ = "the main scene does not load from " + o.assetRoot;
+      return;
+    }
+    engine_->RunFor(0.5);
+    if (!Press("Start")) return;
+    // The day's card, with its leaving page when there is one.
+    if (!Press("OK")) return;
+    if (engine::AutomationScript::FindButton("OK")) Press("OK");
+    // Each tip goes at a tap beside it (and the next may follow).
+    for (int tap = 0; tap < 3 && TipShown(); ++tap) {
+      engine::AutomationScript::Tap(*engine_, {360, 40});
+      engine_->RunFor(1.0);
+    }
+    if (TipShown() || !engine::AutomationScript::FindButton("Laptop")) problem_ = "the office is not in front";
   }
-  if (!engine::AutomationScript::FindButton("Laptop")) {
-    state.SkipWithError("the office is not in front");
+  ~ShippedOffice() {
+    engine_.reset();
+    std::error_code ec;
+    if (!dataDir_.empty()) fs::remove_all(dataDir_, ec);
+  }
+
+  // Why the office could not be reached ("" when it was).
+  const std::string& problem() const { return problem_; }
+  engine::Engine& engine() { return *engine_; }
+  engine::AudioMixer& mixer() { return *mixer_; }
+
+ private:
+  bool Press(const char* label) {
+    engine::Button* button = engine::AutomationScript::FindButton(label);
+    if (!button) {
+      problem_ = std::string("no button '") + label + "' on the way to the office";
+      return false;
+    }
+    engine::AutomationScript::Tap(*engine_, engine::UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
+    engine_->RunFor(1.0);
+    return true;
+  }
+  static bool TipShown() {
+    for (const engine::DrawnElement& e : engine::UIModule::Current()->frame().elements) {
+      auto* o = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
+      if (o && e.kind == engine::DrawnElement::Kind::Text && o->GetPath().rfind("UIRoot/TipsUIPanel/", 0) == 0)
+        return true;
+    }
+    return false;
+  }
+
+  std::string dataDir_;
+  std::string problem_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::shared_ptr<engine::AudioMixer> mixer_;
+};
+
+// One engine frame of the shipped office with nothing happening: the
+// figure an idle frame of the real game costs the engine. Goal: under 5 us.
+// "layouts" is the share of frames in which the UI was laid out.
+void BM_IdleFrameShippedOffice(benchmark::State& state) {
+  ShippedOffice office;
+  if (!office.problem().empty()) {
+    state.SkipWithError(office.problem().c_str());
     return;
   }
-  for (auto _ : state) e.Step();
-  state.counters["drawn"] = double(engine::UIModule::Current()->frame().elements.size());
+  engine::UIModule* ui = engine::UIModule::Current();
+  const uint64_t passes = ui->layoutPasses();
+  for (auto _ : state) office.engine().Step();
+  state.counters["drawn"] = double(ui->frame().elements.size());
+  state.counters["layouts"] = double(ui->layoutPasses() - passes) / double(state.iterations());
 }
 BENCHMARK(BM_IdleFrameShippedOffice)->Unit(benchmark::kMicrosecond);
+
+// What the sound device's callback mixes for the same office in a frame's
+// time (1/60 s): the music and whatever else plays, outside the frame.
+void BM_MixShippedOfficeFrame(benchmark::State& state) {
+  ShippedOffice office;
+  if (!office.problem().empty()) {
+    state.SkipWithError(office.problem().c_str());
+    return;
+  }
+  constexpr int kFrames = engine::AudioMixer::kSampleRate / 60;
+  std::vector<float> out(size_t(kFrames) * engine::AudioMixer::kChannels);
+  for (auto _ : state) {
+    office.mixer().Mix(out.data(), kFrames);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_MixShippedOfficeFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,7 +25,7 @@ engine::EngineOptions Quiet() {
 }
 
 // A screen of 100 cards in a grid, each a rounded image (a button) with a
-// text label: 200 visible elements, laid out and drawn every frame.
+// text label: 200 visible elements.
 engine::SceneObject* BuildScreen() {
   using namespace engine;
   SceneObject* root = CreateObject("Canvas");
@@ -52,7 +52,8 @@ engine::SceneObject* BuildScreen() {
   return root;
 }
 
-// One whole engine frame of the idle screen (layout and draw list included).
+// One whole engine frame of the idle screen: nothing changed, so the last
+// layout and draw list stand.
 void BM_IdleFrame200Elements(benchmark::State& state) {
   engine::Engine e(Quiet());
   BuildScreen();
@@ -63,13 +64,17 @@ void BM_IdleFrame200Elements(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame200Elements)->Unit(benchmark::kMicrosecond);
 
-// Only the UI's layout and draw-list steps of that frame.
+// Only the UI's layout and draw-list steps of a frame in which one label
+// changed: that lays out and draws the whole screen again.
 void BM_LayoutAndDrawList200Elements(benchmark::State& state) {
   engine::Engine e(Quiet());
-  BuildScreen();
+  engine::Text* label = BuildScreen()->Find("Grid/Card0/Label")->GetComponent<engine::Text>();
   e.Step();
   engine::UIModule* ui = engine::UIModule::Current();
+  bool flip = false;
   for (auto _ : state) {
+    flip = !flip;
+    label->SetText(flip ? "Client 0." : "Client 0");
     ui->OnLayout();
     ui->OnDraw();
     benchmark::DoNotOptimize(ui->frame().vertices.data());

@@ -75,22 +75,32 @@ bool AudioClip::DecodePieces(int64_t first, int64_t end) {
   first = std::max<int64_t>(first, 0);
   end = std::min(end, frames_);
   bool ok = true;
-  for (int64_t piece = first / kPieceFrames; piece * kPieceFrames < end; ++piece) {
+  for (int64_t piece = first / kPieceFrames; stream_ && piece * kPieceFrames < end; ++piece) {
     if (pieceDecoded_[size_t(piece)]) continue;
-    const int64_t start = piece * kPieceFrames;
-    std::string problem;
-    if (!stream_->Decode(start, std::min(kPieceFrames, frames_ - start), samples_.get() + start * channels_,
-                         &problem) &&
-        decodeProblem_.empty()) {
-      decodeProblem_ = problem;
-      ok = false;
-    }
-    pieceDecoded_[size_t(piece)] = true;
-    if (--piecesLeft_ == 0) {
-      stream_.reset();
-      pieceDecoded_.clear();
-      break;
-    }
+    // The decoder only goes forward, so the pieces it passes on its way to
+    // this one are decoded into place rather than decoded and thrown away.
+    const int64_t at = stream_->position();
+    const int64_t from = (at >= 0 && at < piece * kPieceFrames && at % kPieceFrames == 0) ? at / kPieceFrames : piece;
+    for (int64_t p = from; stream_ && p <= piece; ++p)
+      if (!pieceDecoded_[size_t(p)]) ok = DecodePiece(p) && ok;
+  }
+  return ok;
+}
+
+bool AudioClip::DecodePiece(int64_t piece) {
+  const int64_t start = piece * kPieceFrames;
+  std::string problem;
+  // Only the first failure is reported: a clip that cannot be decoded warns once.
+  bool ok = true;
+  if (!stream_->Decode(start, std::min(kPieceFrames, frames_ - start), samples_.get() + start * channels_, &problem) &&
+      decodeProblem_.empty()) {
+    decodeProblem_ = problem;
+    ok = false;
+  }
+  pieceDecoded_[size_t(piece)] = true;
+  if (--piecesLeft_ == 0) {
+    stream_.reset();
+    pieceDecoded_.clear();
   }
   return ok;
 }

@@ -61,6 +61,7 @@ class AudioClip : public Asset {
 
  private:
   bool DecodePieces(int64_t first, int64_t end);
+  bool DecodePiece(int64_t piece);
 
   std::string name_;
   int sampleRate_;

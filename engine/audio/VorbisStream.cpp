@@ -292,6 +292,31 @@ VorbisStream::~VorbisStream() {
   if (decoder_) stb_vorbis_close(decoder_);
 }
 
+// stb_vorbis's own seek searches the pages by their positions and trusts
+// what it finds there: a damaged file that passes every check at load can
+// still stop it on an assertion. So a jump goes forward by decoding, and a
+// jump back starts again from the top. The game jumps rarely (a song swapped
+// for another at the same point), and the clip keeps what is decoded.
+std::string VorbisStream::SkipTo(int64_t frame) {
+  if (next_ < 0 || frame < next_) {
+    if (!stb_vorbis_seek_start(decoder_))
+      return fmt::format("cannot return to the start (decoder error {})", stb_vorbis_get_error(decoder_));
+    next_ = 0;
+  }
+  while (next_ < frame) {
+    const int want = int(std::min<int64_t>(frame - next_, kConvertFrames));
+    const int got = stb_vorbis_get_samples_float_interleaved(decoder_, channels_, convert_, want * channels_);
+    if (got <= 0) {
+      const int64_t stopped = next_;
+      next_ = -1;
+      return fmt::format("the sound stops at frame {} of {} (decoder error {})", stopped, frames_,
+                         stb_vorbis_get_error(decoder_));
+    }
+    next_ += got;
+  }
+  return "";
+}
+
 bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::string* problem) {
   const int64_t end = std::min(first + count, frames_);
   int64_t at = first;
@@ -310,8 +335,7 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
       unusable_ = fmt::format("its Vorbis headers cannot be read (decoder error {})", error);
   }
   if (!decoder_) failure = unusable_;
-  if (decoder_ && at != next_ && !stb_vorbis_seek(decoder_, unsigned(at)))
-    failure = fmt::format("cannot find frame {} of {} (decoder error {})", at, frames_, stb_vorbis_get_error(decoder_));
+  if (failure.empty() && at != next_) failure = SkipTo(at);
   while (failure.empty() && at < end) {
     // Decoded as floats and converted here: the decoder's own conversion to
     // 16 bits overflows an int on the wild values a damaged file can decode

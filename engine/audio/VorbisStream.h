@@ -26,9 +26,12 @@ class VorbisStream {
   int sampleRate() const { return sampleRate_; }
   int channels() const { return channels_; }
   int64_t frames() const { return frames_; }
+  // The frame the next Decode goes on from without a jump; -1 after a failure.
+  int64_t position() const { return next_; }
 
   // Decodes frames [first, first + count) as interleaved 16-bit samples into
-  // `out`, seeking when they do not follow the last ones decoded. False,
+  // `out`, moving to `first` when it does not follow the last frame decoded
+  // (forward by decoding, back by starting again). False,
   // with the problem, when the stream fails part way; what could not be
   // decoded is left silent.
   bool Decode(int64_t first, int64_t count, int16_t* out, std::string* problem);
@@ -38,6 +41,8 @@ class VorbisStream {
 
  private:
   VorbisStream() = default;
+  // Brings the decoder to `frame`; a problem, or an empty string.
+  std::string SkipTo(int64_t frame);
 
   std::string bytes_;  // stb_vorbis reads from these; they never move
   // The decoder's whole memory: a file's headers decide how much the
@@ -51,7 +56,7 @@ class VorbisStream {
   int sampleRate_ = 0;
   int channels_ = 0;
   int64_t frames_ = 0;
-  int64_t next_ = 0;  // the frame the decoder is at
+  int64_t next_ = 0;  // the frame the decoder is at; -1 after a failure
   // Floats from the decoder on their way to 16 bits: a stereo piece at most.
   static constexpr int kConvertFrames = 1024;
   float convert_[kConvertFrames * 2] = {};

@@ -20,7 +20,10 @@ std::string Component::Describe() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (World* world = World::IfRunning()) world->RefreshComponent(this);
+  if (World* world = World::IfRunning()) {
+    world->NoteTreeChange();
+    world->RefreshComponent(this);
+  }
 }
 
 void Component::DeclareFields(FieldVisitor&) {}

@@ -27,6 +27,7 @@ void SceneObject::SetActive(bool active) {
   if (active && !IsDestroyed()) ++showRequests_;
   if (IsDestroyed() || active_ == active) return;
   active_ = active;
+  World::NoteTreeChangeIfRunning();
   World* world = World::IfRunning();
   if (!world) return;
   if (parent_ ? parent_->activeInHierarchy() : inWorld_) world->RefreshTree(this);
@@ -69,6 +70,7 @@ void SceneObject::SetParent(SceneObject* parent, int siblingIndex) {
     self = world->TakeRoot(this);
   }
   if (!self) throw std::logic_error("'" + name_ + "' is not part of a tree");
+  World::NoteTreeChangeIfRunning();
   parent_ = nullptr;
   inWorld_ = false;
   if (parent) {
@@ -103,6 +105,7 @@ void SceneObject::SetSiblingIndex(int index) {
   if (index < 0) index = 0;
   if (index >= int(siblings.size())) index = int(siblings.size()) - 1;
   if (from == index) return;
+  World::NoteTreeChangeIfRunning();
   auto self = std::move(siblings[size_t(from)]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(self));
@@ -157,6 +160,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  World::NoteTreeChangeIfRunning();
   if (World* world = World::IfRunning()) world->RefreshComponent(raw);
   return raw;
 }
@@ -169,6 +173,7 @@ bool SceneObject::MoveComponentTo(Component* component, SceneObject* target) {
     components_.erase(it);
     component->object_ = target;
     target->components_.push_back(std::move(moving));
+    World::NoteTreeChangeIfRunning();
     if (World* world = World::IfRunning()) world->RefreshComponent(component);
     return true;
   }

@@ -53,6 +53,7 @@ Object* World::FindLive(int id) const {
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   auto object = std::make_unique<SceneObject>(std::move(name));
   SceneObject* raw = object.get();
+  NoteTreeChange();
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(object));
@@ -76,6 +77,7 @@ SceneObject* World::FindRoot(std::string_view name) const {
 }
 
 void World::AddRoot(std::unique_ptr<SceneObject> root, int index) {
+  NoteTreeChange();
   root->parent_ = nullptr;
   root->inWorld_ = true;
   if (index < 0 || index > int(roots_.size())) index = int(roots_.size());
@@ -85,6 +87,7 @@ void World::AddRoot(std::unique_ptr<SceneObject> root, int index) {
 std::unique_ptr<SceneObject> World::TakeRoot(SceneObject* root) {
   for (auto it = roots_.begin(); it != roots_.end(); ++it) {
     if (it->get() == root) {
+      NoteTreeChange();
       auto out = std::move(*it);
       roots_.erase(it);
       out->inWorld_ = false;
@@ -109,6 +112,7 @@ void World::MoveRoot(SceneObject* root, int index) {
 
 void World::AttachBatch(std::vector<std::unique_ptr<SceneObject>> batch, SceneObject* parent) {
   std::vector<SceneObject*> attached;
+  NoteTreeChange();
   for (auto& root : batch) {
     attached.push_back(root.get());
     if (parent) {
@@ -256,6 +260,7 @@ void World::MarkDestroyed(SceneObject* object) {
 
 void World::Destroy(Object* object) {
   if (!object || object->IsDestroyed()) return;
+  NoteTreeChange();
   if (auto* so = dynamic_cast<SceneObject*>(object)) {
     MarkDestroyed(so);
     // Anything already waiting below it goes with it.
@@ -300,6 +305,7 @@ void World::TearDown(SceneObject* object) {
 
 void World::FlushDestroyed() {
   while (!pendingDestroy_.empty()) {
+    NoteTreeChange();
     auto batch = std::move(pendingDestroy_);
     pendingDestroy_.clear();
     for (Object* p : batch) {

@@ -51,6 +51,13 @@ class World {
   // The first root object with that name.
   SceneObject* FindRoot(std::string_view name) const;
 
+  // Counts the changes of the tree: objects made, moved, reordered,
+  // activated or deactivated, destroyed or freed; components added, moved,
+  // enabled, disabled or destroyed. While it stays the same, the same live
+  // objects stand in the same order with the same flags (what the UI needs
+  // to know before it trusts its last layout).
+  uint64_t treeRevision() const { return treeRevision_; }
+
  private:
   friend class Component;
   friend class Engine;
@@ -82,6 +89,10 @@ class World {
   void StopRoutinesOf(Component* owner);
 
   // Ownership and state changes of objects and components.
+  void NoteTreeChange() { ++treeRevision_; }
+  static void NoteTreeChangeIfRunning() {
+    if (World* world = IfRunning()) world->NoteTreeChange();
+  }
   int Register(Object* object);
   void Unregister(Object* object);
   void RefreshTree(SceneObject* object);
@@ -114,6 +125,7 @@ class World {
   int lastRoutineId_ = 0;
   std::vector<Object*> pendingDestroy_;
   bool tearingDown_ = false;
+  uint64_t treeRevision_ = 0;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -85,6 +86,14 @@ void Button::RefreshStateColor(bool interactableNow) {
   if (!interactableNow && disabledColor.a > 0) g->stateColor = disabledColor;
   else if (interactableNow && isPressed() && pressedColor.a > 0) g->stateColor = pressedColor;
   else g->stateColor.reset();
+}
+
+void Button::RecordInputs(UIInputRecord& r) const {
+  r.Add(interactable);
+  r.Add(targetGraphic.id());
+  r.Add(pressedColor);
+  r.Add(disabledColor);
+  r.Add(isPressed());
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // A pressable element ("engine.Button"). A click (press and release over
 // it) runs onClick when the button is interactable: its own flag and every
 // enclosing CanvasGroup's. In data:
@@ -32,6 +34,8 @@ class Button : public Component, public IPointerHandler {
   ButtonRole role = ButtonRole::None;
 
   void DeclareFields(FieldVisitor& v) override;
+  // What its state colour follows, for the UI to see a change.
+  void RecordInputs(UIInputRecord& record) const;
   void OnCreate() override;
   void OnDisable() override;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -10,6 +11,13 @@ void CanvasGroup::DeclareFields(FieldVisitor& v) {
   v.Field("interactable", interactable);
   v.Field("blocksRaycasts", blocksRaycasts);
   v.Field("ignoreParentGroups", ignoreParentGroups);
+}
+
+void CanvasGroup::RecordInputs(UIInputRecord& r) const {
+  r.Add(alpha);
+  r.Add(interactable);
+  r.Add(blocksRaycasts);
+  r.Add(ignoreParentGroups);
 }
 
 }  // namespace engine

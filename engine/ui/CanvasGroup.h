@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // Settings for a whole subtree ("engine.CanvasGroup"): alpha multiplies
 // everything drawn below (and on) its object; interactable false makes the
 // buttons below non-interactable; blocksRaycasts false lets the pointer pass
@@ -17,6 +19,8 @@ class CanvasGroup : public Component {
   bool ignoreParentGroups = false;
 
   void DeclareFields(FieldVisitor& v) override;
+  // What the layout reads, for the UI to see a change.
+  void RecordInputs(UIInputRecord& record) const;
 };
 
 }  // namespace engine

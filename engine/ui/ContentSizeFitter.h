@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // Sizes its object to what its content prefers ("engine.ContentSizeFitter"),
 // e.g. a scroll view's content to its layout group's rows, or a label to its
 // text. PreferredSize on an axis sets the size there each layout.
@@ -17,6 +19,8 @@ class ContentSizeFitter : public Component {
   FitMode verticalFit = FitMode::Unconstrained;
 
   void DeclareFields(FieldVisitor& v) override;
+  // What the layout reads, for the UI to see a change.
+  void RecordInputs(UIInputRecord& record) const;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // Something the UI draws in its object's rectangle (UIImage, Text). A
 // graphic that is a raycast target is what the pointer hits.
 class Graphic : public Component {
@@ -18,6 +20,9 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   void DeclareFields(FieldVisitor& v) override;
+  // What its drawing reads, for the UI to see a change; a graphic that
+  // reads more in Populate records that too, after its base.
+  virtual void RecordInputs(UIInputRecord& record) const;
 
   // A colour shown instead of color while a button is pressed or disabled;
   // never from data.

@@ -5,6 +5,7 @@
 
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -65,6 +66,14 @@ Vector2 GridLayoutGroup::PreferredSize(float availableWidth) {
   int rows = (n + columns - 1) / columns;
   return {padding.horizontal() + float(columns) * cellSize.x + float(columns - 1) * spacing.x,
           padding.vertical() + float(rows) * cellSize.y + float(rows - 1) * spacing.y};
+}
+
+void GridLayoutGroup::RecordInputs(UIInputRecord& r) const {
+  LayoutGroup::RecordInputs(r);
+  r.Add(cellSize);
+  r.Add(spacing);
+  r.Add(int(constraint));
+  r.Add(constraintCount);
 }
 
 }  // namespace engine

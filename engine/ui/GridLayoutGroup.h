@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // Cells of cellSize, filled left to right then top to bottom
 // ("engine.GridLayoutGroup"). The column count is constraintCount with
 // FixedColumnCount, follows from the row count with FixedRowCount, and
@@ -21,6 +23,7 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 2;
 
   void DeclareFields(FieldVisitor& v) override;
+  void RecordInputs(UIInputRecord& record) const override;
   void ArrangeChildren(const Rect& rect) override;
   Vector2 PreferredSize(float availableWidth) override;
 

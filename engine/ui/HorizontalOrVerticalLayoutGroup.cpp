@@ -11,6 +11,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -97,6 +98,16 @@ Vector2 HorizontalOrVerticalLayoutGroup::Preferred(float availableWidth, bool ve
   if (!children_.empty()) main += spacing * float(children_.size() - 1);
   return vertical ? Vector2{cross + padding.horizontal(), main + padding.vertical()}
                   : Vector2{main + padding.horizontal(), cross + padding.vertical()};
+}
+
+void HorizontalOrVerticalLayoutGroup::RecordInputs(UIInputRecord& r) const {
+  LayoutGroup::RecordInputs(r);
+  r.Add(spacing);
+  r.Add(childControlWidth);
+  r.Add(childControlHeight);
+  r.Add(childForceExpandWidth);
+  r.Add(childForceExpandHeight);
+  r.Add(reverseArrangement);
 }
 
 }  // namespace engine

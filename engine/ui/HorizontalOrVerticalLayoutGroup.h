@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // Children in a row or a column, spacing apart. Along the stacking axis a
 // child keeps its preferred size (LayoutElement, its text, its own group,
 // else its current size); with childForceExpand on that axis the spare
@@ -20,6 +22,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   bool reverseArrangement = false;
 
   void DeclareFields(FieldVisitor& v) override;
+  void RecordInputs(UIInputRecord& record) const override;
 
  protected:
   void Arrange(const Rect& rect, bool vertical);

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutElement.h"
 
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -11,6 +12,14 @@ void LayoutElement::DeclareFields(FieldVisitor& v) {
   v.Field("preferredHeight", preferredHeight);
   v.Field("flexibleWidth", flexibleWidth);
   v.Field("flexibleHeight", flexibleHeight);
+}
+
+void LayoutElement::RecordInputs(UIInputRecord& r) const {
+  r.Add(ignoreLayout);
+  r.Add(preferredWidth);
+  r.Add(preferredHeight);
+  r.Add(flexibleWidth);
+  r.Add(flexibleHeight);
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // How a child takes part in its parent's layout group ("engine.LayoutElement").
 // Negative values are unset: the child's own size (or its text, or its own
 // group) decides. ignoreLayout leaves the child where its rectangle puts it.
@@ -17,6 +19,8 @@ class LayoutElement : public Component {
   float flexibleHeight = -1;
 
   void DeclareFields(FieldVisitor& v) override;
+  // What the layout reads, for the UI to see a change.
+  void RecordInputs(UIInputRecord& record) const;
 };
 
 }  // namespace engine

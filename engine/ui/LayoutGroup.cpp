@@ -4,6 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -30,6 +31,14 @@ void LayoutGroup::Place(RectTransform& child, const Rect&, Vector2 position, Vec
   child.anchorMax = {0, 0};
   child.sizeDelta = size;
   child.anchoredPosition = {position.x + size.x * child.pivot.x, position.y + size.y * child.pivot.y};
+}
+
+void LayoutGroup::RecordInputs(UIInputRecord& r) const {
+  r.Add(padding.left);
+  r.Add(padding.right);
+  r.Add(padding.top);
+  r.Add(padding.bottom);
+  r.Add(int(childAlignment));
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 class RectTransform;
 
 // Base of the layout groups: places the object's children that take part
@@ -21,6 +23,9 @@ class LayoutGroup : public Component {
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
   void DeclareFields(FieldVisitor& v) override;
+  // What its arrangement reads, for the UI to see a change; a group with
+  // settings of its own records them too, after its base.
+  virtual void RecordInputs(UIInputRecord& record) const;
 
   // Places the children inside rect (this object's own rectangle).
   virtual void ArrangeChildren(const Rect& rect) = 0;

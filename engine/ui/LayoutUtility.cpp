@@ -38,7 +38,7 @@ Vector2 LayoutUtility::FlexibleSize(RectTransform& e) {
 }
 
 Vector2 LayoutUtility::PreferredSize(RectTransform& e, float widthHint) {
-  UIParts& p = e.parts();
+  const UIParts& p = e.parts();
   Vector2 size = CurrentSize(e);
   float width = widthHint > 0 ? widthHint : size.x;
   if (p.layout && p.layout->enabled()) {

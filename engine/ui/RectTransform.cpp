@@ -5,6 +5,7 @@
 
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -33,10 +34,7 @@ void RectTransform::DeclareFields(FieldVisitor& v) {
   if (!std::isnan(max.x)) SetOffsetMax(max);
 }
 
-UIParts& RectTransform::parts() {
-  parts_.Refresh(*sceneObject());
-  return parts_;
-}
+const UIParts& RectTransform::parts() { return parts_.Get(*sceneObject()); }
 
 Vector2 RectTransform::offsetMin() const {
   return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
@@ -75,6 +73,16 @@ Rect RectTransform::ComputeRect(const Rect& p) const {
   Vector2 min{p.x + anchorMin.x * p.width + lo.x, p.y + anchorMin.y * p.height + lo.y};
   Vector2 max{p.x + anchorMax.x * p.width + hi.x, p.y + anchorMax.y * p.height + hi.y};
   return Rect::FromMinMax(min, max);
+}
+
+void RectTransform::RecordInputs(UIInputRecord& r) const {
+  r.Add(anchorMin);
+  r.Add(anchorMax);
+  r.Add(pivot);
+  r.Add(anchoredPosition);
+  r.Add(sizeDelta);
+  r.Add(parentRect_);
+  r.Add(rect_);
 }
 
 }  // namespace engine

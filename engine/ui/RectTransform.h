@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // A UI element's rectangle, laid out against its parent's rectangle (the
 // full 720x1280 reference screen for a root, a Canvas or an object without a
 // rectangle of its own). Coordinates grow right and down; anchors and pivot
@@ -31,6 +33,9 @@ class RectTransform : public Component {
   // their anchors) instead of anchoredPosition/sizeDelta, or "stretch": true
   // for anchors 0..1 with no offsets (fill the parent).
   void DeclareFields(FieldVisitor& v) override;
+  // What its layout reads (the last layout's rectangles too, since sizes
+  // that follow the parent start from them).
+  void RecordInputs(UIInputRecord& record) const;
 
   Vector2 offsetMin() const;
   Vector2 offsetMax() const;
@@ -57,7 +62,7 @@ class RectTransform : public Component {
   bool ContainsScreenPoint(Vector2 p) const { return worldRect().Contains(p); }
 
   // The UI components beside it on its object (kept up to date).
-  UIParts& parts();
+  const UIParts& parts();
 
   // For the layout pass.
   void SetLayoutResult(const Rect& parentRect, const Rect& rect, const Affine2D& world) {
@@ -70,7 +75,7 @@ class RectTransform : public Component {
   Rect parentRect_{0, 0, 720, 1280};
   Rect rect_;
   Affine2D world_;
-  UIParts parts_;
+  UIPartsCache parts_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -136,6 +137,20 @@ void ScrollRect::OnPointerEvent(EventTriggerType kind, const PointerEventData& d
     default:
       break;
   }
+}
+
+void ScrollRect::RecordInputs(UIInputRecord& r) const {
+  r.Add(content.id());
+  // The content decides how far the view goes, whether shown or not.
+  if (RectTransform* c = content.get()) c->RecordInputs(r);
+  r.Add(viewport.id());
+  r.Add(indicator.id());
+  r.Add(vertical);
+  r.Add(horizontal);
+  r.Add(position_);
+  r.Add(maxScroll_);
+  r.Add(contentRest_);
+  r.Add(restKnown_);
 }
 
 }  // namespace engine

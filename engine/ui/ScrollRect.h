@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 class RectTransform;
 
 // A scroll view ("engine.ScrollRect"): content moves inside the viewport
@@ -35,6 +37,9 @@ class ScrollRect : public Component, public IPointerHandler {
   float decelerationRate = 0.135f;  // share of the speed left after one second
 
   void DeclareFields(FieldVisitor& v) override;
+  // What the layout reads (where the view is, and the last layout's
+  // limits), for the UI to see a change.
+  void RecordInputs(UIInputRecord& record) const;
   void OnCreate() override;
   void OnUpdate() override;
   void OnDisable() override;

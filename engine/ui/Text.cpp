@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -130,6 +131,20 @@ void Text::Populate(UIDrawContext& ctx) {
     Vector2 uv1 = ctx.fonts.UV(float(g.baked.x + g.baked.width), float(g.baked.y + g.baked.height));
     ctx.list.AddQuad(texture, ctx.clip, screen, uv0, uv1, IsHighlighted(g.codepoint) ? highlighted : packed);
   }
+}
+
+void Text::RecordInputs(UIInputRecord& r) const {
+  Graphic::RecordInputs(r);
+  r.Add(std::string_view(text));
+  r.Add(fontSize);
+  r.Add(bold);
+  r.Add(int(alignment));
+  r.Add(wrap);
+  r.Add(lineSpacing);
+  r.Add(tabWidth);
+  r.Add(std::string_view(highlightCharacters));
+  r.Add(highlightColor);
+  r.Add(std::string_view(readingLabel));
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 // A text label ("engine.Text"). Line breaks are kept as written, a tab moves
 // to the next tab stop (every tabWidth pixels, default eight spaces), and
 // with wrap on, lines break at spaces to fit the rectangle's width. Text
@@ -33,6 +35,7 @@ class Text : public Graphic {
   std::string readingLabel;
 
   void DeclareFields(FieldVisitor& v) override;
+  void RecordInputs(UIInputRecord& record) const override;
 
   void SetText(std::string value) { text = std::move(value); }
 

@@ -5,6 +5,7 @@
 
 #include "engine/assets/Image.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -210,6 +211,21 @@ void UIImage::Populate(UIDrawContext& ctx) {
   }
   if (plain) paint.Rounded(piece, cornerRadius);
   else paint.Quad(piece, uv0, uv1);
+}
+
+void UIImage::RecordInputs(UIInputRecord& r) const {
+  Graphic::RecordInputs(r);
+  r.Add(static_cast<const void*>(sprite));
+  r.Add(cornerRadius);
+  r.Add(borderWidth);
+  r.Add(borderColor);
+  r.Add(gradientColor);
+  r.Add(int(fillMethod));
+  r.Add(fillAmount_);
+  r.Add(fillOrigin);
+  r.Add(fillClockwise);
+  r.Add(preserveAspect);
+  r.Add(std::string_view(altText));
 }
 
 }  // namespace engine

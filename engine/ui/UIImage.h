@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class UIInputRecord;
+
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 // An image element ("engine.Image"): a sprite, or a plain colour when there
@@ -42,6 +44,7 @@ class UIImage : public Graphic {
   std::string altText;
 
   void DeclareFields(FieldVisitor& v) override;
+  void RecordInputs(UIInputRecord& record) const override;
 
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
+#include "engine/assets/Image.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -10,12 +11,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIParts.h"
 
 namespace engine {
@@ -41,6 +44,10 @@ struct UIModule::Frame {
 
 struct UIModule::Visit {
   SceneObject* object;
+  // Nothing of an object without UI parts or children reaches the layout
+  // or the frame, so nothing of it is recorded.
+  bool recorded;
+  UIParts parts;
   int id;
   Graphic* graphic;
   int graphicId;
@@ -133,6 +140,53 @@ void UIModule::ApplyScroll(ScrollRect& scroll, const Rect& viewportRect) {
 }
 
 void UIModule::OnLayout() {
+  // The visits are read only while the tree is the one they were made on:
+  // after a change they may name objects already freed.
+  const uint64_t revision = engine_.world().treeRevision();
+  const bool sameTree = revision == treeRevision_;
+  const bool changed = !sameTree || RecordInputs();
+  if (settled_ && !changed) return;
+  Layout();
+  ++layoutPasses_;
+  drawPending_ = true;
+  // Settled when the pass changed nothing it reads itself (what it placed,
+  // sized and scrolled): the next pass from here would be the same.
+  const bool changedByLayout = RecordInputs();
+  settled_ = sameTree && !changedByLayout && engine_.world().treeRevision() == revision;
+  treeRevision_ = engine_.world().treeRevision();
+}
+
+bool UIModule::RecordInputs() {
+  record_.Begin();
+  // Texts and plain images take their texture coordinates from the glyph
+  // atlas: a new generation moves the glyphs, a taller atlas all of them.
+  if (fonts_) {
+    record_.Add(uint32_t(fonts_->generation()));
+    record_.Add(uint32_t(fonts_->generation() >> 32));
+    record_.Add(fonts_->texture()->width());
+    record_.Add(fonts_->texture()->height());
+  }
+  for (const Visit& v : visits_) {
+    if (!v.recorded) continue;
+    const SceneObject& o = *v.object;
+    record_.Add(o.layer);
+    record_.Add(o.localPosition);
+    record_.Add(o.localScale);
+    const UIParts& p = v.parts;
+    if (p.rect) p.rect->RecordInputs(record_);
+    if (p.graphic) p.graphic->RecordInputs(record_);
+    if (p.text && p.text != p.graphic) p.text->RecordInputs(record_);
+    if (p.group) p.group->RecordInputs(record_);
+    if (p.layout) p.layout->RecordInputs(record_);
+    if (p.element) p.element->RecordInputs(record_);
+    if (p.fitter) p.fitter->RecordInputs(record_);
+    if (p.scroll) p.scroll->RecordInputs(record_);
+    if (p.button) p.button->RecordInputs(record_);
+  }
+  return record_.End();
+}
+
+void UIModule::Layout() {
   visits_.clear();
   viewports_.clear();
   depth_ = 0;
@@ -149,7 +203,7 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
   if (object->IsDestroyed() || !object->activeSelf()) return;
   RectTransform* rt = LayoutUtility::FindRect(*object);
   UIParts local;
-  UIParts* parts = &local;
+  const UIParts* parts = &local;
   if (rt) parts = &rt->parts();
   else local.Gather(*object);
 
@@ -210,11 +264,11 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
   if (button) button->RefreshStateColor(f.interactable && button->interactable);
 
   Graphic* graphic = Enabled(parts->graphic) ? parts->graphic : nullptr;
-  visits_.push_back({object, id, graphic, graphic ? graphic->GetInstanceID() : 0, button,
-                     button ? button->GetInstanceID() : 0, r, f.world, f.clip, f.alpha, f.blocksRaycasts,
+  int n = object->childCount();
+  visits_.push_back({object, n > 0 || !parts->none(), *parts, id, graphic, graphic ? graphic->GetInstanceID() : 0,
+                     button, button ? button->GetInstanceID() : 0, r, f.world, f.clip, f.alpha, f.blocksRaycasts,
                      f.interactable});
 
-  int n = object->childCount();
   if (n == 0) return;
   bool sameLayer = true;
   int firstLayer = object->GetChild(0)->layer;
@@ -236,6 +290,12 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
 }
 
 void UIModule::OnDraw() {
+  // Without a new layout the last frame stands.
+  if (!drawPending_) {
+    FrameOutput::Publish(&frame_);
+    return;
+  }
+  drawPending_ = false;
   frame_.Clear();
   for (const Visit& v : visits_) {
     Graphic* g = v.graphic;

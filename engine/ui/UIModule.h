@@ -9,6 +9,7 @@
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Rect.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/UIInputRecord.h"
 
 namespace engine {
 
@@ -27,6 +28,12 @@ class SceneObject;
 // sorted by their object's layer, so panels draw in layer order and
 // within a panel in sibling order; the pointer hits the last-drawn raycast
 // target under it.
+//
+// An unchanged UI is not laid out or drawn again: the last layout and draw
+// list stand while the world's tree is the same (World::treeRevision) and
+// every value the layout and drawing read, recorded after the last layout
+// (UIInputRecord), is the same too. A layout is trusted once it has
+// settled, i.e. once laying out again from what it left changed nothing.
 class UIModule : public EngineModule {
  public:
   explicit UIModule(Engine& engine);
@@ -74,8 +81,11 @@ class UIModule : public EngineModule {
   // tap dismisses). The press goes on to its element as usual.
   Event<Vector2> onPointerDown;
 
-  // Lays out and draws now, outside the frame (tests reading rectangles).
+  // Lays out and draws now, outside the frame (tests reading rectangles);
+  // like a frame's steps, only when something changed.
   void Refresh();
+  // How many times the UI was laid out since it was made.
+  uint64_t layoutPasses() const { return layoutPasses_; }
 
  private:
   struct Frame;
@@ -84,7 +94,11 @@ class UIModule : public EngineModule {
     int id;
     ScrollRect* scroll;
   };
+  void Layout();
   void LayoutTree(SceneObject* object, const Frame& parent, bool root);
+  // Records what the layout and drawing read from the objects of the last
+  // layout; true when anything differs from the recording before.
+  bool RecordInputs();
   void ApplyScroll(ScrollRect& scroll, const Rect& viewportRect);
   static void ApplyFitter(RectTransform& rect, ContentSizeFitter& fitter, const Rect& parentRect);
   const Visit* FindVisit(const SceneObject* object) const;
@@ -98,6 +112,12 @@ class UIModule : public EngineModule {
   std::vector<std::vector<SceneObject*>> childScratch_;
   std::vector<SceneObject*> rootScratch_;
   size_t depth_ = 0;
+
+  UIInputRecord record_;
+  uint64_t treeRevision_ = ~uint64_t(0);  // the world's, at the last layout
+  bool settled_ = false;
+  bool drawPending_ = false;
+  uint64_t layoutPasses_ = 0;
 };
 
 }  // namespace engine

@@ -56,7 +56,7 @@ uint32_t KindOf(Component* c) {
 }
 }  // namespace
 
-bool UIParts::Unchanged(const SceneObject& object) const {
+bool UIPartsCache::Unchanged(const SceneObject& object) const {
   const auto& list = object.components();
   if (list.size() != seen_.size()) return false;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -68,25 +68,16 @@ bool UIParts::Unchanged(const SceneObject& object) const {
   return true;
 }
 
-void UIParts::Refresh(const SceneObject& object) {
-  if (Unchanged(object)) return;
-  Gather(object);
+const UIParts& UIPartsCache::Get(const SceneObject& object) {
+  if (Unchanged(object)) return parts_;
+  parts_.Gather(object);
   seen_.clear();
   for (auto& owned : object.components()) seen_.push_back({owned.get(), owned->GetInstanceID()});
+  return parts_;
 }
 
 void UIParts::Gather(const SceneObject& object) {
-  rect = nullptr;
-  graphic = nullptr;
-  text = nullptr;
-  canvas = nullptr;
-  group = nullptr;
-  mask = nullptr;
-  layout = nullptr;
-  element = nullptr;
-  fitter = nullptr;
-  scroll = nullptr;
-  button = nullptr;
+  *this = UIParts();
   for (auto& owned : object.components()) {
     Component* c = owned.get();
     if (c->IsDestroyed()) continue;

@@ -19,9 +19,8 @@ class ScrollRect;
 class SceneObject;
 class Text;
 
-// The UI components of one scene object, found once and kept until the
-// object's component list changes, so a steady frame does no type lookups.
-// Entries may be disabled; users check enabled() themselves.
+// The UI components of one scene object. Entries may be disabled; users
+// check enabled() themselves.
 struct UIParts {
   RectTransform* rect = nullptr;
   Graphic* graphic = nullptr;  // the first graphic
@@ -35,17 +34,28 @@ struct UIParts {
   ScrollRect* scroll = nullptr;
   Button* button = nullptr;
 
-  // Brings the parts up to date with the object's components.
-  void Refresh(const SceneObject& object);
-  // Finds the parts without remembering the component list (no allocation),
-  // for objects without a RectTransform to keep them in.
+  // Finds the parts among the object's components (no allocation).
   void Gather(const SceneObject& object);
+  // None at all: an object the UI only passes through.
+  bool none() const {
+    return !rect && !graphic && !text && !canvas && !group && !mask && !layout && !element && !fitter && !scroll &&
+           !button;
+  }
+};
+
+// An object's parts, found once and kept until its component list changes,
+// so a steady frame does no type lookups.
+class UIPartsCache {
+ public:
+  // Brought up to date with the object's components.
+  const UIParts& Get(const SceneObject& object);
 
  private:
   struct Seen {
     const Component* component;
     int id;
   };
+  UIParts parts_;
   std::vector<Seen> seen_;
   bool Unchanged(const SceneObject& object) const;
 };

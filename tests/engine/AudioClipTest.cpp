@@ -181,7 +181,7 @@ TEST_F(AudioClipTest, TheGamesGeneratedClipsLoadWithTheirLengths) {
     EXPECT_FALSE(clip->decoded()) << "nothing is decoded before it plays";
     // The loops are 16 bars at 96 BPM, and swapped at the same position:
     // exactly as long as rendered, with no encoder padding.
-    if (std::string(key).rfind("bgm", 0) == 0) EXPECT_EQ(clip->frames(), 40 * 22050);
+    if (std::string(key).rfind("bgm", 0) == 0) { EXPECT_EQ(clip->frames(), 40 * 22050); }
   }
 }
 
@@ -239,8 +239,8 @@ TEST_F(AudioClipTest, ACutOrDamagedVorbisFileIsRefusedWithItsNameAndTheFault) {
 }
 
 // A clip decoded as it plays sounds exactly like the same clip decoded
-// whole: across its loop point, after jumps of the playback position (which
-// seek), and layered as one-shots. Until then, only what was heard is decoded.
+// whole: across its loop point, after jumps of the playback position, and
+// layered as one-shots.
 TEST_F(AudioClipTest, AVorbisClipDecodedAsItPlaysSoundsLikeTheWholeClip) {
   const std::string ogg = ShippedFile("win.ogg");
   if (ogg.empty()) GTEST_SKIP() << "sound was not generated in this build";
@@ -274,24 +274,48 @@ TEST_F(AudioClipTest, AVorbisClipDecodedAsItPlaysSoundsLikeTheWholeClip) {
       ASSERT_EQ(out[0][k], out[1][k]) << "at output frame " << k / 2;
   };
 
-  // Near the end first, so the loop point leads into a start not yet decoded.
+  // A jump into the clip: only what comes before it and what is heard is decoded.
   const double length = streamed->length();
-  both([&](engine::AudioMixer::Channel& c, AudioClip*) {
-    c.SetTime(length - 0.3);
+  both([](engine::AudioMixer::Channel& c, AudioClip*) {
+    c.SetTime(1.5);
     c.Play();
   });
   mixAndCompare(1.0);
-  EXPECT_NEAR(channels[0].Time(), 0.7, 0.01);
-  EXPECT_FALSE(streamed->decoded()) << "only the second heard is decoded";
+  EXPECT_NEAR(channels[0].Time(), 2.5, 0.01);
+  EXPECT_FALSE(streamed->decoded()) << "the rest of the clip waits until it is heard";
 
-  both([](engine::AudioMixer::Channel& c, AudioClip* clip) {
-    c.SetTime(1.5);
+  // A jump near the end, across the loop point, with a one-shot over it.
+  both([&](engine::AudioMixer::Channel& c, AudioClip* clip) {
+    c.SetTime(length - 0.3);
     c.PlayOneShot(clip, 0.5f);
   });
   mixAndCompare(4.0);
   EXPECT_TRUE(channels[0].isPlaying());
   EXPECT_DOUBLE_EQ(channels[0].Time(), channels[1].Time());
-  EXPECT_TRUE(streamed->decoded()) << "every piece has been heard, and the decoder is let go";
+  EXPECT_TRUE(streamed->decoded()) << "every piece has been decoded, and the decoder is let go";
+}
+
+// The decoder reaches a frame out of order by decoding forward, or by
+// starting again when the frame is behind it: the frames are the same as
+// those of a decode from start to end.
+TEST_F(AudioClipTest, AVorbisStreamDecodesTheSameFramesAfterJumpsForwardAndBack) {
+  const std::string ogg = ShippedFile("win.ogg");
+  if (ogg.empty()) GTEST_SKIP() << "sound was not generated in this build";
+  std::string problem;
+  auto inOrder = engine::VorbisStream::Open(ogg, "audio/win.ogg", &problem);
+  auto jumping = engine::VorbisStream::Open(ogg, "audio/win.ogg", &problem);
+  ASSERT_TRUE(inOrder && jumping) << problem;
+  const int64_t frames = inOrder->frames(), channels = inOrder->channels();
+  std::vector<int16_t> whole(size_t(frames * channels));
+  ASSERT_TRUE(inOrder->Decode(0, frames, whole.data(), &problem)) << problem;
+
+  const int64_t piece = 1000;
+  for (int64_t first : {frames / 2, frames - piece, int64_t(0), frames / 3, frames / 3 + piece}) {
+    std::vector<int16_t> out(size_t(piece * channels));
+    ASSERT_TRUE(jumping->Decode(first, piece, out.data(), &problem)) << problem;
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin() + first * channels)) << "frames from " << first;
+    EXPECT_EQ(jumping->position(), first + piece);
+  }
 }
 
 // A file whose pages are whole but whose sound cannot be decoded (as a faulty

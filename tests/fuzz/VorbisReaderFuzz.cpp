@@ -1,6 +1,6 @@
 // libFuzzer target over the Ogg Vorbis reader: any bytes are refused at
 // load with a problem naming the file, or give a stream whose frames decode
-// (from the start, after a seek, at the end) or fail with a problem, never
+// (from the start, after jumps forward to the middle and the end, and back) or fail with a problem, never
 // a crash or a read outside the bytes.
 //
 // The reader refuses a page whose checksum is wrong, which random changes
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Finding("vorbis", "an impossible stream was accepted");
   const int64_t frames = stream->frames(), piece = 4096;
   std::vector<int16_t> out(size_t(piece) * size_t(stream->channels()));
-  for (int64_t first : {int64_t(0), frames / 2, frames > piece ? frames - piece : int64_t(0)}) {
+  for (int64_t first : {int64_t(0), frames / 2, frames > piece ? frames - piece : int64_t(0), frames / 4}) {
     const int64_t count = std::min<int64_t>(piece, frames - first);
     if (count <= 0) continue;
     if (!stream->Decode(first, count, out.data(), &problem) && problem.empty())

@@ -4,6 +4,8 @@
 // threads, where the main scene loads on one while the window opens and the
 // pictures decode on others.
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -34,6 +36,29 @@ void WriteAll(const fs::path& file, const std::string& bytes) {
   fs::remove(file);
   std::ofstream(file, std::ios::binary) << bytes;
 }
+
+// For its scope, the superuser's power to read any file is put aside (kept
+// in the permitted set, so it comes back), so an unreadable file is one for
+// the game wherever the tests run. For anyone else it changes nothing.
+class WithoutReadOverride {
+ public:
+  WithoutReadOverride() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+    lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutReadOverride() {
+    if (lowered_) syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutReadOverride(const WithoutReadOverride&) = delete;
+  WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool lowered_ = false;
+};
 
 // A window that opens at once (and shows nothing), with a thread for each
 // piece of work handed to it.
@@ -76,7 +101,8 @@ class BrokenAssetsTest : public ::testing::Test {
   }
 
   // Runs the game on those assets, headless or in a test window: a frame
-  // or two, or a start error.
+  // or two, or a start error. The threads the window hands out are started
+  // as a player (they take the capabilities of the thread that starts them).
   int Run(const fs::path& assets, bool window) {
     std::vector<std::string> args = {"matchmaker", "--assets", assets.string(), "--data-dir", (dir / "data").string()};
     if (window) {
@@ -89,6 +115,7 @@ class BrokenAssetsTest : public ::testing::Test {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     engine::AppInfo app;
+    WithoutReadOverride asAPlayer;
     testing::internal::CaptureStderr();
     int status = engine::RunApp(int(argv.size()), argv.data(), app);
     err = testing::internal::GetCapturedStderr();
@@ -128,8 +155,7 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
   };
   auto replaceWith = [](std::string bytes) { return [bytes](const fs::path& f) { WriteAll(f, bytes); }; };
   auto remove = [](const fs::path& f) { fs::remove(f); };
-  const bool root = geteuid() == 0;
-  std::vector<Case> cases = {
+  const std::vector<Case> cases = {
       {"a text file as the font", "fonts/DejaVuSans.ttf", replaceWith("This is a text file, not the font it should be.\n"), 1,
        {"fonts/DejaVuSans.ttf: not a TrueType font"}},
       {"the first 12 bytes of the font", "fonts/DejaVuSans.ttf", replaceWith(font.substr(0, 12)), 1,
@@ -143,6 +169,9 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
       {"a missing template", "templates/StartGameUIPanel.template.json", remove, 1,
        {"templateNameList names 'StartGameUIPanel', but no template named 'StartGameUIPanel'"}},
       {"a missing pool item", "templates/ClientItem.template.json", remove, 1, {"'ClientItem'"}},
+      {"an unreadable atlas", "Sprites/ui.atlas.json",
+       [&](const fs::path& f) { WriteAll(f, atlas), fs::permissions(f, fs::perms::none); }, 1,
+       {"Sprites/ui.atlas.json: cannot be read: Permission denied"}},
       {"the UI atlas missing", "Sprites/ui.atlas.json", remove, 1,
        {"'Sprites/ui' is a picture without an atlas, so it has no sprite"}},
       {"the UI sheet cut short", "Sprites/ui.png", replaceWith(ui.substr(0, ui.size() / 2)), 1,
@@ -161,10 +190,6 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
       {"a directory link back to the root", "again", [](const fs::path& f) { fs::create_directory_symlink(".", f); },
        0, {}},
   };
-  if (!root)  // the superuser reads any file, so this case needs an ordinary user
-    cases.push_back({"an unreadable atlas", "Sprites/ui.atlas.json",
-                     [&](const fs::path& f) { WriteAll(f, atlas), fs::permissions(f, fs::perms::none); }, 1,
-                     {"Sprites/ui.atlas.json: cannot be read: Permission denied"}});
   for (const Case& c : cases) {
     const fs::path assets = FreshCopy();
     c.breakIt(assets / c.file);
@@ -172,7 +197,7 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
       SCOPED_TRACE(std::string(c.what) + (window ? ", beside a window" : ", headless"));
       EXPECT_EQ(Run(assets, window), c.status) << err;
       for (const std::string& part : c.told) EXPECT_NE(err.find(part), std::string::npos) << part << "\nin:\n" << err;
-      if (c.status == 1) EXPECT_EQ(err.find("info: scene Main loaded"), std::string::npos) << err;
+      if (c.status == 1) { EXPECT_EQ(err.find("info: scene Main loaded"), std::string::npos) << err; }
     }
   }
 }

@@ -130,7 +130,7 @@ TEST_F(MatchInsightTest, NoLineEverNamesAPerkOrFeelingThePlayerHasNotSeen) {
             return in(anna) && in(ben);
           };
           for (const char* perk : names)
-            if (line.find(perk) != std::string::npos) EXPECT_TRUE(seen(perk)) << perk << " was named unseen";
+            if (line.find(perk) != std::string::npos) { EXPECT_TRUE(seen(perk)) << perk << " was named unseen"; }
         }
 }
 

@@ -141,10 +141,11 @@ TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
     EXPECT_LE(height, e.rect.height + leading + 1)
         << screen << ": " << object->GetPath() << " needs " << height << " px of height for \"" << e.text
         << "\", its box has " << e.rect.height;
-    if (!text->wrap)
+    if (!text->wrap) {
       EXPECT_LE(text->preferredWidth(), e.rect.width + 1)
           << screen << ": " << object->GetPath() << " needs " << text->preferredWidth() << " px of width for \""
           << e.text << "\", its box has " << e.rect.width;
+    }
   }
   EXPECT_GT(checked, 0) << screen << " shows no text";
 }

@@ -304,7 +304,7 @@ TEST_F(AudioManagerTest, PlayingTheTrackAgainDuringAFadeOutDoesNotStopTheFade) {
       engine().Step();
       ++frames;
       bool over = Logged(LogLevel::Info, timerDone) || Logged(LogLevel::Info, atZero);
-      if (!over && Music(m).volume() > 0.0f) EXPECT_LT(Music(m).volume(), before) << "frame " << frames;
+      if (!over && Music(m).volume() > 0.0f) { EXPECT_LT(Music(m).volume(), before) << "frame " << frames; }
     }
     EXPECT_EQ(Logged(LogLevel::Info, atZero), c.endsAtZero);
     EXPECT_EQ(Logged(LogLevel::Info, timerDone), !c.endsAtZero);

@@ -359,7 +359,7 @@ TEST_F(FileSerializerTest, AFileThisRunCannotUseIsKeptAsItIs) {
     EXPECT_EQ(LogTexts(LogLevel::Error).size(), c.level == LogLevel::Error ? 1u : 0u);
     EXPECT_EQ(FilesInDataDir(), (Lines{"statistics.dat"}));
     EXPECT_EQ(fs::symlink_status(path).type(), before);
-    if (!bytes.empty()) EXPECT_EQ(Bytes("statistics.dat"), bytes);
+    if (!bytes.empty()) { EXPECT_EQ(Bytes("statistics.dat"), bytes); }
   }
   // The next run, with the obstacle gone, saves as usual.
   RestartEngine();

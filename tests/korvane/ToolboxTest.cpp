@@ -175,7 +175,7 @@ TEST_F(ToolboxTest, DebugModeReportsCumulativeTimestampsAndStaysQuietOtherwise) 
     EXPECT_TRUE(toolboxStampLast);
     for (size_t i = 0; i < stamps.size(); ++i) {
       EXPECT_GE(stamps[i], 0.0f);
-      if (i > 0) EXPECT_GE(stamps[i], stamps[i - 1]) << "the times add up from the toolbox's start";
+      if (i > 0) { EXPECT_GE(stamps[i], stamps[i - 1]) << "the times add up from the toolbox's start"; }
     }
   }
 
