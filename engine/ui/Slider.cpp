@@ -78,8 +78,15 @@ void Slider::UpdateVisuals() {
   }
 }
 
+RectTransform* Slider::TravelRect() const {
+  if (RectTransform* handle = handleRect.get())
+    if (SceneObject* parent = handle->sceneObject()->parent())
+      if (auto* travel = parent->GetComponent<RectTransform>()) return travel;
+  return GetComponent<RectTransform>();
+}
+
 void Slider::SetFromPointer(Vector2 screenPoint) {
-  auto* rt = GetComponent<RectTransform>();
+  RectTransform* rt = TravelRect();
   if (!rt || rt->rect().width <= 0) return;
   // Through the element's own transform, so a scaled or moved slider still
   // follows the finger.

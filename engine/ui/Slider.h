@@ -12,8 +12,11 @@ class RectTransform;
 // A horizontal slider ("engine.Slider"): a value between minValue and
 // maxValue, chosen by pressing anywhere on the slider (the handle jumps
 // there) and dragging along it. The slider's own object takes the pointer,
-// so give it a raycast target graphic (its track) and leave the children's
-// graphics without one. In data:
+// so give it a raycast target graphic and leave the children's graphics
+// without one. The value follows the finger along the rectangle the handle
+// moves in (the handle's parent): a track inset by half the handle's width
+// keeps the handle, and every press that reaches it, inside the slider. In
+// data:
 //   "minValue": 0, "maxValue": 100, "wholeNumbers": true, "value": 80,
 //   "step": 10                          what Lower and Raise move by
 //                                        (0: a tenth of the range)
@@ -56,6 +59,8 @@ class Slider : public Component, public IPointerHandler {
  private:
   float Clamp(float value) const;
   float StepSize() const;
+  // Where the handle moves: its parent's rectangle, or the slider's own.
+  RectTransform* TravelRect() const;
   void SetFromPointer(Vector2 screenPoint);
   void UpdateVisuals();
 

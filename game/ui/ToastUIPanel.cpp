@@ -1,5 +1,6 @@
 #include "game/ui/ToastUIPanel.h"
 
+#include "engine/core/PlayerNotices.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/AchievementCatalogue.h"
@@ -22,16 +23,40 @@ void ToastUIPanel::OnCreate() {
       [this](const AchievementEntry& entry) { ShowAchievement(entry); };
 }
 
-void ToastUIPanel::ShowAchievement(const AchievementEntry& entry) {
-  waiting_.push_back(entry.name);
+void ToastUIPanel::ShowAchievement(const AchievementEntry& entry) { Queue("Achievement reached", entry.name); }
+
+void ToastUIPanel::ShowPlayerNotices() {
+  for (const engine::PlayerNotice& notice : engine::PlayerNotices::Take()) {
+    auto [heading, subject] = Wording(notice);
+    Queue(std::move(heading), std::move(subject));
+  }
+}
+
+std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNotice& notice) {
+  using Kind = engine::PlayerNotice::Kind;
+  if (notice.kind == Kind::NothingKept) return {"This device's storage cannot be used", "Progress will not be kept"};
+  static const std::pair<const char*, const char*> kSubjects[] = {
+      {"savedgame.dat", "Your saved game"}, {"statistics.dat", "Your records"},
+      {"achievements.dat", "Your achievements"}, {"dailyLogin.dat", "Your daily visits"},
+      {"settings.dat", "Your settings"},
+  };
+  std::string subject = notice.file;
+  for (const auto& [file, words] : kSubjects)
+    if (notice.file == file) subject = words;
+  if (notice.kind == Kind::FileNotSaved) return {"Could not be saved", subject};
+  return {"Could not be read, so it starts afresh", subject};
+}
+
+void ToastUIPanel::Queue(std::string heading, std::string subject) {
+  waiting_.emplace_back(std::move(heading), std::move(subject));
   if (!showing()) ShowNext();
 }
 
 void ToastUIPanel::ShowNext() {
   if (waiting_.empty()) return;
   ShowPanel();
-  headingText->SetText("Achievement reached");
-  nameText->SetText(waiting_.front());
+  headingText->SetText(waiting_.front().first);
+  nameText->SetText(waiting_.front().second);
   waiting_.pop_front();
   shownFor_ = 0;
   hiding_ = false;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -10,9 +11,13 @@
 #include "korvane/presentation/UIPanel.h"
 
 struct AchievementEntry;
+namespace engine {
+struct PlayerNotice;
+}
 
 // A small note that slides in at the top of the screen when an achievement
-// is reached, stays a moment and slides out; several wait their turn. It
+// is reached, or when a saved file could not be read or saved (the engine's
+// player notices), stays a moment and slides out; several wait their turn. It
 // sits between the heads-up bar and the popup card, so it never covers the
 // card's OK, and nothing in it is a raycast target, so a tap goes through
 // it to whatever is below.
@@ -33,12 +38,19 @@ class ToastUIPanel : public Korvane::UIPanel {
 
   // Queues the note of one reached achievement.
   void ShowAchievement(const AchievementEntry& entry);
+  // Queues the notes of the problems with the player's data or storage
+  // posted since the last call (engine::PlayerNotices). The game calls it
+  // every frame: the toast is hidden until it has something to show.
+  void ShowPlayerNotices();
+  // The words of a notice: what happened, and to what.
+  static std::pair<std::string, std::string> Wording(const engine::PlayerNotice& notice);
   bool showing() const { return toast && toast->activeSelf(); }
 
  private:
+  void Queue(std::string heading, std::string subject);
   void ShowNext();
 
-  std::deque<std::string> waiting_;
+  std::deque<std::pair<std::string, std::string>> waiting_;  // heading, name
   float shownFor_ = 0;
   bool hiding_ = false;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerNotices.h"
 #include "engine/storage/Storage.h"
 #include "korvane/core/ConsoleDebugger.h"
 
@@ -36,6 +37,7 @@ void FileSerializer::Keep(const std::string& fileName, const char* verb, const s
     engine::Log::Warning(line);
   else
     engine::Log::Error(line);
+  engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotRead, fileName});
 }
 
 bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& bytes) {
@@ -49,12 +51,14 @@ bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& b
     engine::Log::Error(fmt::format("Cannot save {0}: it would be {1} bytes, more than the {2} a profile file may hold; "
                                    "the file on disk is left as it was.",
                                    fileName, bytes.size(), ProfileFileFormat::kMaxFileSize));
+    engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, fileName});
     return false;
   }
   engine::Storage& storage = engine::Storage::Current();
   std::string error;
   if (!storage.WriteAtomic(storage.Path(fileName), bytes, &error)) {
     engine::Log::Error(fmt::format("Cannot save {0}: {1}; the file on disk is left as it was.", fileName, error));
+    engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, fileName});
     return false;
   }
   ConsoleDebugger::LogFormat("{0} saved.", fileName);
@@ -120,6 +124,7 @@ void FileSerializer::Quarantine(const std::string& fileName, const std::string& 
                                    "{0}, and the next save will replace the unreadable file.",
                                    fileName, problem, error));
   }
+  engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotRead, fileName});
 }
 
 void FileSerializer::DeleteFile(const std::string& fileName) {

@@ -55,6 +55,27 @@ TEST_F(SliderTest, APressPutsTheHandleUnderTheFingerAndADragFollowsIt) {
   EXPECT_FLOAT_EQ(handle->worldRect().center().x, 100.0f);
 }
 
+// A handle that moves along a track inset by half its width stays inside
+// the slider at either end, so a press on any part of it reaches the slider;
+// the value follows the finger along the track, not the slider's whole width.
+TEST_F(SliderTest, AHandleOnAnInsetTrackStaysInsideTheSliderAndTheValueFollowsTheTrack) {
+  engine::RectTransform* track =
+      uitest::MakeRect("track", slider->sceneObject(), {20, 10, 460, 40})->GetComponent<engine::RectTransform>();
+  handle->sceneObject()->SetParent(track->sceneObject());
+  slider->SetValue(100);
+  engine().Step();
+  EXPECT_FLOAT_EQ(handle->worldRect().center().x, 580.0f);
+  EXPECT_LE(handle->worldRect().x + handle->worldRect().width, 600.0f) << "inside the slider";
+  struct Press {
+    float x;
+    float value;
+  };
+  for (const Press& p : {Press{598, 100}, Press{350, 50}, Press{120, 0}, Press{102, 0}, Press{465, 75}}) {
+    uitest::Tap({p.x, 630});
+    EXPECT_EQ(slider->value(), p.value) << "a press at x " << p.x;
+  }
+}
+
 TEST_F(SliderTest, ValuesStayInRangeAndWholeAndOnlyChangesAreAnnounced) {
   slider->SetValue(42.4f);
   slider->SetValue(42.0f);  // no change

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 class PauseAndSettingsTest : public playtest::PlayTest {
  protected:
-  static constexpr const char* kMusicSlider = "UIRoot/SettingsUIPanel/card/musicSlider";
-  static constexpr const char* kEffectsSlider = "UIRoot/SettingsUIPanel/card/effectsSlider";
+  // The sliders' tracks, along which their values run from 0 to 100%.
+  static constexpr const char* kMusicTrack = "UIRoot/SettingsUIPanel/card/musicSlider/track";
+  static constexpr const char* kEffectsTrack = "UIRoot/SettingsUIPanel/card/effectsSlider/track";
 
   void PressBack() {
     uitest::PressBack();
@@ -109,13 +110,13 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   Click("Settings");
   EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicValueText"), "80%");
   EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsValueText"), "100%");
-  TapAt(kMusicSlider, 0.25f, 0.5f);
+  TapAt(kMusicTrack, 0.25f, 0.5f);
   EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicValueText"), "25%");
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.25f);
   EXPECT_FLOAT_EQ(Audio().bgmAudioSource->outputVolume(), 0.25f);
 
   // A drag: every step is heard as it goes.
-  engine::Rect r = engine::UIModule::Current()->VisibleRectOf(engine::AutomationScript::FindPath(kEffectsSlider));
+  engine::Rect r = engine::UIModule::Current()->VisibleRectOf(engine::AutomationScript::FindPath(kEffectsTrack));
   engine::InputEvent e;
   e.kind = engine::InputEvent::Kind::PointerDown;
   e.position = {r.x + r.width * 0.99f, r.y + r.height / 2};
@@ -155,13 +156,13 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
 // Going to the background or ending keeps settings changed but not yet saved.
 TEST_F(PauseAndSettingsTest, SettingsAreSavedWhenTheProgramGoesToTheBackgroundOrEnds) {
   Click("Settings");
-  TapAt(kMusicSlider, 0.5f, 0.5f);
+  TapAt(kMusicTrack, 0.5f, 0.5f);
   EXPECT_FALSE(fs::exists(fs::path(dataDir()) / "settings.dat"));
   engine().Suspend();
   Relaunch();
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.5f);
   Click("Settings");
-  TapAt(kMusicSlider, 0.3f, 0.5f);
+  TapAt(kMusicTrack, 0.3f, 0.5f);
   engine().NotifyQuit();
   Relaunch();
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.3f);

@@ -26,6 +26,8 @@ class SavedGameTest : public playtest::PlayTest {
  protected:
   static constexpr const char* kContinue = "UIRoot/StartGameUIPanel/startGamePanel/continueButton";
   static constexpr const char* kHudDay = "UIRoot/InGameUIPanel/bar/dayText";
+  static constexpr const char* kToastHeading = "UIRoot/ToastUIPanel/toast/surface/headingText";
+  static constexpr const char* kToastName = "UIRoot/ToastUIPanel/toast/surface/nameText";
 
   std::string SavePath() const { return (fs::path(dataDir()) / SavedGame::kFileName).string(); }
   bool SaveExists() const { return fs::exists(SavePath()); }
@@ -270,6 +272,10 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
     ExpectError(c.problem);
     Relaunch();
     EXPECT_FALSE(ContinueOffered());
+    // The player is told too, not only the log: the toast slides in.
+    for (int frame = 0; frame < 30; ++frame) engine().Step();
+    EXPECT_EQ(TextAt(kToastHeading), "Could not be read, so it starts afresh");
+    EXPECT_EQ(TextAt(kToastName), "Your saved game");
     int errors = 0;
     for (const std::string& line : LogTexts(engine::LogLevel::Error)) {
       EXPECT_NE(line.find("savedgame.dat"), std::string::npos) << line;
@@ -320,6 +326,9 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSavedGame) {
     ASSERT_NO_FATAL_FAILURE(Search());
     EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), errorsBefore + 1);
     EXPECT_EQ(FileBytes(SavePath()), before);
+    for (int frame = 0; frame < 30; ++frame) engine().Step();
+    EXPECT_EQ(TextAt(kToastHeading), "Could not be saved");
+    EXPECT_EQ(TextAt(kToastName), "Your saved game");
     CloseCard();
   }
   EXPECT_EQ(SavedGameFiles(), (std::vector<std::string>{"savedgame.dat"}));

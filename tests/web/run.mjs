@@ -285,9 +285,10 @@ test('after one visit the game starts again with the network cut', async ({ brow
   });
 });
 
-test('storage that cannot be opened gives one warning and a game that runs', async ({ browser, url }) => {
+test('storage that cannot be opened is told once, on screen too, and the game runs', async ({ browser, url }) => {
   await withPhone(browser, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } }, async ({ page, log }) => {
     await start(page, url);
+    await waitForText(page, "This device's storage cannot be used");
     await tap(page, 'Start');
     await tap(page, 'OK');
     await waitForText(page, 'Phone');

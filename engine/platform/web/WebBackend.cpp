@@ -16,6 +16,7 @@
 #include "engine/assets/Image.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerNotices.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/scene/SceneObject.h"
@@ -112,6 +113,7 @@ WebBackend::WebBackend() {
     Log::Warning(std::string("the browser's storage cannot be opened (") + problem +
                  "); the game runs, but nothing is kept after this visit");
     std::free(problem);
+    PlayerNotices::Post({PlayerNotice::Kind::NothingKept, ""});
   }
 }
 
