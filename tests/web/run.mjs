@@ -59,8 +59,8 @@ async function stop(server) {
 // ------------------------------------------------------------ the page
 // A page in a fresh phone context, with every console error and uncaught
 // exception kept.
-async function openPhone(browser, { before } = {}) {
-  const context = await browser.newContext(phone);
+async function openPhone(browser, { before, serviceWorkers = 'allow' } = {}) {
+  const context = await browser.newContext({ ...phone, serviceWorkers });
   if (before) await context.addInitScript(before);
   const page = await context.newPage();
   const problems = [];
@@ -357,7 +357,10 @@ test('the sound starts with the first tap and rests while the page is hidden', a
 
 test('the loading screen says what went wrong when the data cannot load or WebGL is missing', async ({ browser, url }) => {
   const cases = [
-    { what: 'the data', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()), expect: /could not start/ },
+    // Without the service worker, which would fetch the data itself (when
+    // it fills its cache, or for a page it already controls), past the page's route.
+    { what: 'the data', serviceWorkers: 'block', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()),
+      expect: /could not start/ },
     { what: 'WebGL', before: () => {
         const real = HTMLCanvasElement.prototype.getContext;
         HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -366,7 +369,7 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
       }, expect: /WebGL is not available/ },
   ];
   for (const c of cases) {
-    await withPhone(browser, { before: c.before, problemsExpected: true }, async ({ page }) => {
+    await withPhone(browser, { before: c.before, serviceWorkers: c.serviceWorkers, problemsExpected: true }, async ({ page }) => {
       if (c.setUp) await c.setUp(page);
       await page.goto(url);
       const handle = await page.waitForFunction(() => {
