@@ -23,8 +23,13 @@ namespace engine {
 
 namespace {
 
-// Long enough for the card animations to finish.
+// The screen counts as settled once what the mode would print has stayed
+// the same this long (longer than the card animations, and than what waits
+// for the screen to be still before it appears, such as the first game's
+// tips), looked at every kSettleStep; never longer than kLongestSettle.
 constexpr double kSettleSeconds = 0.5;
+constexpr double kSettleStep = 0.1;
+constexpr double kLongestSettle = 5.0;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -53,6 +58,13 @@ bool Contains(const std::vector<T>& v, const T& x) {
 
 bool IsInside(const SceneObject* object, const SceneObject* ancestor) {
   return object == ancestor || object->IsChildOf(ancestor);
+}
+
+// A finger at the middle of the object's visible rectangle reaches it:
+// nothing in front (a popup's backdrop, a sheet) takes the touch.
+bool IsReachable(const UIModule& ui, const SceneObject* object) {
+  Graphic* hit = ui.Raycast(ui.VisibleRectOf(object).center());
+  return hit && IsInside(hit->sceneObject(), object);
 }
 
 // Drawn over the middle of element i by something later and mostly opaque:
@@ -120,38 +132,66 @@ void ScrollIntoView(ScrollRect* list, Button* item) {
   list->SetScrollPosition(position);
 }
 
+// A text as one line of a choice.
+std::string OneLine(const std::string& shown) {
+  std::string text = Trim(shown);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// The text a button is called by: its first one with something to say.
+Text* LabelTextOf(Button* button) {
+  for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>())
+    if (label->enabled() && !Trim(label->text).empty()) return label;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string TextMode::LabelOf(Button* button) {
-  for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>()) {
-    std::string text = Trim(label->text);
-    if (label->enabled() && !text.empty()) {
-      std::replace(text.begin(), text.end(), '\n', ' ');
-      return text;
-    }
-  }
-  return button->sceneObject()->name();
+  Text* label = LabelTextOf(button);
+  return label ? OneLine(label->text) : button->sceneObject()->name();
 }
 
-std::string TextMode::AltTextsOf(Button* button) {
+std::string TextMode::ExtrasOf(Button* button) {
+  const Text* label = LabelTextOf(button);
   std::string out;
-  for (UIImage* image : button->sceneObject()->GetComponentsInChildren<UIImage>())
-    if (image->enabled() && image->sceneObject()->activeInHierarchy() && !image->altText.empty())
-      out += " (" + image->altText + ")";
+  button->sceneObject()->ForEachInTree(
+      [&](SceneObject* o) {
+        for (Text* text : o->GetComponents<Text>())
+          if (text != label && text->enabled() && !Trim(text->text).empty()) out += " (" + OneLine(text->text) + ")";
+        for (UIImage* image : o->GetComponents<UIImage>())
+          if (image->enabled() && !image->altText.empty()) out += " (" + image->altText + ")";
+      },
+      /*activeOnly=*/true);
   return out;
 }
+
+namespace {
+
+// Runs frames until the screen has settled: what the mode prints stays the
+// same for kSettleSeconds.
+void Settle(Engine& engine) {
+  if (engine.quitRequested()) return;
+  std::string screen = TextMode::Describe();
+  double still = 0;
+  for (double ran = 0; still < kSettleSeconds && ran < kLongestSettle && !engine.quitRequested(); ran += kSettleStep) {
+    engine.RunFor(kSettleStep);
+    std::string now = TextMode::Describe();
+    still = now == screen ? still + kSettleStep : 0;
+    screen = std::move(now);
+  }
+}
+
+}  // namespace
 
 std::vector<Button*> TextMode::PressableButtons() {
   std::vector<Button*> out;
   UIModule* ui = UIModule::Current();
   if (!ui) return out;
-  for (Button* b : ui->VisibleButtons()) {
-    Rect r = ui->VisibleRectOf(b->sceneObject());
-    Graphic* hit = ui->Raycast(r.center());
-    // Covered by something in front (a backdrop): a finger cannot reach it.
-    if (!hit || !IsInside(hit->sceneObject(), b->sceneObject())) continue;
-    out.push_back(b);
-  }
+  // Not those covered by something in front (a backdrop): a finger cannot reach them.
+  for (Button* b : ui->VisibleButtons())
+    if (IsReachable(*ui, b->sceneObject())) out.push_back(b);
   std::stable_sort(out.begin(), out.end(), [ui](Button* a, Button* b) {
     return ReadsBefore(ui->VisibleRectOf(a->sceneObject()), ui->VisibleRectOf(b->sceneObject()));
   });
@@ -187,11 +227,9 @@ std::vector<TextMode::Choice> TextMode::SliderChoices() {
   if (!ui || !running) return out;
   std::vector<Slider*> sliders;
   for (Slider* s : running->world().FindObjectsOfType<Slider>()) {
-    Rect r = ui->VisibleRectOf(s->sceneObject());
-    if (!s->interactable || r.empty()) continue;
+    if (!s->interactable || ui->VisibleRectOf(s->sceneObject()).empty()) continue;
     // Covered by something in front, as buttons are.
-    Graphic* hit = ui->Raycast(r.center());
-    if (hit && IsInside(hit->sceneObject(), s->sceneObject())) sliders.push_back(s);
+    if (IsReachable(*ui, s->sceneObject())) sliders.push_back(s);
   }
   std::stable_sort(sliders.begin(), sliders.end(), [ui](Slider* a, Slider* b) {
     return ReadsBefore(ui->VisibleRectOf(a->sceneObject()), ui->VisibleRectOf(b->sceneObject()));
@@ -211,13 +249,17 @@ std::string TextMode::Describe(const Pages& pages) {
   if (!ui) return "";
   const DrawList& frame = ui->frame();
   std::vector<Choice> choices = Choices(pages);
-  // Labels of what can be pressed are listed with the choices, not twice.
-  auto isButtonLabel = [&](const DrawnElement& e) {
+  // The texts of what can be pressed are listed with the choices, not
+  // twice; those of a button that something in front keeps a finger from
+  // (the heads-up display's menu behind a card's backdrop) are covered, as
+  // the button is.
+  auto isButtonText = [&](const DrawnElement& e) {
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
-    if (!object) return false;
+    Button* button = object ? object->GetComponentInParent<Button>() : nullptr;
+    if (!button) return false;
     for (const Choice& c : choices)
-      if (c.button && IsInside(object, c.button->sceneObject())) return true;
-    return false;
+      if (c.button == button) return true;
+    return button->isActiveAndEnabled() && button->IsInteractable() && !IsReachable(*ui, button->sceneObject());
   };
   // Each text as read, with where it is read.
   struct Reading {
@@ -229,7 +271,7 @@ std::string TextMode::Describe(const Pages& pages) {
   for (size_t i = 0; i < frame.elements.size(); ++i) {
     const DrawnElement& e = frame.elements[i];
     if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty() || Trim(e.text).empty()) continue;
-    if (IsCovered(frame, i, e.visibleRect().center()) || isButtonLabel(e)) continue;
+    if (IsCovered(frame, i, e.visibleRect().center()) || isButtonText(e)) continue;
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
     texts.push_back({ReadingOf(e.text, object ? object->GetComponent<Text>() : nullptr), e.visibleRect()});
     if (ScrollRect* list = object ? ListOf(object) : nullptr; list && !Contains(lists, list)) lists.push_back(list);
@@ -268,7 +310,7 @@ std::string TextMode::Describe(const Pages& pages) {
   } else {
     for (size_t i = 0; i < choices.size(); ++i) {
       const Choice& c = choices[i];
-      out += "  [" + std::to_string(i + 1) + "] " + c.label + (c.button ? AltTextsOf(c.button) : "") + "\n";
+      out += "  [" + std::to_string(i + 1) + "] " + c.label + (c.button ? ExtrasOf(c.button) : "") + "\n";
     }
   }
   return out;
@@ -276,7 +318,7 @@ std::string TextMode::Describe(const Pages& pages) {
 
 void TextMode::Press(Engine& engine, Button* button) {
   AutomationScript::Tap(engine, UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
-  if (!engine.quitRequested()) engine.RunFor(kSettleSeconds);
+  Settle(engine);
 }
 
 void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
@@ -298,7 +340,7 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
       // The screen stays as it is, lists on their pages.
       if (choice.kind == Choice::Kind::SliderRaise) choice.slider->Raise();
       else choice.slider->Lower();
-      engine.RunFor(kSettleSeconds);
+      Settle(engine);
       return;
   }
   // A new screen starts its lists on their first pages.
@@ -307,7 +349,7 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
 }
 
 int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
-  engine.RunFor(kSettleSeconds);
+  Settle(engine);
   Pages pages;
   out << Describe(pages);
   std::string line;

@@ -1,6 +1,7 @@
 // The text mode on the shipped screens: what it prints is what a player
 // sees (nothing from behind the screen in front, the heads-up numbers
-// labelled), and every item of a scrolling list can be chosen.
+// labelled, a partner's mark, the first game's tip), and every item of a
+// scrolling list can be chosen.
 
 #include <algorithm>
 #include <string>
@@ -14,6 +15,8 @@
 namespace {
 
 using engine::TextMode;
+
+constexpr const char* kPhoneTip = "Interview clients on the phone to learn about them.";
 
 class TextModeTest : public playtest::PlayTest {
  protected:
@@ -59,14 +62,59 @@ TEST_F(TextModeTest, ThePopupHidesTheOfficeAndTheHeadsUpNumbersAreLabelled) {
   std::string screen = TextMode::Describe();
   EXPECT_TRUE(Printed(screen, "Reputation 50")) << screen;
   EXPECT_TRUE(Printed(screen, "[1] OK")) << screen;
-  // The office's buttons lie behind the day's card.
+  // The office's buttons lie behind the day's card, and the menu behind its
+  // backdrop, which a finger cannot get through.
   EXPECT_EQ(screen.find("Phone"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Laptop"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Menu"), std::string::npos) << screen;
 
   CloseCard();
   screen = TextMode::Describe();
   // The heads-up display's menu comes first, in reading order.
   EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Menu", "Phone", "Laptop"})) << screen;
+}
+
+TEST_F(TextModeTest, TheFirstTipIsPrintedOnceTheOfficeIsInFront) {
+  StartGame();
+  // OK pressed as a text player does: the tip waits for a still office.
+  std::vector<TextMode::Choice> choices = TextMode::Choices();
+  ASSERT_EQ(Labels(choices), std::vector<std::string>{"OK"}) << TextMode::Describe();
+  TextMode::Pages pages;
+  TextMode::Choose(engine(), choices[0], pages);
+  std::string screen = TextMode::Describe();
+  EXPECT_TRUE(Shows(kPhoneTip)) << ScreenDump();
+  EXPECT_TRUE(Printed(screen, kPhoneTip)) << screen;
+}
+
+TEST_F(TextModeTest, APartnerWhoCannotWorkIsMarkedOnItsRow) {
+  StartGame();
+  CloseCard();
+  Click("Laptop");
+  std::vector<std::string> clients = LaptopClients();
+  int marked = 0, unmarked = 0;
+  for (const std::string& client : clients) {
+    SCOPED_TRACE(client);
+    Click(client);
+    Click("Arrange match");
+    std::string screen = TextMode::Describe();
+    std::vector<std::string> lines = Lines(screen);
+    std::vector<TextMode::Choice> choices = TextMode::Choices();
+    for (size_t i = 0; i < choices.size(); ++i) {
+      engine::SceneObject* card = choices[i].button ? choices[i].button->sceneObject() : nullptr;
+      if (!card || card->GetPath().rfind(kPartnerCards, 0) != 0) continue;
+      // As the window shows it: "[4] Henrik Campbell (42/M) (Female) (patience 6 of 6) (Not their type)".
+      bool notTheirType = card->Find("details/status/fitMark")->activeInHierarchy();
+      (notTheirType ? marked : unmarked)++;
+      std::string row = "[" + std::to_string(i + 1) + "] " + choices[i].label + " (";
+      auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.rfind(row, 0) == 0; });
+      ASSERT_NE(line, lines.end()) << row << "\n" << screen;
+      EXPECT_EQ(line->find("(Not their type)") != std::string::npos, notTheirType) << *line;
+    }
+    Click("Back");
+    Click("Back");
+  }
+  EXPECT_GT(marked, 0) << "no partner of any client was out of their type";
+  EXPECT_GT(unmarked, 0);
 }
 
 TEST_F(TextModeTest, AProfileIsPrintedWithoutTheListBehindIt) {
