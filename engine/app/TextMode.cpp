@@ -67,13 +67,20 @@ bool IsReachable(const UIModule& ui, const SceneObject* object) {
   return hit && IsInside(hit->sceneObject(), object);
 }
 
-// Drawn over the middle of element i by something later and mostly opaque:
-// hidden behind the screen in front (a phone over the office, a profile over
-// its list, a popup's backdrop).
-bool IsCovered(const DrawList& frame, size_t i, Vector2 middle) {
+// Hidden behind the screen in front: drawn over the middle of element i by
+// something later that is mostly opaque (a phone over the office, a profile
+// over its list) or that takes a finger's touch there (a card's backdrop,
+// however faint: what lies behind it is out of reach, the heads-up display
+// as much as its menu button). A touch area drawn fully transparent hides
+// nothing.
+bool IsCovered(const UIModule& ui, size_t i, Vector2 middle) {
+  const DrawList& frame = ui.frame();
+  Graphic* hit = ui.Raycast(middle);
+  const int hitId = hit ? hit->sceneObject()->GetInstanceID() : 0;
   for (size_t j = i + 1; j < frame.elements.size(); ++j) {
     const DrawnElement& e = frame.elements[j];
-    if (e.kind == DrawnElement::Kind::Image && e.color.a >= 0.35f && e.visibleRect().Contains(middle)) return true;
+    if (e.kind != DrawnElement::Kind::Image || !e.visibleRect().Contains(middle)) continue;
+    if (e.color.a >= 0.35f || (e.objectId == hitId && e.color.a > 0)) return true;
   }
   return false;
 }
@@ -249,17 +256,13 @@ std::string TextMode::Describe(const Pages& pages) {
   if (!ui) return "";
   const DrawList& frame = ui->frame();
   std::vector<Choice> choices = Choices(pages);
-  // The texts of what can be pressed are listed with the choices, not
-  // twice; those of a button that something in front keeps a finger from
-  // (the heads-up display's menu behind a card's backdrop) are covered, as
-  // the button is.
-  auto isButtonText = [&](const DrawnElement& e) {
+  // Labels of what can be pressed are listed with the choices, not twice.
+  auto isButtonLabel = [&](const DrawnElement& e) {
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
-    Button* button = object ? object->GetComponentInParent<Button>() : nullptr;
-    if (!button) return false;
+    if (!object) return false;
     for (const Choice& c : choices)
-      if (c.button == button) return true;
-    return button->isActiveAndEnabled() && button->IsInteractable() && !IsReachable(*ui, button->sceneObject());
+      if (c.button && IsInside(object, c.button->sceneObject())) return true;
+    return false;
   };
   // Each text as read, with where it is read.
   struct Reading {
@@ -271,7 +274,7 @@ std::string TextMode::Describe(const Pages& pages) {
   for (size_t i = 0; i < frame.elements.size(); ++i) {
     const DrawnElement& e = frame.elements[i];
     if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty() || Trim(e.text).empty()) continue;
-    if (IsCovered(frame, i, e.visibleRect().center()) || isButtonText(e)) continue;
+    if (IsCovered(*ui, i, e.visibleRect().center()) || isButtonLabel(e)) continue;
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
     texts.push_back({ReadingOf(e.text, object ? object->GetComponent<Text>() : nullptr), e.visibleRect()});
     if (ScrollRect* list = object ? ListOf(object) : nullptr; list && !Contains(lists, list)) lists.push_back(list);

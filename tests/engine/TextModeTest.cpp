@@ -116,17 +116,21 @@ TEST_F(TextModeListTest, TextsBehindSomethingOpaqueAreNotPrinted) {
   EXPECT_NE(screen.find("[1] close"), std::string::npos) << screen;
 }
 
-TEST_F(TextModeListTest, WhatABackdropKeepsAFingerFromIsLeftOutWithItsTexts) {
+TEST_F(TextModeListTest, AFaintBackdropCoversWhatIsBehindIt) {
   uitest::AddLabel(uitest::MakeRect("Note", root, {100, 1000, 500, 100}), "dimmed note");
-  // A faint backdrop over everything, and a card's button in front of it.
+  // A faint backdrop over everything, and a card's button in front of it
+  // with a label under a transparent touch area.
   uitest::MakeImage("Backdrop", root, {0, 0, 720, 1280}, Color(0, 0, 0, 0.2f));
-  uitest::MakeButton("OK", root, {100, 1100, 200, 100}, "ok");
+  uitest::AddLabel(uitest::MakeRect("Caption", root, {100, 1100, 300, 50}), "caption");
+  uitest::MakeButton("OK", root, {100, 1150, 200, 100}, "ok");
+  uitest::MakeImage("TouchArea", root, {100, 1100, 300, 50}, Color(0, 0, 0, 0));
   engine().Step();
   std::string screen = TextMode::Describe();
   EXPECT_EQ(Labels({}), std::vector<std::string>{"ok"}) << screen;
-  EXPECT_NE(screen.find("dimmed note"), std::string::npos) << "read through the dim\n" << screen;
-  // The buttons behind: neither offered nor printed as plain lines.
-  for (const char* behind : {"close", "row 0"}) EXPECT_EQ(screen.find(behind), std::string::npos) << behind << "\n" << screen;
+  EXPECT_NE(screen.find("caption"), std::string::npos) << "a transparent touch area hides nothing\n" << screen;
+  // Behind the backdrop: neither offered nor printed, buttons and texts alike.
+  for (const char* behind : {"close", "row 0", "dimmed note"})
+    EXPECT_EQ(screen.find(behind), std::string::npos) << behind << "\n" << screen;
 }
 
 TEST_F(TextModeListTest, WhatAButtonShowsBesidesItsLabelFollowsIt) {

@@ -4,6 +4,7 @@
 // scrolling list can be chosen.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,20 +58,44 @@ class TextModeTest : public playtest::PlayTest {
   }
 };
 
-TEST_F(TextModeTest, ThePopupHidesTheOfficeAndTheHeadsUpNumbersAreLabelled) {
+TEST_F(TextModeTest, NothingBehindACardsBackdropIsPrinted) {
   StartGame();
-  std::string screen = TextMode::Describe();
-  EXPECT_TRUE(Printed(screen, "Reputation 50")) << screen;
-  EXPECT_TRUE(Printed(screen, "[1] OK")) << screen;
-  // The office's buttons lie behind the day's card, and the menu behind its
-  // backdrop, which a finger cannot get through.
-  EXPECT_EQ(screen.find("Phone"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Laptop"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Menu"), std::string::npos) << screen;
+  struct Card {
+    const char* name;
+    std::function<void()> open;
+    const char* heading;
+    const char* under;  // the heading of the card behind, if any
+  };
+  // One over the other: the day's card over the office, then the pause
+  // menu, then the settings over the pause menu.
+  const Card cards[] = {
+      {"the day's card", [] {}, "Day 0 Summary", nullptr},
+      {"the pause menu", [this] { CloseCard(); Click("Menu"); }, "Paused", nullptr},
+      {"the settings", [this] { Click("Settings"); }, "Settings", "Paused"},
+  };
+  for (const Card& card : cards) {
+    SCOPED_TRACE(card.name);
+    card.open();
+    engine().RunFor(0.5);
+    std::string screen = TextMode::Describe();
+    EXPECT_TRUE(Printed(screen, card.heading)) << screen;
+    // The office and the heads-up display lie behind the backdrop, dimmed
+    // and out of a finger's reach, its menu as much as its numbers.
+    for (const char* behind : {"Phone", "Laptop", "Menu", "day 1", "Reputation"})
+      EXPECT_EQ(screen.find(behind), std::string::npos) << behind << "\n" << screen;
+    if (card.under) {
+      EXPECT_FALSE(Printed(screen, card.under)) << screen;
+    }
+  }
+}
 
+TEST_F(TextModeTest, TheHeadsUpNumbersAreLabelledAndItsMenuComesFirst) {
+  StartGame();
   CloseCard();
-  screen = TextMode::Describe();
-  // The heads-up display's menu comes first, in reading order.
+  std::string screen = TextMode::Describe();
+  EXPECT_TRUE(Printed(screen, "day 1")) << screen;
+  EXPECT_TRUE(Printed(screen, "Reputation 50")) << screen;
+  // In reading order.
   EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Menu", "Phone", "Laptop"})) << screen;
 }
 
