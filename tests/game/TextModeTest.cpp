@@ -18,6 +18,7 @@ namespace {
 using engine::TextMode;
 
 constexpr const char* kPhoneTip = "Interview clients on the phone to learn about them.";
+constexpr const char* kLaptopTip = "Match two clients on the laptop.";
 
 class TextModeTest : public playtest::PlayTest {
  protected:
@@ -43,6 +44,14 @@ class TextModeTest : public playtest::PlayTest {
     std::vector<std::string> out;
     for (auto& c : choices) out.push_back(c.label);
     return out;
+  }
+  // Presses the choice with that label as the text mode does.
+  void Choose(const std::string& label) {
+    std::vector<TextMode::Choice> choices = TextMode::Choices();
+    auto choice = std::find_if(choices.begin(), choices.end(), [&](auto& c) { return c.label == label; });
+    ASSERT_NE(choice, choices.end()) << "no choice '" << label << "'\n" << TextMode::Describe();
+    TextMode::Pages pages;
+    TextMode::Choose(engine(), *choice, pages);
   }
   void StartGame() {
     Click("Start");
@@ -99,16 +108,22 @@ TEST_F(TextModeTest, TheHeadsUpNumbersAreLabelledAndItsMenuComesFirst) {
   EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Menu", "Phone", "Laptop"})) << screen;
 }
 
-TEST_F(TextModeTest, TheFirstTipIsPrintedOnceTheOfficeIsInFront) {
+TEST_F(TextModeTest, TheFirstGamesTipsArePrintedWhenTheyComeUp) {
   StartGame();
   // OK pressed as a text player does: the tip waits for a still office.
-  std::vector<TextMode::Choice> choices = TextMode::Choices();
-  ASSERT_EQ(Labels(choices), std::vector<std::string>{"OK"}) << TextMode::Describe();
-  TextMode::Pages pages;
-  TextMode::Choose(engine(), choices[0], pages);
+  ASSERT_NO_FATAL_FAILURE(Choose("OK"));
   std::string screen = TextMode::Describe();
   EXPECT_TRUE(Shows(kPhoneTip)) << ScreenDump();
   EXPECT_TRUE(Printed(screen, kPhoneTip)) << screen;
+
+  // The menu's press dismisses it, and the next waits behind the pause menu
+  // until the game goes on.
+  ASSERT_NO_FATAL_FAILURE(Choose("Menu"));
+  engine().RunFor(1);
+  EXPECT_FALSE(Shows(kLaptopTip)) << ScreenDump();
+  ASSERT_NO_FATAL_FAILURE(Choose("Resume"));
+  screen = TextMode::Describe();
+  EXPECT_TRUE(Printed(screen, kLaptopTip)) << screen;
 }
 
 TEST_F(TextModeTest, APartnerWhoCannotWorkIsMarkedOnItsRow) {
@@ -148,11 +163,7 @@ TEST_F(TextModeTest, AProfileIsPrintedWithoutTheListBehindIt) {
   Click("Laptop");
   std::vector<std::string> names = LaptopClients();
   ASSERT_GE(names.size(), 2u) << ScreenDump();
-  std::vector<TextMode::Choice> choices = TextMode::Choices();
-  auto first = std::find_if(choices.begin(), choices.end(), [&](auto& c) { return c.label == names[0]; });
-  ASSERT_NE(first, choices.end()) << TextMode::Describe();
-  TextMode::Pages pages;
-  TextMode::Choose(engine(), *first, pages);
+  ASSERT_NO_FATAL_FAILURE(Choose(names[0]));
 
   std::string screen = TextMode::Describe();
   EXPECT_NE(screen.find(names[0]), std::string::npos) << screen;
