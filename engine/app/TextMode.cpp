@@ -23,8 +23,13 @@ namespace engine {
 
 namespace {
 
-// Long enough for the card animations to finish.
+// The screen counts as settled once what the mode would print has stayed
+// the same this long (longer than the card animations, and than what waits
+// for the screen to be still before it appears, such as the first game's
+// tips), looked at every kSettleStep; never longer than kLongestSettle.
 constexpr double kSettleSeconds = 0.5;
+constexpr double kSettleStep = 0.1;
+constexpr double kLongestSettle = 5.0;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -55,13 +60,27 @@ bool IsInside(const SceneObject* object, const SceneObject* ancestor) {
   return object == ancestor || object->IsChildOf(ancestor);
 }
 
-// Drawn over the middle of element i by something later and mostly opaque:
-// hidden behind the screen in front (a phone over the office, a profile over
-// its list, a popup's backdrop).
-bool IsCovered(const DrawList& frame, size_t i, Vector2 middle) {
+// A finger at the middle of the object's visible rectangle reaches it:
+// nothing in front (a popup's backdrop, a sheet) takes the touch.
+bool IsReachable(const UIModule& ui, const SceneObject* object) {
+  Graphic* hit = ui.Raycast(ui.VisibleRectOf(object).center());
+  return hit && IsInside(hit->sceneObject(), object);
+}
+
+// Hidden behind the screen in front: drawn over the middle of element i by
+// something later that is mostly opaque (a phone over the office, a profile
+// over its list) or that takes a finger's touch there (a card's backdrop,
+// however faint: what lies behind it is out of reach, the heads-up display
+// as much as its menu button). A touch area drawn fully transparent hides
+// nothing.
+bool IsCovered(const UIModule& ui, size_t i, Vector2 middle) {
+  const DrawList& frame = ui.frame();
+  Graphic* hit = ui.Raycast(middle);
+  const int hitId = hit ? hit->sceneObject()->GetInstanceID() : 0;
   for (size_t j = i + 1; j < frame.elements.size(); ++j) {
     const DrawnElement& e = frame.elements[j];
-    if (e.kind == DrawnElement::Kind::Image && e.color.a >= 0.35f && e.visibleRect().Contains(middle)) return true;
+    if (e.kind != DrawnElement::Kind::Image || !e.visibleRect().Contains(middle)) continue;
+    if (e.color.a >= 0.35f || (e.objectId == hitId && e.color.a > 0)) return true;
   }
   return false;
 }
@@ -120,38 +139,66 @@ void ScrollIntoView(ScrollRect* list, Button* item) {
   list->SetScrollPosition(position);
 }
 
+// A text as one line of a choice.
+std::string OneLine(const std::string& shown) {
+  std::string text = Trim(shown);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// The text a button is called by: its first one with something to say.
+Text* LabelTextOf(Button* button) {
+  for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>())
+    if (label->enabled() && !Trim(label->text).empty()) return label;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string TextMode::LabelOf(Button* button) {
-  for (Text* label : button->sceneObject()->GetComponentsInChildren<Text>()) {
-    std::string text = Trim(label->text);
-    if (label->enabled() && !text.empty()) {
-      std::replace(text.begin(), text.end(), '\n', ' ');
-      return text;
-    }
-  }
-  return button->sceneObject()->name();
+  Text* label = LabelTextOf(button);
+  return label ? OneLine(label->text) : button->sceneObject()->name();
 }
 
-std::string TextMode::AltTextsOf(Button* button) {
+std::string TextMode::ExtrasOf(Button* button) {
+  const Text* label = LabelTextOf(button);
   std::string out;
-  for (UIImage* image : button->sceneObject()->GetComponentsInChildren<UIImage>())
-    if (image->enabled() && image->sceneObject()->activeInHierarchy() && !image->altText.empty())
-      out += " (" + image->altText + ")";
+  button->sceneObject()->ForEachInTree(
+      [&](SceneObject* o) {
+        for (Text* text : o->GetComponents<Text>())
+          if (text != label && text->enabled() && !Trim(text->text).empty()) out += " (" + OneLine(text->text) + ")";
+        for (UIImage* image : o->GetComponents<UIImage>())
+          if (image->enabled() && !image->altText.empty()) out += " (" + image->altText + ")";
+      },
+      /*activeOnly=*/true);
   return out;
 }
+
+namespace {
+
+// Runs frames until the screen has settled: what the mode prints stays the
+// same for kSettleSeconds.
+void Settle(Engine& engine) {
+  if (engine.quitRequested()) return;
+  std::string screen = TextMode::Describe();
+  double still = 0;
+  for (double ran = 0; still < kSettleSeconds && ran < kLongestSettle && !engine.quitRequested(); ran += kSettleStep) {
+    engine.RunFor(kSettleStep);
+    std::string now = TextMode::Describe();
+    still = now == screen ? still + kSettleStep : 0;
+    screen = std::move(now);
+  }
+}
+
+}  // namespace
 
 std::vector<Button*> TextMode::PressableButtons() {
   std::vector<Button*> out;
   UIModule* ui = UIModule::Current();
   if (!ui) return out;
-  for (Button* b : ui->VisibleButtons()) {
-    Rect r = ui->VisibleRectOf(b->sceneObject());
-    Graphic* hit = ui->Raycast(r.center());
-    // Covered by something in front (a backdrop): a finger cannot reach it.
-    if (!hit || !IsInside(hit->sceneObject(), b->sceneObject())) continue;
-    out.push_back(b);
-  }
+  // Not those covered by something in front (a backdrop): a finger cannot reach them.
+  for (Button* b : ui->VisibleButtons())
+    if (IsReachable(*ui, b->sceneObject())) out.push_back(b);
   std::stable_sort(out.begin(), out.end(), [ui](Button* a, Button* b) {
     return ReadsBefore(ui->VisibleRectOf(a->sceneObject()), ui->VisibleRectOf(b->sceneObject()));
   });
@@ -187,11 +234,9 @@ std::vector<TextMode::Choice> TextMode::SliderChoices() {
   if (!ui || !running) return out;
   std::vector<Slider*> sliders;
   for (Slider* s : running->world().FindObjectsOfType<Slider>()) {
-    Rect r = ui->VisibleRectOf(s->sceneObject());
-    if (!s->interactable || r.empty()) continue;
+    if (!s->interactable || ui->VisibleRectOf(s->sceneObject()).empty()) continue;
     // Covered by something in front, as buttons are.
-    Graphic* hit = ui->Raycast(r.center());
-    if (hit && IsInside(hit->sceneObject(), s->sceneObject())) sliders.push_back(s);
+    if (IsReachable(*ui, s->sceneObject())) sliders.push_back(s);
   }
   std::stable_sort(sliders.begin(), sliders.end(), [ui](Slider* a, Slider* b) {
     return ReadsBefore(ui->VisibleRectOf(a->sceneObject()), ui->VisibleRectOf(b->sceneObject()));
@@ -229,7 +274,7 @@ std::string TextMode::Describe(const Pages& pages) {
   for (size_t i = 0; i < frame.elements.size(); ++i) {
     const DrawnElement& e = frame.elements[i];
     if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty() || Trim(e.text).empty()) continue;
-    if (IsCovered(frame, i, e.visibleRect().center()) || isButtonLabel(e)) continue;
+    if (IsCovered(*ui, i, e.visibleRect().center()) || isButtonLabel(e)) continue;
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
     texts.push_back({ReadingOf(e.text, object ? object->GetComponent<Text>() : nullptr), e.visibleRect()});
     if (ScrollRect* list = object ? ListOf(object) : nullptr; list && !Contains(lists, list)) lists.push_back(list);
@@ -268,7 +313,7 @@ std::string TextMode::Describe(const Pages& pages) {
   } else {
     for (size_t i = 0; i < choices.size(); ++i) {
       const Choice& c = choices[i];
-      out += "  [" + std::to_string(i + 1) + "] " + c.label + (c.button ? AltTextsOf(c.button) : "") + "\n";
+      out += "  [" + std::to_string(i + 1) + "] " + c.label + (c.button ? ExtrasOf(c.button) : "") + "\n";
     }
   }
   return out;
@@ -276,7 +321,7 @@ std::string TextMode::Describe(const Pages& pages) {
 
 void TextMode::Press(Engine& engine, Button* button) {
   AutomationScript::Tap(engine, UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
-  if (!engine.quitRequested()) engine.RunFor(kSettleSeconds);
+  Settle(engine);
 }
 
 void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
@@ -298,7 +343,7 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
       // The screen stays as it is, lists on their pages.
       if (choice.kind == Choice::Kind::SliderRaise) choice.slider->Raise();
       else choice.slider->Lower();
-      engine.RunFor(kSettleSeconds);
+      Settle(engine);
       return;
   }
   // A new screen starts its lists on their first pages.
@@ -307,7 +352,7 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
 }
 
 int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
-  engine.RunFor(kSettleSeconds);
+  Settle(engine);
   Pages pages;
   out << Describe(pages);
   std::string line;

@@ -13,9 +13,10 @@ class ScrollRect;
 class Slider;
 
 // Playing in a terminal (--text, and the fallback when no display opens):
-// after each change the texts a player can see (not those hidden behind the
-// screen in front), in reading order, and a numbered list of what can be
-// pressed now; a number or a label presses it. A scrolling list in sight is
+// after each change, once the screen has settled, the texts a player can
+// see (not those hidden behind the screen in front), in reading order, and
+// a numbered list of what can be pressed now, each with what else it shows
+// in brackets; a number or a label presses it. A scrolling list in sight is
 // given whole: its texts also where scrolled out of view, and every item
 // offered (pressing one out of view scrolls it in first), a page at a time
 // with "more" when there are many. A slider, which a terminal cannot drag,
@@ -56,11 +57,14 @@ class TextMode {
   // Buttons visible, interactable and not covered, in reading order.
   static std::vector<Button*> PressableButtons();
   static std::string LabelOf(Button* button);
-  // The words of the pictures on a button (a meter's "patience 2 of 6"),
-  // each in brackets after a blank; "" when it has none.
-  static std::string AltTextsOf(Button* button);
+  // What a button shows besides its label, in its order: its other texts
+  // (a card's "27/F", a partner's "Not their type") and the words of its
+  // pictures (a meter's "patience 2 of 6"), each in brackets after a blank;
+  // "" when it has none.
+  static std::string ExtrasOf(Button* button);
   // Presses a button like a finger (down one frame, up the next) and lets
-  // the screen settle.
+  // the screen settle: frames run until what is printed has stayed the
+  // same for half a second (a tip that waits for a still screen appears).
   static void Press(Engine& engine, Button* button);
   // Carries out a choice: presses its button (scrolled into view first for
   // a list item) or turns the list's page.

@@ -8,6 +8,7 @@
 #include "game/ui/ClientListUI.h"
 #include "game/ui/LaptopUIPanel.h"
 #include "game/ui/OfficeUIPanel.h"
+#include "game/ui/PauseMenuUIPanel.h"
 #include "game/ui/PatienceMeter.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "game/ui/PopupUIPanel.h"
@@ -75,8 +76,9 @@ void TipsUIPanel::StartGame() {
 }
 
 engine::SceneObject* TipsUIPanel::Target() const {
-  // Nothing is pointed at under a card, the phone's screen or another device.
-  if (Shown(popup_.get())) return nullptr;
+  // Nothing is pointed at under a card, the pause menu, the phone's screen
+  // or another device.
+  if (Shown(popup_.get()) || Shown(uiManager()->GetPanel<PauseMenuUIPanel>())) return nullptr;
   switch (pending_) {
     case Tip::Phone:
     case Tip::Laptop:

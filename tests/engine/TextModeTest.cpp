@@ -1,7 +1,9 @@
 // The text mode's choices over a long scrolling list: a page at a time,
 // "more" turning the page (and back to the first after the last), and an
-// item out of view scrolled in before it is pressed.
+// item out of view scrolled in before it is pressed; what is covered, and
+// what a button shows besides its label.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/app/TextMode.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/UITestSupport.h"
 #include "tests/support/EngineFixture.h"
@@ -111,6 +114,37 @@ TEST_F(TextModeListTest, TextsBehindSomethingOpaqueAreNotPrinted) {
   EXPECT_NE(screen.find("in front"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("row 0"), std::string::npos) << screen;
   EXPECT_NE(screen.find("[1] close"), std::string::npos) << screen;
+}
+
+TEST_F(TextModeListTest, AFaintBackdropCoversWhatIsBehindIt) {
+  uitest::AddLabel(uitest::MakeRect("Note", root, {100, 1000, 500, 100}), "dimmed note");
+  // A faint backdrop over everything, and a card's button in front of it
+  // with a label under a transparent touch area.
+  uitest::MakeImage("Backdrop", root, {0, 0, 720, 1280}, Color(0, 0, 0, 0.2f));
+  uitest::AddLabel(uitest::MakeRect("Caption", root, {100, 1100, 300, 50}), "caption");
+  uitest::MakeButton("OK", root, {100, 1150, 200, 100}, "ok");
+  uitest::MakeImage("TouchArea", root, {100, 1100, 300, 50}, Color(0, 0, 0, 0));
+  engine().Step();
+  std::string screen = TextMode::Describe();
+  EXPECT_EQ(Labels({}), std::vector<std::string>{"ok"}) << screen;
+  EXPECT_NE(screen.find("caption"), std::string::npos) << "a transparent touch area hides nothing\n" << screen;
+  // Behind the backdrop: neither offered nor printed, buttons and texts alike.
+  for (const char* behind : {"close", "row 0", "dimmed note"})
+    EXPECT_EQ(screen.find(behind), std::string::npos) << behind << "\n" << screen;
+}
+
+TEST_F(TextModeListTest, WhatAButtonShowsBesidesItsLabelFollowsIt) {
+  SceneObject* card = uitest::MakeButton("Card", root, {100, 1100, 500, 100}, "Ann")->sceneObject();
+  uitest::AddLabel(uitest::MakeRect("Tags", card, {0, 0, 100, 40}), "27/F");
+  uitest::MakeImage("Meter", card, {0, 40, 100, 20})->altText = "patience 2 of 6";
+  uitest::AddLabel(uitest::MakeRect("Hidden", card, {0, 60, 100, 40}), "hidden")->sceneObject()->SetActive(false);
+  uitest::AddLabel(uitest::MakeRect("Mark", card, {100, 60, 100, 40}), "Not their type");
+  engine().Step();
+  std::string screen = TextMode::Describe();
+  EXPECT_NE(screen.find("] Ann (27/F) (patience 2 of 6) (Not their type)\n"), std::string::npos) << screen;
+  // Typed, the label alone presses it.
+  std::vector<std::string> labels = Labels({});
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Ann"), labels.end()) << screen;
 }
 
 TEST_F(TextModeListTest, TheTextsOfAListAreAllPrintedInTheirOrder) {

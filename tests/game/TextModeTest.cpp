@@ -1,8 +1,10 @@
 // The text mode on the shipped screens: what it prints is what a player
 // sees (nothing from behind the screen in front, the heads-up numbers
-// labelled), and every item of a scrolling list can be chosen.
+// labelled, a partner's mark, the first game's tip), and every item of a
+// scrolling list can be chosen.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@
 namespace {
 
 using engine::TextMode;
+
+constexpr const char* kPhoneTip = "Interview clients on the phone to learn about them.";
+constexpr const char* kLaptopTip = "Match two clients on the laptop.";
 
 class TextModeTest : public playtest::PlayTest {
  protected:
@@ -40,6 +45,14 @@ class TextModeTest : public playtest::PlayTest {
     for (auto& c : choices) out.push_back(c.label);
     return out;
   }
+  // Presses the choice with that label as the text mode does.
+  void Choose(const std::string& label) {
+    std::vector<TextMode::Choice> choices = TextMode::Choices();
+    auto choice = std::find_if(choices.begin(), choices.end(), [&](auto& c) { return c.label == label; });
+    ASSERT_NE(choice, choices.end()) << "no choice '" << label << "'\n" << TextMode::Describe();
+    TextMode::Pages pages;
+    TextMode::Choose(engine(), *choice, pages);
+  }
   void StartGame() {
     Click("Start");
     engine().RunFor(0.5);
@@ -54,19 +67,94 @@ class TextModeTest : public playtest::PlayTest {
   }
 };
 
-TEST_F(TextModeTest, ThePopupHidesTheOfficeAndTheHeadsUpNumbersAreLabelled) {
+TEST_F(TextModeTest, NothingBehindACardsBackdropIsPrinted) {
   StartGame();
-  std::string screen = TextMode::Describe();
-  EXPECT_TRUE(Printed(screen, "Reputation 50")) << screen;
-  EXPECT_TRUE(Printed(screen, "[1] OK")) << screen;
-  // The office's buttons lie behind the day's card.
-  EXPECT_EQ(screen.find("Phone"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Laptop"), std::string::npos) << screen;
+  struct Card {
+    const char* name;
+    std::function<void()> open;
+    const char* heading;
+    const char* under;  // the heading of the card behind, if any
+  };
+  // One over the other: the day's card over the office, then the pause
+  // menu, then the settings over the pause menu.
+  const Card cards[] = {
+      {"the day's card", [] {}, "Day 0 Summary", nullptr},
+      {"the pause menu", [this] { CloseCard(); Click("Menu"); }, "Paused", nullptr},
+      {"the settings", [this] { Click("Settings"); }, "Settings", "Paused"},
+  };
+  for (const Card& card : cards) {
+    SCOPED_TRACE(card.name);
+    card.open();
+    engine().RunFor(0.5);
+    std::string screen = TextMode::Describe();
+    EXPECT_TRUE(Printed(screen, card.heading)) << screen;
+    // The office and the heads-up display lie behind the backdrop, dimmed
+    // and out of a finger's reach, its menu as much as its numbers.
+    for (const char* behind : {"Phone", "Laptop", "Menu", "day 1", "Reputation"})
+      EXPECT_EQ(screen.find(behind), std::string::npos) << behind << "\n" << screen;
+    if (card.under) {
+      EXPECT_FALSE(Printed(screen, card.under)) << screen;
+    }
+  }
+}
 
+TEST_F(TextModeTest, TheHeadsUpNumbersAreLabelledAndItsMenuComesFirst) {
+  StartGame();
   CloseCard();
-  screen = TextMode::Describe();
-  // The heads-up display's menu comes first, in reading order.
+  std::string screen = TextMode::Describe();
+  EXPECT_TRUE(Printed(screen, "day 1")) << screen;
+  EXPECT_TRUE(Printed(screen, "Reputation 50")) << screen;
+  // In reading order.
   EXPECT_EQ(Labels(TextMode::Choices()), (std::vector<std::string>{"Menu", "Phone", "Laptop"})) << screen;
+}
+
+TEST_F(TextModeTest, TheFirstGamesTipsArePrintedWhenTheyComeUp) {
+  StartGame();
+  // OK pressed as a text player does: the tip waits for a still office.
+  ASSERT_NO_FATAL_FAILURE(Choose("OK"));
+  std::string screen = TextMode::Describe();
+  EXPECT_TRUE(Shows(kPhoneTip)) << ScreenDump();
+  EXPECT_TRUE(Printed(screen, kPhoneTip)) << screen;
+
+  // The menu's press dismisses it, and the next waits behind the pause menu
+  // until the game goes on.
+  ASSERT_NO_FATAL_FAILURE(Choose("Menu"));
+  engine().RunFor(1);
+  EXPECT_FALSE(Shows(kLaptopTip)) << ScreenDump();
+  ASSERT_NO_FATAL_FAILURE(Choose("Resume"));
+  screen = TextMode::Describe();
+  EXPECT_TRUE(Printed(screen, kLaptopTip)) << screen;
+}
+
+TEST_F(TextModeTest, APartnerWhoCannotWorkIsMarkedOnItsRow) {
+  StartGame();
+  CloseCard();
+  Click("Laptop");
+  std::vector<std::string> clients = LaptopClients();
+  int marked = 0, unmarked = 0;
+  for (const std::string& client : clients) {
+    SCOPED_TRACE(client);
+    Click(client);
+    Click("Arrange match");
+    std::string screen = TextMode::Describe();
+    std::vector<std::string> lines = Lines(screen);
+    std::vector<TextMode::Choice> choices = TextMode::Choices();
+    for (size_t i = 0; i < choices.size(); ++i) {
+      engine::SceneObject* card = choices[i].button ? choices[i].button->sceneObject() : nullptr;
+      if (!card || card->GetPath().rfind(kPartnerCards, 0) != 0) continue;
+      // As the window shows it: "[4] Henrik Campbell (42/M) (Female) (patience 6 of 6) (Not their type)".
+      bool notTheirType = card->Find("details/status/fitMark")->activeInHierarchy();
+      (notTheirType ? marked : unmarked)++;
+      std::string row = "[" + std::to_string(i + 1) + "] " + choices[i].label + " (";
+      auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.rfind(row, 0) == 0; });
+      ASSERT_NE(line, lines.end()) << row << "\n" << screen;
+      EXPECT_EQ(line->find("(Not their type)") != std::string::npos, notTheirType) << *line;
+    }
+    Click("Back");
+    Click("Back");
+  }
+  EXPECT_GT(marked, 0) << "no partner of any client was out of their type";
+  EXPECT_GT(unmarked, 0);
 }
 
 TEST_F(TextModeTest, AProfileIsPrintedWithoutTheListBehindIt) {
@@ -75,11 +163,7 @@ TEST_F(TextModeTest, AProfileIsPrintedWithoutTheListBehindIt) {
   Click("Laptop");
   std::vector<std::string> names = LaptopClients();
   ASSERT_GE(names.size(), 2u) << ScreenDump();
-  std::vector<TextMode::Choice> choices = TextMode::Choices();
-  auto first = std::find_if(choices.begin(), choices.end(), [&](auto& c) { return c.label == names[0]; });
-  ASSERT_NE(first, choices.end()) << TextMode::Describe();
-  TextMode::Pages pages;
-  TextMode::Choose(engine(), *first, pages);
+  ASSERT_NO_FATAL_FAILURE(Choose(names[0]));
 
   std::string screen = TextMode::Describe();
   EXPECT_NE(screen.find(names[0]), std::string::npos) << screen;
