@@ -255,6 +255,12 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
       {"perk gone", [](SavedGame& g) { g.clients[0].selfPerks[0] = "Juggler"; }, "the perk 'Juggler'"},
       {"sprite gone", [](SavedGame& g) { g.clients[1].appearance[0].second = "hair_gone"; }, "the sprite 'hair_gone'"},
       {"random state", [](SavedGame& g) { g.randomState = "seven"; }, "random source state"},
+      {"records of a client never given out", [](SavedGame& g) { g.records->interviewedClients = {g.clientIdCount}; },
+       "interviewed client 0 has the identifier"},
+      {"records counting twice", [](SavedGame& g) { g.records->interviewedClients = {0, 0}; },
+       "interviewed client 1 (0) is out of order or repeated"},
+      {"records below 0", [](SavedGame& g) { g.records->clientsLeft = -1; },
+       "the saved game's records field 'clientsLeft' is -1, below 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,6 +289,32 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
     EXPECT_EQ(files[0].rfind("savedgame.dat.corrupt-", 0), 0u) << files[0];
     ClearLog();
   }
+}
+
+// A game saved before the saved game kept the records (version 1) still
+// continues; the next save writes the current version.
+TEST_F(SavedGameTest, AGameSavedByTheFirstVersionStillContinues) {
+  Click("Start");
+  CloseCard();
+  ASSERT_NO_FATAL_FAILURE(Search());
+  CloseCard();
+  SavedGame game;
+  ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, game), FileSerializer::LoadOutcome::Loaded);
+  nlohmann::json payload = game.ToPayload();
+  payload.erase("records");
+  std::ofstream(SavePath(), std::ios::binary)
+      << Korvane::ProfileFileFormat::Frame(SavedGame::PayloadTypeName,
+                                           Korvane::ProfileFileFormat::EncodePayload(payload), 1);
+  Relaunch();
+  ASSERT_TRUE(ContinueOffered()) << ScreenDump();
+  Click("Continue");
+  EXPECT_EQ(TextAt(kHudDay), "day 2");
+  EXPECT_TRUE(LogTexts(engine::LogLevel::Error).empty());
+  ASSERT_NO_FATAL_FAILURE(Search());
+  SavedGame after;
+  ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, after), FileSerializer::LoadOutcome::Loaded);
+  EXPECT_TRUE(after.records.has_value());
+  EXPECT_EQ(uint8_t(FileBytes(SavePath())[4]), SavedGame::PayloadVersion);
 }
 
 // A saved game from a newer version of the game is left where it is, with
