@@ -300,6 +300,7 @@ void GameManager::SaveGame() {
     savedGameChecked_ = true;
     savedGameAvailable_ = true;
   }
+  onGameSaved();
 }
 
 bool GameManager::ContinueGame() {

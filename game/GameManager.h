@@ -88,8 +88,10 @@ class GameManager : public engine::Component {
   engine::Event<int> onGameEnded;        // the final reputation
   // The saved game keeps what the records counted of the game in play:
   // asked for at every save, and handed back when a saved game continues
-  // (empty for a game saved before it kept them).
+  // (empty for a game saved before it kept them). onGameSaved follows every
+  // save, written or not, so the records can be kept with it.
   engine::Event<SavedGame::Records&> onSavingRecords;
+  engine::Event<> onGameSaved;
   engine::Event<const std::optional<SavedGame::Records>&> onGameContinued;
 
   void DeclareFields(engine::FieldVisitor& v) override;

@@ -69,6 +69,10 @@ void PlayerRecords::OnStart() {
     follow(game.onClientsLeft, [this](int n) { OnClientsLeft(n); });
     follow(game.onGameEnded, [this](int reputation) { OnGameEnded(reputation); });
     follow(game.onSavingRecords, [this](SavedGame::Records& r) { SaveGameRecords(r); });
+    // Saved with the game, so that a game continued after the program was
+    // stopped without a word (a phone ending it in the background) finds
+    // the statistics as far as the game itself has come.
+    follow(game.onGameSaved, [this] { SaveProfile(); });
     follow(game.onGameContinued, [this](const std::optional<SavedGame::Records>& r) { OnGameContinued(r); });
   }
   UpdateAchievements();

@@ -57,8 +57,8 @@ inline constexpr const char* bestDailyRun = "bestDailyRun";
 // A manager of the toolbox, set up after the profile has loaded: it counts
 // the day's visit then, follows play through the GameManager's events,
 // changing each statistic as things happen, and saves the whole profile
-// (UserProfileManager::SaveAllData) at the end of every game and when the
-// program quits.
+// (UserProfileManager::SaveAllData) whenever the game in play is saved, at
+// the end of every game and when the program quits.
 class PlayerRecords : public engine::Component, public Korvane::IManager {
   ENGINE_TYPE(PlayerRecords, "PlayerRecords")
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/SavedGame.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/ProfileFileFormat.h"
+#include "korvane/core/StatisticsManager.h"
+#include "korvane/core/UserProfileManager.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -74,6 +77,14 @@ class SavedGameTest : public playtest::PlayTest {
       if (t.path.rfind("UIRoot/ToastUIPanel/", 0) != 0) out += "  " + t.path + ": " + t.text + "\n";
     return out + "music: " + Music() + "\n";
   }
+  // The player's statistics, as the Records panel lists them.
+  std::map<std::string, int32_t> Statistics() const {
+    std::map<std::string, int32_t> out;
+    auto* profile = Korvane::Toolbox::Instance()->GetManager<Korvane::UserProfile::UserProfileManager>();
+    for (const auto& [key, value] : profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary)
+      out[key] = value;
+    return out;
+  }
   // What the game logged on the way. Which pooled audio source plays an
   // effect, and when a list's pool sets itself up, depends on how long the
   // program has run, not on the game; so does where a button's click sound
@@ -123,6 +134,7 @@ TEST_F(SavedGameTest, AContinuedGamePlaysOnExactlyAsTheUninterruptedOne) {
     CloseCard();
   }
   ASSERT_GE(whole.size(), 8u) << "the game ended too early to show anything";
+  const auto wholeStatistics = Statistics();
 
   auto firstOf = [&](char kind) -> int {
     for (size_t i = 0; i < whole.size() - 1; ++i)
@@ -172,6 +184,7 @@ TEST_F(SavedGameTest, AContinuedGamePlaysOnExactlyAsTheUninterruptedOne) {
       EXPECT_EQ(Snapshot(), whole[i].screen);
       CloseCard();
     }
+    EXPECT_EQ(Statistics(), wholeStatistics);
   }
 }
 
