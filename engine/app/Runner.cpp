@@ -16,6 +16,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunBeside.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
@@ -296,18 +297,35 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   };
 
   Log::Info(fmt::format("{}: assets {}, player data {}", app.title, assetRoot, engine.storage().dataDir()));
+  // The main scene and the font the first frame needs. Where the window's
+  // platform has threads this loads on one while the window opens, which
+  // takes about as long, and the pictures decode on others meanwhile;
+  // elsewhere it loads first, and a window opens only for a game that can
+  // start.
   std::vector<std::string> errors;
-  if (!engine.LoadScene(app.mainScene, &errors))
-    return cannotStart(fmt::format("the main scene '{}' cannot be loaded:", app.mainScene), errors);
-  if (auto* ui = engine.Module<UIModule>()) ui->fonts();  // the font is needed from the first frame
+  bool loaded = false;
+  auto load = [&] {
+    loaded = engine.LoadScene(app.mainScene, &errors);
+    if (auto* ui = engine.Module<UIModule>(); loaded && ui) ui->fonts();
+  };
+  const RunBeside beside = window ? window->Beside() : RunBeside();
+  if (beside) engine.resources().SetDecodeAhead(beside);
+  Waiter loading = beside ? beside(load) : Waiter();
+  if (!loading) load();
+  bool opened = false;
+  std::string problem;
+  if (window && (loading || (loaded && engine.unplayableProblems().empty())))
+    opened = window->Open(engine, WindowSettings{app.title, app.letterbox}, &problem);
+  if (loading) loading();
+
+  if (!loaded) return cannotStart(fmt::format("the main scene '{}' cannot be loaded:", app.mainScene), errors);
   if (!engine.unplayableProblems().empty())
     return cannotStart("the game cannot start, because what it needs is missing or broken:",
                        engine.unplayableProblems());
   Log::Info(fmt::format("scene {} loaded", app.mainScene));
 
   if (window) {
-    std::string problem;
-    if (window->Open(engine, WindowSettings{app.title, app.letterbox}, &problem)) {
+    if (opened) {
       engine.SetBackend(std::move(window));
       if (!o.script.empty()) return finish(runScript(engine));
       Engine* running = &engine;

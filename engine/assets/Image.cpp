@@ -15,6 +15,34 @@
 
 namespace engine {
 
+// Touched by one thread at a time: the one decoding, then (after the wait)
+// the one that wants the pixels.
+struct Image::Decoding {
+  std::string png;
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::string failure;  // why there are no pixels
+
+  void Run() {
+    if (png.empty()) {
+      failure = "it holds no PNG data";
+      return;
+    }
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), int(png.size()), &width,
+                                          &height, &channels, 4);
+    std::string().swap(png);  // not needed again either way
+    if (!data) {
+      // stb_image keeps the reason per thread.
+      const char* reason = stbi_failure_reason();
+      failure = reason ? reason : "it holds no PNG data";
+      return;
+    }
+    pixels.assign(data, data + size_t(width) * size_t(height) * 4);
+    stbi_image_free(data);
+  }
+};
+
 namespace {
 uint32_t ReadBig32(const unsigned char* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
@@ -23,6 +51,8 @@ uint32_t ReadBig32(const unsigned char* p) {
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
     : decoded_(true), width_(width), height_(height), pixels_(std::move(rgba)), revision_(1) {}
+
+Image::~Image() = default;  // a decoding still under way is waited for
 
 int Image::width() {
   if (width_ == 0) EnsureDecoded();
@@ -72,6 +102,8 @@ bool Image::SetEncoded(std::string png, std::string* problem) {
     }
     at += 12 + length;
   }
+  ahead_.reset();
+  waitForAhead_ = nullptr;
   encoded_ = std::move(png);
   decoded_ = false;
   return true;
@@ -82,26 +114,42 @@ const std::vector<uint8_t>& Image::pixels() {
   return pixels_;
 }
 
+void Image::DecodeAhead(const RunBeside& beside) {
+  if (decoded_ || ahead_ || encoded_.empty() || !beside) return;
+  auto decoding = std::make_shared<Decoding>();
+  decoding->png = std::move(encoded_);
+  Waiter wait = beside([decoding] { decoding->Run(); });
+  if (!wait) {  // no thread to be had: decoded on first use after all
+    encoded_ = std::move(decoding->png);
+    return;
+  }
+  ahead_ = std::move(decoding);
+  waitForAhead_ = std::move(wait);
+}
+
 void Image::EnsureDecoded() {
   if (decoded_) return;
   decoded_ = true;
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = nullptr;
-  if (!encoded_.empty())
-    data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded_.data()), int(encoded_.size()), &w, &h,
-                                 &channels, 4);
-  std::string().swap(encoded_);  // the PNG is not needed again either way
-  if (!data) {
-    const char* reason = stbi_failure_reason();
+  std::shared_ptr<Decoding> decoding = std::move(ahead_);
+  if (decoding) {
+    Waiter wait = std::move(waitForAhead_);
+    waitForAhead_ = nullptr;
+    wait();
+  } else {
+    decoding = std::make_shared<Decoding>();
+    decoding->png = std::move(encoded_);
+    decoding->Run();
+  }
+  std::string().swap(encoded_);
+  if (!decoding->failure.empty()) {
     Log::Error(fmt::format("cannot decode the picture '{}': {}", path().empty() ? "(in memory)" : path(),
-                           !reason ? "it holds no PNG data" : reason));
+                           decoding->failure));
     width_ = height_ = 1;
     pixels_ = {255, 0, 255, 255};
   } else {
-    width_ = w;
-    height_ = h;
-    pixels_.assign(data, data + size_t(w) * size_t(h) * 4);
-    stbi_image_free(data);
+    width_ = decoding->width;
+    height_ = decoding->height;
+    pixels_ = std::move(decoding->pixels);
   }
   wholeReady_ = false;
   ++revision_;
@@ -109,6 +157,9 @@ void Image::EnsureDecoded() {
 
 void Image::Replace(int width, int height, std::vector<uint8_t> rgba) {
   decoded_ = true;
+  ahead_.reset();
+  waitForAhead_ = nullptr;  // waits for a decoding whose pixels are no longer wanted
+  std::string().swap(encoded_);
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);

@@ -1,20 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/Sprite.h"
+#include "engine/core/RunBeside.h"
 
 namespace engine {
 
-// An RGBA8 picture, decoded from its PNG on first use. Its size is known
-// before that, from the PNG's header.
+// An RGBA8 picture, decoded from its PNG on first use, or ahead of it on
+// another thread. Its size is known before that, from the PNG's header.
 class Image : public Asset {
  public:
   Image() = default;
   Image(int width, int height, std::vector<uint8_t> rgba);
+  ~Image() override;
   std::string_view TypeName() const override { return "engine.Image"; }
 
   int width();
@@ -27,8 +30,13 @@ class Image : public Asset {
   // the closing one). False with what is wrong; the picture is unusable then.
   bool SetEncoded(std::string png, std::string* problem);
   // Nothing happens when already decoded; a failure leaves a 1x1 magenta
-  // picture and writes an error naming the file and what failed.
+  // picture and writes an error naming the file and what failed. After
+  // DecodeAhead it waits for that decoding and takes its result; what a
+  // failure does is the same.
   void EnsureDecoded();
+  // Starts decoding on a thread from `beside`, so that first use finds the
+  // pixels ready. Nothing happens without a thread, or when already decoded.
+  void DecodeAhead(const RunBeside& beside);
   bool decoded() const { return decoded_; }
   // For pictures made at run time (the font atlas). Both count as a change.
   void Replace(int width, int height, std::vector<uint8_t> rgba);
@@ -42,7 +50,11 @@ class Image : public Asset {
   static constexpr int64_t kMaxPixels = int64_t(1) << 25;
 
  private:
-  std::string encoded_;  // the PNG until it is decoded
+  struct Decoding;  // a PNG's decoding: what goes in and what comes out
+
+  std::string encoded_;  // the PNG until it is decoded, or handed to a decoding ahead
+  std::shared_ptr<Decoding> ahead_;  // under way beside the main thread
+  Waiter waitForAhead_;
   bool decoded_ = false;
   int width_ = 0;
   int height_ = 0;

@@ -372,6 +372,7 @@ Asset* ResourceStore::LoadAsset(std::string_view path, std::string* problem) {
   }
   if (!asset) return nullptr;
   asset->path_ = key;
+  if (auto* image = dynamic_cast<Image*>(asset.get()); image && decodeAhead_) image->DecodeAhead(decodeAhead_);
   Asset* raw = asset.get();
   assets_[key] = std::move(asset);
   return raw;

@@ -11,6 +11,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/JsonFwd.h"
+#include "engine/core/RunBeside.h"
 
 namespace engine {
 
@@ -81,6 +82,10 @@ class ResourceStore {
   using Loader = std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& file, std::string* problem)>;
   static void RegisterLoader(std::string extension, Loader loader);
 
+  // Threads on which every picture loaded from now on starts decoding at
+  // once, instead of on its first use (Image::DecodeAhead); empty: none.
+  void SetDecodeAhead(RunBeside beside) { decodeAhead_ = std::move(beside); }
+
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
 
@@ -95,6 +100,7 @@ class ResourceStore {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
+  RunBeside decodeAhead_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Input.h"
+#include "engine/core/RunBeside.h"
 
 namespace engine {
 
@@ -26,9 +27,18 @@ class Backend {
   virtual ~Backend() = default;
 
   virtual const char* Name() const = 0;
-  // Called once the main scene has loaded; false (with the reason) when the
-  // platform cannot be used.
+  // Opens the window; false (with the reason) when the platform cannot be
+  // used. Called once the main scene has loaded, or, where Beside() gives
+  // threads, while it loads on one of them (Open leaves the engine alone
+  // then, and nothing else runs on the main thread): the window stays hidden
+  // until the first frame is presented, so a game that cannot start shows
+  // no empty window.
   virtual bool Open(Engine&, const WindowSettings&, std::string*) { return true; }
+  // Threads for work that may overlap the main thread (loading the main
+  // scene while the window opens, decoding pictures ahead of their first
+  // use); empty where there are none, which is the default. What it returns
+  // must not depend on this backend staying alive.
+  virtual RunBeside Beside() const { return {}; }
   // Runs frames until `frame` returns false. A platform whose main thread
   // must not block (the browser) schedules the frames and returns at once;
   // it then says so, and the caller keeps the engine alive.

@@ -1,5 +1,8 @@
 // The game started on a copy of its assets with one file broken: never a
-// crash; where the game cannot be played, exit 1 with the file named.
+// crash; where the game cannot be played, exit 1 with the file named. Each
+// case starts twice: headless, and beside a window on a platform with
+// threads, where the main scene loads on one while the window opens and the
+// pictures decode on others.
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -9,13 +12,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Backend.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +60,19 @@ class WithoutReadOverride {
   bool lowered_ = false;
 };
 
+// A window that opens at once (and shows nothing), with a thread for each
+// piece of work handed to it.
+class ThreadedWindow : public engine::Backend {
+ public:
+  const char* Name() const override { return "test window"; }
+  engine::RunBeside Beside() const override {
+    return [](std::function<void()> work) -> engine::Waiter {
+      auto thread = std::make_shared<std::jthread>(std::move(work));
+      return [thread] { thread->join(); };
+    };
+  }
+};
+
 // A copy of the staged assets as a tree of links, so a case replaces just
 // the one file it breaks.
 class BrokenAssetsTest : public ::testing::Test {
@@ -81,10 +100,18 @@ class BrokenAssetsTest : public ::testing::Test {
     return root;
   }
 
-  // Runs the game headless on those assets: one frame, or a start error.
-  int Run(const fs::path& assets) {
-    std::vector<std::string> args = {"matchmaker", "--headless", "--assets", assets.string(),
-                                     "--data-dir", (dir / "data").string()};
+  // Runs the game on those assets, headless or in a test window: a frame
+  // or two, or a start error. The threads the window hands out are started
+  // as a player (they take the capabilities of the thread that starts them).
+  int Run(const fs::path& assets, bool window) {
+    std::vector<std::string> args = {"matchmaker", "--assets", assets.string(), "--data-dir", (dir / "data").string()};
+    if (window) {
+      std::ofstream(dir / "short.script") << "wait 0.02\n";
+      args.insert(args.end(), {"--script", (dir / "short.script").string()});
+      engine::Backend::RegisterWindowBackend([] { return std::make_unique<ThreadedWindow>(); });
+    } else {
+      args.push_back("--headless");
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     engine::AppInfo app;
@@ -92,6 +119,7 @@ class BrokenAssetsTest : public ::testing::Test {
     testing::internal::CaptureStderr();
     int status = engine::RunApp(int(argv.size()), argv.data(), app);
     err = testing::internal::GetCapturedStderr();
+    engine::Backend::RegisterWindowBackend(nullptr);
     return status;
   }
 
@@ -163,12 +191,14 @@ TEST_F(BrokenAssetsTest, NoCrashExitOneWhereTheGameCannotRunAndTheFileNamed) {
        0, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
     const fs::path assets = FreshCopy();
     c.breakIt(assets / c.file);
-    EXPECT_EQ(Run(assets), c.status) << err;
-    for (const std::string& part : c.told) EXPECT_NE(err.find(part), std::string::npos) << part << "\nin:\n" << err;
-    if (c.status == 1) { EXPECT_EQ(err.find("info: scene Main loaded"), std::string::npos) << err; }
+    for (bool window : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (window ? ", beside a window" : ", headless"));
+      EXPECT_EQ(Run(assets, window), c.status) << err;
+      for (const std::string& part : c.told) EXPECT_NE(err.find(part), std::string::npos) << part << "\nin:\n" << err;
+      if (c.status == 1) { EXPECT_EQ(err.find("info: scene Main loaded"), std::string::npos) << err; }
+    }
   }
 }
 

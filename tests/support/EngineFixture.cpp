@@ -26,9 +26,12 @@ std::string EngineTest::ShippedAssets() {
 }
 
 std::string EngineTest::ClearPng(int width, int height) {
-  std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4, 0);
+  return Png(width, height, std::vector<unsigned char>(size_t(width) * size_t(height) * 4, 0));
+}
+
+std::string EngineTest::Png(int width, int height, const std::vector<unsigned char>& rgba) {
   int length = 0;
-  unsigned char* png = stbi_write_png_to_mem(pixels.data(), width * 4, width, height, 4, &length);
+  unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &length);
   std::string bytes(reinterpret_cast<const char*>(png), size_t(length));
   STBIW_FREE(png);
   return bytes;

@@ -26,6 +26,7 @@ class EngineTest : public ::testing::Test {
   // The bytes of a fully transparent PNG of that size (an atlas sheet whose
   // pictures a test does not look at).
   static std::string ClearPng(int width, int height);
+  static std::string Png(int width, int height, const std::vector<unsigned char>& rgba);
 
   engine::Engine& engine() { return *engine_; }
   engine::World& world() { return engine_->world(); }

@@ -5,8 +5,13 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -49,20 +54,57 @@ bool HasDisplay() {
 
 Uint8 Channel(float c) { return Uint8(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A thread that is waited for when its waiter goes, called or not.
+class BesideThread {
+ public:
+  explicit BesideThread(std::function<void()> work)
+      : thread_([this, work = std::move(work)] {
+          try {
+            work();
+          } catch (...) {
+            failure_ = std::current_exception();
+          }
+        }) {}
+  ~BesideThread() { Join(); }
+  BesideThread(const BesideThread&) = delete;
+  BesideThread& operator=(const BesideThread&) = delete;
+
+  void Wait() {
+    Join();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::exception_ptr failure_;  // before the thread, which may set it at once
+  std::thread thread_;
+};
+
 bool registered = Backend::RegisterWindowBackend([] { return std::make_unique<SdlBackend>(); });
 
 }  // namespace
 
 SdlBackend::SdlBackend() {
   (void)registered;
+  // X's input method reads the locale's whole table of compose sequences
+  // (thousands of lines, read a character at a time) when SDL opens the
+  // display: half the time a window takes to open, and twice that once the
+  // scene loads on another thread. The game takes no typed text, so it has
+  // no use for them: an empty table, unless the player chose one. Set here,
+  // before any thread is started.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
 #ifdef __GLIBC__
-  // Decoding an atlas goes through several buffers of its full size (13 MB
-  // for the UI's). glibc maps each one afresh and unmaps it when freed, so
-  // every buffer is page-faulted in from nothing: a fifth of the time to the
-  // first frame. Kept in the heap, freed buffers are reused instead; the
-  // peak memory is the same.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  // Pictures decode on threads of their own, each through buffers of its
+  // full size (up to 12 MB, two or three at a time). Mapped afresh and
+  // unmapped when freed, they cost their page faults on those threads and
+  // leave nothing behind; kept in the heap, they would lie idle beside the
+  // textures made from them (5 MB more at the peak, at times 10). One heap
+  // for every thread keeps the leftovers of the rest in one place too.
+  mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
@@ -73,6 +115,18 @@ SdlBackend::~SdlBackend() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
+}
+
+RunBeside SdlBackend::Beside() const {
+  return [](std::function<void()> work) -> Waiter {
+    std::shared_ptr<BesideThread> thread;
+    try {
+      thread = std::make_shared<BesideThread>(std::move(work));
+    } catch (const std::system_error&) {
+      return {};  // no thread to be had (the work did not start)
+    }
+    return [thread] { thread->Wait(); };
+  };
 }
 
 bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* problem) {
@@ -90,7 +144,7 @@ bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* prob
   }
   letterbox_ = settings.letterbox;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     *problem = SDL_GetError();
     return false;
@@ -281,20 +335,60 @@ float SdlBackend::FrameDelta(float) {
 SDL_Texture* SdlBackend::TextureFor(Image* image) {
   if (!image) return nullptr;
   Texture& t = textures_[image];
-  const auto& pixels = image->pixels();  // decodes on first use
-  if (t.texture && t.revision == image->revision()) return t.texture;
-  if (t.texture) SDL_DestroyTexture(t.texture);
-  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->width(),
-                                image->height());
-  if (!t.texture) {
-    Log::Error(std::string("cannot make a texture for '") + image->path() + "': " + SDL_GetError());
-    return nullptr;
-  }
+  if (t.texture && image->decoded() && t.revision == image->revision()) return t.texture;
+  // The texture is made before the pixels are asked for (the size is known
+  // from the picture's header), so that a picture still decoding on its
+  // thread gets that much longer to finish.
+  if (!MakeTexture(t, *image)) return nullptr;
+  const auto& pixels = image->pixels();  // waits for the decoding, or decodes now
+  if (!MakeTexture(t, *image)) return nullptr;  // one that failed is 1 x 1
   SDL_UpdateTexture(t.texture, nullptr, pixels.data(), image->width() * 4);
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   t.revision = image->revision();
   return t.texture;
+}
+
+bool SdlBackend::MakeTexture(Texture& t, Image& image) {
+  if (t.texture && t.width == image.width() && t.height == image.height()) return true;
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
+                                image.height());
+  if (!t.texture) {
+    Log::Error(std::string("cannot make a texture for '") + image.path() + "': " + SDL_GetError());
+    return false;
+  }
+  t.width = image.width();
+  t.height = image.height();
+  t.revision = 0;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  return true;
+}
+
+SdlBackend::Fill SdlBackend::FillOf(const DrawList& list, uint32_t firstIndex, Image& image) {
+  const DrawVertex& a = list.vertices[list.indices[firstIndex]];
+  const DrawVertex& b = list.vertices[list.indices[firstIndex + 1]];
+  const DrawVertex& c = list.vertices[list.indices[firstIndex + 2]];
+  if (a.u != b.u || a.u != c.u || a.v != b.v || a.v != c.v || !IsWhiteAt(image, a.u, a.v)) return Fill::Textured;
+  const bool opaque = (a.color >> 24) == 0xFF && (b.color >> 24) == 0xFF && (c.color >> 24) == 0xFF;
+  return opaque ? Fill::Opaque : Fill::Blended;
+}
+
+bool SdlBackend::IsWhiteAt(Image& image, float u, float v) {
+  if (white_.image == &image && white_.revision == image.revision() && white_.u == u && white_.v == v) return white_.white;
+  // Every texel a linear filter may blend there.
+  const int width = image.width(), height = image.height();
+  const auto& pixels = image.pixels();
+  const float x = u * float(width) - 0.5f, y = v * float(height) - 0.5f;
+  bool white = std::isfinite(x) && std::isfinite(y);
+  for (int dy = 0; white && dy < 2; ++dy)
+    for (int dx = 0; white && dx < 2; ++dx) {
+      const int tx = std::clamp(int(std::floor(x)) + dx, 0, width - 1);
+      const int ty = std::clamp(int(std::floor(y)) + dy, 0, height - 1);
+      const uint8_t* p = &pixels[(size_t(ty) * size_t(width) + size_t(tx)) * 4];
+      white = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF;
+    }
+  white_ = {&image, image.revision(), u, v, white};
+  return white;
 }
 
 void SdlBackend::Present(Engine& engine) {
@@ -312,6 +406,10 @@ void SdlBackend::Present(Engine& engine) {
   }
   lastFingerprint_ = fingerprint;
   dirty_ = false;
+  if (!shown_) {
+    SDL_ShowWindow(window_);
+    shown_ = true;
+  }
 
   SDL_SetRenderDrawColor(renderer_, Channel(letterbox_.r), Channel(letterbox_.g), Channel(letterbox_.b), 0xFF);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -338,9 +436,27 @@ void SdlBackend::Present(Engine& engine) {
     clip.h = int(view_.y + (c.clip.y + c.clip.height) * view_.scale + 0.999f) - clip.y;
     if (clip.w <= 0 || clip.h <= 0) continue;
     SDL_RenderSetClipRect(renderer_, &clip);
-    SDL_RenderGeometry(renderer_, TextureFor(c.texture), vertices.data(), int(vertices.size()),
-                       indexScratch_.data() + c.firstIndex, int(c.indexCount));
+    SDL_Texture* texture = TextureFor(c.texture);
+    // Consecutive triangles of one kind of fill go to SDL together.
+    uint32_t runStart = 0;
+    Fill runFill = Fill::Textured;
+    auto draw = [&](uint32_t end) {
+      if (end == runStart) return;
+      SDL_SetRenderDrawBlendMode(renderer_, runFill == Fill::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(renderer_, runFill == Fill::Textured ? texture : nullptr, vertices.data(),
+                         int(vertices.size()), indexScratch_.data() + c.firstIndex + runStart, int(end - runStart));
+      runStart = end;
+    };
+    for (uint32_t k = 0; k + 3 <= c.indexCount; k += 3) {
+      const Fill fill = texture ? FillOf(*list, c.firstIndex + k, *c.texture) : Fill::Blended;
+      if (fill != runFill) {
+        draw(k);
+        runFill = fill;
+      }
+    }
+    draw(c.indexCount);
   }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderPresent(renderer_);
   const bool first = !stats_.firstShown();
   stats_.Drawn(Name());
