@@ -109,7 +109,8 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
 nlohmann::json RecordsPayload(const SavedGame::Records& r) {
   auto interviewed = nlohmann::json::array();
   for (int32_t id : r.interviewedClients) interviewed.push_back(id);
-  return {{"interviewedClients", interviewed}, {"clientsLeft", r.clientsLeft},
+  return {{"interviewedClients", interviewed},
+          {"clientsLeft", r.clientsLeft},
           {"matches", r.matches},
           {"mostMatchesBefore", r.mostMatchesBefore}};
 }
@@ -130,7 +131,8 @@ SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCo
   for (auto [field, count] : {std::pair{"clientsLeft", &r.clientsLeft}, std::pair{"matches", &r.matches},
                                std::pair{"mostMatchesBefore", &r.mostMatchesBefore}}) {
     *count = in.Int32(field);
-    if (*count < 0) PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, below 0", field, *count));
+    if (*count < 0)
+      PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, below 0", field, *count));
   }
   in.Finish();
   return r;
