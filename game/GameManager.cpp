@@ -252,6 +252,7 @@ void GameManager::EndGame() {
   savedGameAvailable_ = false;
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
+  tipsUIPanel->LeaveGame();
   const int reputation = reputationManager->reputation();
   onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
@@ -297,12 +298,15 @@ void GameManager::SaveGame() {
   game.randomState = engine::Random::Source().State();
   game.music = reputationManager->music();
   game.leavingClients = popupUIPanel->clientLeaving;
+  game.records.emplace();
+  onSavingRecords(*game.records);
   // A failed save has said why; the file on disk is still the one before,
   // so whether a game can be continued does not change.
   if (Korvane::FileSerializer::SaveDataToFile(game, SavedGame::kFileName)) {
     savedGameChecked_ = true;
     savedGameAvailable_ = true;
   }
+  onGameSaved();
 }
 
 bool GameManager::ContinueGame() {
@@ -326,12 +330,14 @@ bool GameManager::ContinueGame() {
   if (game.leavingClients.empty()) popupUIPanel->HidePanel();
   else popupUIPanel->ShowLeavingClients(game.currentDay, std::move(game.leavingClients));
   gameInProgress_ = true;
+  onGameContinued(game.records);
   return true;
 }
 
 void GameManager::BackToTitle() {
   SaveGame();
   gameInProgress_ = false;
+  tipsUIPanel->LeaveGame();
   popupUIPanel->HidePanel();
   phoneUIPanel->HidePanel();
   laptopUIPanel->HidePanel();

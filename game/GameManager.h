@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
-
-struct SavedGame;
+#include "game/SavedGame.h"
 
 class DayManager;
 class ReputationManager;
@@ -88,6 +88,13 @@ class GameManager : public engine::Component {
   engine::Event<int, bool> onMatchMade;  // the pair's score, and whether it was a match
   engine::Event<int> onClientsLeft;      // how many left in a daily step, at least 1
   engine::Event<int> onGameEnded;        // the final reputation
+  // The saved game keeps what the records counted of the game in play:
+  // asked for at every save, and handed back when a saved game continues
+  // (empty for a game saved before it kept them). onGameSaved follows every
+  // save, written or not, so the records can be kept with it.
+  engine::Event<SavedGame::Records&> onSavingRecords;
+  engine::Event<> onGameSaved;
+  engine::Event<const std::optional<SavedGame::Records>&> onGameContinued;
 
   void DeclareFields(engine::FieldVisitor& v) override;
 

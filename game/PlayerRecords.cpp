@@ -47,8 +47,6 @@ void PlayerRecords::InitializeManager() {
   achievementManager_ = toolbox->GetManager<Korvane::Achievements::AchievementManager>();
   LoadAchievements();
   CountVisit();
-  // A game continued from an earlier run has no start in this one.
-  RememberBests();
   // Nobody listens yet: this brings the progress up to date, and OnStart
   // tells what the visit reached.
   UpdateAchievements();
@@ -70,6 +68,12 @@ void PlayerRecords::OnStart() {
     follow(game.onMatchMade, [this](int score, bool success) { OnMatchMade(score, success); });
     follow(game.onClientsLeft, [this](int n) { OnClientsLeft(n); });
     follow(game.onGameEnded, [this](int reputation) { OnGameEnded(reputation); });
+    follow(game.onSavingRecords, [this](SavedGame::Records& r) { SaveGameRecords(r); });
+    // Saved with the game, so that a game continued after the program was
+    // stopped without a word (a phone ending it in the background) finds
+    // the statistics as far as the game itself has come.
+    follow(game.onGameSaved, [this] { SaveProfile(); });
+    follow(game.onGameContinued, [this](const std::optional<SavedGame::Records>& r) { OnGameContinued(r); });
   }
   UpdateAchievements();
   // A visit counts even if this run ends without a word.
@@ -191,6 +195,30 @@ void PlayerRecords::OnGameStarted() {
   matchesThisGame_ = 0;
   clientsLeftThisGame_ = 0;
   RememberBests();
+}
+
+void PlayerRecords::SaveGameRecords(SavedGame::Records& records) const {
+  records.interviewedClients.assign(interviewedThisGame_.begin(), interviewedThisGame_.end());
+  records.clientsLeft = clientsLeftThisGame_;
+  records.matches = matchesThisGame_;
+  records.mostMatchesBefore = mostMatchesBefore_;
+}
+
+void PlayerRecords::OnGameContinued(const std::optional<SavedGame::Records>& records) {
+  endCounted_ = false;
+  RememberBests();
+  if (!records) {
+    // Saved before the records were kept: the game's matches are known, the
+    // rest goes on from nothing.
+    interviewedThisGame_.clear();
+    clientsLeftThisGame_ = 0;
+    matchesThisGame_ = gameManager_->successfulMatches;
+    return;
+  }
+  interviewedThisGame_ = {records->interviewedClients.begin(), records->interviewedClients.end()};
+  clientsLeftThisGame_ = records->clientsLeft;
+  matchesThisGame_ = records->matches;
+  mostMatchesBefore_ = records->mostMatchesBefore;
 }
 
 void PlayerRecords::RememberBests() {

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/AchievementCatalogue.h"
+#include "game/SavedGame.h"
 #include "korvane/core/IManager.h"
 
 class ClientInfo;
@@ -56,8 +57,8 @@ inline constexpr const char* bestDailyRun = "bestDailyRun";
 // A manager of the toolbox, set up after the profile has loaded: it counts
 // the day's visit then, follows play through the GameManager's events,
 // changing each statistic as things happen, and saves the whole profile
-// (UserProfileManager::SaveAllData) at the end of every game and when the
-// program quits.
+// (UserProfileManager::SaveAllData) whenever the game in play is saved, at
+// the end of every game and when the program quits.
 class PlayerRecords : public engine::Component, public Korvane::IManager {
   ENGINE_TYPE(PlayerRecords, "PlayerRecords")
 
@@ -102,6 +103,9 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   // The bests a game must beat for "New best!".
   void RememberBests();
   void OnGameStarted();
+  // What this game has counted so far, for the saved game, and back from it.
+  void SaveGameRecords(SavedGame::Records& records) const;
+  void OnGameContinued(const std::optional<SavedGame::Records>& records);
   void OnClientInterviewed(const ClientInfo& client);
   void OnClientsFound(int count);
   void OnMatchMade(int score, bool success);
@@ -121,7 +125,7 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   std::vector<std::function<void()>> unsubscribe_;
 
   bool visitCounted_ = false;  // the day's visit was counted at this start
-  // The game in play, since its start in this run.
+  // The game in play since its start, kept in the saved game.
   bool endCounted_ = false;
   std::set<int> interviewedThisGame_;
   int matchesThisGame_ = 0;

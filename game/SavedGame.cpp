@@ -1,6 +1,7 @@
 #include "game/SavedGame.h"
 
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -105,6 +106,38 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   return c;
 }
 
+nlohmann::json RecordsPayload(const SavedGame::Records& r) {
+  auto interviewed = nlohmann::json::array();
+  for (int32_t id : r.interviewedClients) interviewed.push_back(id);
+  return {{"interviewedClients", interviewed},
+          {"clientsLeft", r.clientsLeft},
+          {"matches", r.matches},
+          {"mostMatchesBefore", r.mostMatchesBefore}};
+}
+
+SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCount) {
+  PayloadReader in(payload, "the saved game's records");
+  SavedGame::Records r;
+  const auto& interviewed = in.List("interviewedClients");
+  for (size_t i = 0; i < interviewed.size(); ++i) {
+    const int32_t id = PayloadReader::ToInt32(interviewed[i], fmt::format("interviewed client {}", i));
+    if (id < 0 || id >= clientIdCount)
+      PayloadReader::Fail(fmt::format("interviewed client {} has the identifier {}, but only {} were given out", i,
+                                      id, clientIdCount));
+    if (!r.interviewedClients.empty() && id <= r.interviewedClients.back())
+      PayloadReader::Fail(fmt::format("interviewed client {} ({}) is out of order or repeated", i, id));
+    r.interviewedClients.push_back(id);
+  }
+  for (auto [field, count] : {std::pair{"clientsLeft", &r.clientsLeft}, std::pair{"matches", &r.matches},
+                               std::pair{"mostMatchesBefore", &r.mostMatchesBefore}}) {
+    *count = in.Int32(field);
+    if (*count < 0)
+      PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, below 0", field, *count));
+  }
+  in.Finish();
+  return r;
+}
+
 }  // namespace
 
 nlohmann::json SavedGame::ToPayload() const {
@@ -117,10 +150,11 @@ nlohmann::json SavedGame::ToPayload() const {
           {"clients", list},
           {"randomState", randomState},
           {"music", music},
-          {"leavingClients", Strings(leavingClients)}};
+          {"leavingClients", Strings(leavingClients)},
+          {"records", RecordsPayload(records.value_or(Records()))}};
 }
 
-SavedGame SavedGame::FromPayload(const nlohmann::json& payload) {
+SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version) {
   PayloadReader in(payload, "the saved game");
   SavedGame game;
   game.currentDay = in.Int32("currentDay");
@@ -142,6 +176,7 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload) {
   game.randomState = in.String("randomState");
   game.music = in.String("music");
   game.leavingClients = ReadStrings(in.List("leavingClients"), "leaving client");
+  if (version >= 2) game.records = ReadRecords(in.Record("records"), game.clientIdCount);
   in.Finish();
   return game;
 }

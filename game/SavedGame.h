@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 // continues, so this record knows nothing of the catalogue.
 struct SavedGame {
   static constexpr const char* PayloadTypeName = "Matchmaker.SavedGame";
-  static constexpr uint16_t PayloadVersion = 1;
+  // Version 2 added the records; a game saved by version 1 still continues.
+  static constexpr uint16_t PayloadVersion = 2;
+  static constexpr uint16_t PayloadOldestVersion = 1;
   static constexpr const char* kFileName = "savedgame.dat";
 
   struct Feeling {
@@ -52,9 +55,23 @@ struct SavedGame {
   // not seen yet.
   std::vector<std::string> leavingClients;
 
+  // What the player's records have counted of this game so far, so that a
+  // continued game counts exactly as it would have without the stop.
+  struct Records {
+    std::vector<int32_t> interviewedClients;  // identifiers, each once, in ascending order
+    int32_t clientsLeft = 0;
+    int32_t matches = 0;
+    // The most matches of any earlier game: the statistic already counts
+    // this game's own.
+    int32_t mostMatchesBefore = 0;
+    bool operator==(const Records&) const = default;
+  };
+  // Empty for a game saved by version 1, which kept none.
+  std::optional<Records> records;
+
   bool operator==(const SavedGame&) const = default;
 
   nlohmann::json ToPayload() const;
   // Throws Korvane::PayloadReader::Error naming what is wrong.
-  static SavedGame FromPayload(const nlohmann::json& payload);
+  static SavedGame FromPayload(const nlohmann::json& payload, uint16_t version = PayloadVersion);
 };

@@ -61,14 +61,18 @@ void TipsUIPanel::OnDestroy() {
   if (engine::UIModule* ui = engine::UIModule::Current()) ui->onPointerDown.Unsubscribe(pointerSubscription_);
 }
 
+Korvane::SettingsManager& TipsUIPanel::settings() const {
+  return *Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>();
+}
+
 void TipsUIPanel::StartGame() {
-  auto* settings = Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>();
-  if (!settings->settings().showTips) return;
+  if (!settings().settings().showTips) return;
   office_ = uiManager()->GetPanel<OfficeUIPanel>();
   phone_ = uiManager()->GetPanel<PhoneUIPanel>();
   laptop_ = uiManager()->GetPanel<LaptopUIPanel>();
   popup_ = uiManager()->GetPanel<PopupUIPanel>();
   pending_ = Tip::Phone;
+  anyShown_ = false;
   inFrontFor_ = 0;
   tip->sceneObject()->SetActive(false);
   pointer->sceneObject()->SetActive(false);
@@ -97,7 +101,24 @@ engine::SceneObject* TipsUIPanel::Target() const {
   return nullptr;
 }
 
+void TipsUIPanel::LeaveGame() {
+  if (pending_ == Tip::None) return;
+  pending_ = Tip::None;
+  tip->sceneObject()->SetActive(false);
+  pointer->sceneObject()->SetActive(false);
+  HidePanel();
+  // Left before any tip came up, the next game still has them all to show.
+  if (anyShown_) TipsSeen();
+}
+
+void TipsUIPanel::TipsSeen() {
+  settings().SetShowTips(false);
+  settings().Save();
+}
+
 void TipsUIPanel::OnUpdate() {
+  // The settings' switch turned off during the game ends its tips at once.
+  if (pending_ != Tip::None && !settings().settings().showTips) pending_ = Tip::None;
   if (pending_ == Tip::None) {
     HidePanel();
     return;
@@ -119,12 +140,7 @@ void TipsUIPanel::OnUpdate() {
 }
 
 void TipsUIPanel::ShowTip(engine::SceneObject* target) {
-  if (pending_ == Tip::Phone) {
-    // The first game's tips are under way: the next game shows none.
-    auto* settings = Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>();
-    settings->SetShowTips(false);
-    settings->Save();
-  }
+  anyShown_ = true;
   tipText->SetText(TipText(pending_));
   tip->sceneObject()->SetActive(true);
   pointer->sceneObject()->SetActive(true);
@@ -162,8 +178,11 @@ void TipsUIPanel::Dismiss() {
       pending_ = Tip::Patience;
       break;
     case Tip::Patience:
-    case Tip::None:
+      // The last one: the next game shows none.
       pending_ = Tip::None;
+      TipsSeen();
+      break;
+    case Tip::None:
       break;
   }
 }

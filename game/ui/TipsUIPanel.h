@@ -13,14 +13,20 @@ class LaptopUIPanel;
 class OfficeUIPanel;
 class PhoneUIPanel;
 class PopupUIPanel;
+namespace Korvane {
+class SettingsManager;
+}
 
 // The coach marks of a profile's first game, one at a time: the phone, the
 // laptop, then a card's patience meter once the laptop lists one. Each waits
 // until what it points at is in front, and any tap dismisses it; nothing in
 // the panel is a raycast target, so that tap still reaches what is below
 // (a tap on the phone opens the phone). The settings' "show tips" flag says
-// whether tips are still to be shown: it is cleared, and saved, as the first
-// tip appears, and the settings' switch sets it again for the next game.
+// whether tips are still to be shown, so the settings' switch reads "on"
+// while they are: it is cleared, and saved, once the game's tips are over
+// (the last one dismissed, or the game left after one had appeared). The
+// switch turned off during the game ends its tips at once; turned on, it
+// brings them back for the next game.
 class TipsUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(TipsUIPanel, "TipsUIPanel")
 
@@ -44,6 +50,8 @@ class TipsUIPanel : public Korvane::UIPanel {
 
   // A new game has begun: its tips start when the tips are still to be shown.
   void StartGame();
+  // The game is left (for the title, or at its end): its tips are over.
+  void LeaveGame();
 
   // The tip waiting for its element or shown now (None: no more this game).
   Tip pending() const { return pending_; }
@@ -55,8 +63,12 @@ class TipsUIPanel : public Korvane::UIPanel {
   void ShowTip(engine::SceneObject* target);
   void PlaceBeside(engine::SceneObject* target);
   void Dismiss();
+  // Clears and saves the settings' flag: the tips have been seen.
+  void TipsSeen();
+  Korvane::SettingsManager& settings() const;
 
   Tip pending_ = Tip::None;
+  bool anyShown_ = false;  // a tip of this game has appeared
   float inFrontFor_ = 0;
   uint64_t pointerSubscription_ = 0;
   engine::Ref<OfficeUIPanel> office_;

@@ -20,7 +20,9 @@ bool DailyLoginManager::CheckIfDayChanged(const engine::DateTime& lastLoginDt, b
   streak = false;
   long today = engine::Clock::Now().DayNumber();
   long last = lastLoginDt.DayNumber();
-  if (today == last) return false;
+  // A date before the last login's is a clock set wrong, not a visit: the
+  // record stays as it is, so the streak goes on once the clock is right.
+  if (today <= last) return false;
   streak = today == last + 1;
   return true;
 }

@@ -18,8 +18,8 @@ class DailyLoginManager : public ISerializeData {
 
   DailyLoginData dailyLoginData;
 
-  // True when now falls on a date other than the last counted login's, and
-  // the login was counted.
+  // True when now falls on a date after the last counted login's, and the
+  // login was counted.
   bool RegisterLogin();
   // The record's text form through the logging facade.
   void DebugCurrentDailyLogin() const;
@@ -29,9 +29,11 @@ class DailyLoginManager : public ISerializeData {
   void DeleteData() override;
 
  private:
-  // Whole calendar dates are compared: any other date is a new day, and the
+  // Whole calendar dates are compared: a later date is a new day, and the
   // streak goes on only when today is the day after the last login. A clock
-  // set back to an earlier date gives a new day with a broken streak.
+  // set back to an earlier date gives no new day and leaves the record
+  // alone, so one start with a wrong date neither counts nor breaks the
+  // streak.
   bool CheckIfDayChanged(const engine::DateTime& lastLoginDt, bool& streak) const;
   void AddDailyLogin(bool streak);
 };

@@ -20,6 +20,10 @@ namespace Korvane {
 //   static constexpr uint16_t PayloadVersion = 1;  // raised when the payload changes
 //   nlohmann::json ToPayload() const;
 //   static LevelRecord FromPayload(const nlohmann::json&);  // throws PayloadReader::Error
+// A record that still reads the payloads of older versions names the oldest
+// and is told which version a file holds:
+//   static constexpr uint16_t PayloadOldestVersion = 1;
+//   static SavedGame FromPayload(const nlohmann::json&, uint16_t version);
 // and, when a map of them is keyed by a field of their own,
 //   std::string MapKey() const;
 // which must match the key the record is stored under.
@@ -27,16 +31,30 @@ template <class T>
 struct PayloadCodec {
   static std::string TypeName() { return T::PayloadTypeName; }
   static constexpr uint16_t Version() { return T::PayloadVersion; }
+  static constexpr uint16_t OldestVersion() {
+    if constexpr (requires { T::PayloadOldestVersion; })
+      return T::PayloadOldestVersion;
+    else
+      return T::PayloadVersion;
+  }
   static nlohmann::json Encode(const T& value) { return value.ToPayload(); }
-  static T Decode(const nlohmann::json& payload) { return T::FromPayload(payload); }
+  static T Decode(const nlohmann::json& payload, uint16_t version = Version()) {
+    if constexpr (requires { T::FromPayload(payload, version); })
+      return T::FromPayload(payload, version);
+    else
+      return T::FromPayload(payload);
+  }
 };
 
 template <>
 struct PayloadCodec<int32_t> {
   static std::string TypeName() { return "int32"; }
   static constexpr uint16_t Version() { return 1; }
+  static constexpr uint16_t OldestVersion() { return 1; }
   static nlohmann::json Encode(int32_t value) { return value; }
-  static int32_t Decode(const nlohmann::json& payload) { return PayloadReader::ToInt32(payload, "the value"); }
+  static int32_t Decode(const nlohmann::json& payload, uint16_t = 1) {
+    return PayloadReader::ToInt32(payload, "the value");
+  }
 };
 
 // A map is a list of [key, value] pairs rather than a CBOR map: the list keeps
@@ -48,6 +66,7 @@ struct PayloadCodec<engine::OrderedMap<std::string, V>> {
 
   static std::string TypeName() { return "map<string, " + PayloadCodec<V>::TypeName() + ">"; }
   static constexpr uint16_t Version() { return PayloadCodec<V>::Version(); }
+  static constexpr uint16_t OldestVersion() { return PayloadCodec<V>::OldestVersion(); }
 
   static nlohmann::json Encode(const Map& map) {
     auto out = nlohmann::json::array();
@@ -55,7 +74,7 @@ struct PayloadCodec<engine::OrderedMap<std::string, V>> {
     return out;
   }
 
-  static Map Decode(const nlohmann::json& payload) {
+  static Map Decode(const nlohmann::json& payload, uint16_t version = Version()) {
     if (!payload.is_array())
       PayloadReader::Fail(fmt::format("the map is {}, not a list of entries", PayloadReader::Kind(payload)));
     Map map;
@@ -68,7 +87,7 @@ struct PayloadCodec<engine::OrderedMap<std::string, V>> {
         PayloadReader::Fail(fmt::format("map entry {} repeats the key {}", index, PayloadReader::Quote(key)));
       V value;
       try {
-        value = PayloadCodec<V>::Decode(entry[1]);
+        value = PayloadCodec<V>::Decode(entry[1], version);
       } catch (const PayloadReader::Error& e) {
         PayloadReader::Fail(fmt::format("map entry {} ({}): {}", index, PayloadReader::Quote(key), e.what()));
       }

@@ -92,6 +92,8 @@ const nlohmann::json& PayloadReader::List(const char* field, size_t size) {
   return v;
 }
 
+const nlohmann::json& PayloadReader::Record(const char* field) { return Take(field); }
+
 void PayloadReader::Finish() {
   for (auto it = value_.begin(); it != value_.end(); ++it)
     if (!taken_.count(it.key())) Fail(fmt::format("{} has an unknown field {}", what_, Quote(it.key())));

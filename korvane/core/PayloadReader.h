@@ -30,6 +30,8 @@ class PayloadReader {
   const nlohmann::json& List(const char* field, size_t size);
   // A list of any length.
   const nlohmann::json& List(const char* field);
+  // A nested record, to be read by a PayloadReader of its own.
+  const nlohmann::json& Record(const char* field);
   // Throws when the record holds a field that none of the calls above took.
   void Finish();
 

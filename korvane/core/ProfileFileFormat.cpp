@@ -113,7 +113,8 @@ std::string ProfileFileFormat::Frame(std::string_view typeName, std::string_view
 }
 
 ProfileFileFormat::Verdict ProfileFileFormat::Unframe(std::string_view file, std::string_view expectedType,
-                                                      uint16_t version, std::string_view& payload,
+                                                      uint16_t oldest, uint16_t version,
+                                                      std::string_view& payload, uint16_t& fileVersion,
                                                       std::string& error) {
   auto damaged = [&](std::string why) {
     error = std::move(why);
@@ -152,16 +153,19 @@ ProfileFileFormat::Verdict ProfileFileFormat::Unframe(std::string_view file, std
   std::string_view typeName = file.substr(8, nameLength);
   if (!PrintableName(typeName)) return damaged("its type name is not printable text");
   if (typeName != expectedType) return damaged(fmt::format("it holds '{}', not '{}'", typeName, expectedType));
-  uint16_t fileVersion = GetU16(file, 4);
+  fileVersion = GetU16(file, 4);
   if (fileVersion > version) {
     error = fmt::format("it holds version {} of '{}', newer than the {} this game reads", fileVersion, typeName,
                         version);
     return Verdict::Newer;
   }
   if (fileVersion == 0) return damaged("it has version 0, which no type ever had");
-  if (fileVersion != version)
-    return damaged(fmt::format("it holds version {} of '{}', older than the {} this game reads", fileVersion,
-                               typeName, version));
+  if (fileVersion < oldest)
+    return damaged(oldest == version
+                       ? fmt::format("it holds version {} of '{}', older than the {} this game reads", fileVersion,
+                                     typeName, version)
+                       : fmt::format("it holds version {} of '{}', older than the {} to {} this game reads",
+                                     fileVersion, typeName, oldest, version));
   payload = file.substr(payloadStart);
   return Verdict::Good;
 }

@@ -28,7 +28,9 @@ namespace Korvane {
 // payloads nested deeper than kMaxDepth, and only ever yields the type asked
 // for. A type that changes its payload raises its PayloadVersion: an older
 // game then keeps such a file as written by a newer version, and files of
-// the older version count as damaged for the newer game.
+// an older version count as damaged for the newer game, unless the type
+// still reads them (PayloadOldestVersion): its conversion is then told the
+// file's version.
 class ProfileFileFormat {
  public:
   static constexpr size_t kMaxFileSize = size_t(1) << 20;
@@ -45,10 +47,10 @@ class ProfileFileFormat {
 
   // Header and payload around already encoded payload bytes.
   static std::string Frame(std::string_view typeName, std::string_view payload, uint16_t version = 1);
-  // The payload bytes of a file that holds version `version` of expectedType,
-  // or the verdict with what is wrong.
-  static Verdict Unframe(std::string_view file, std::string_view expectedType, uint16_t version,
-                         std::string_view& payload, std::string& error);
+  // The payload bytes and the version of a file that holds a version of
+  // expectedType from `oldest` to `version`, or the verdict with what is wrong.
+  static Verdict Unframe(std::string_view file, std::string_view expectedType, uint16_t oldest, uint16_t version,
+                         std::string_view& payload, uint16_t& fileVersion, std::string& error);
 
   static std::string EncodePayload(const nlohmann::json& payload);
   static bool DecodePayload(std::string_view bytes, nlohmann::json& out, std::string& error);
@@ -65,13 +67,15 @@ class ProfileFileFormat {
   template <class T>
   static Verdict Decode(std::string_view file, T& out, std::string& error) {
     std::string_view payloadBytes;
-    if (Verdict v = Unframe(file, PayloadCodec<T>::TypeName(), PayloadCodec<T>::Version(), payloadBytes, error);
+    uint16_t fileVersion = 0;
+    if (Verdict v = Unframe(file, PayloadCodec<T>::TypeName(), PayloadCodec<T>::OldestVersion(),
+                            PayloadCodec<T>::Version(), payloadBytes, fileVersion, error);
         v != Verdict::Good)
       return v;
     nlohmann::json payload;
     if (!DecodePayload(payloadBytes, payload, error)) return Verdict::Damaged;
     try {
-      out = PayloadCodec<T>::Decode(payload);
+      out = PayloadCodec<T>::Decode(payload, fileVersion);
     } catch (const PayloadReader::Error& e) {
       error = e.what();
       return Verdict::Damaged;

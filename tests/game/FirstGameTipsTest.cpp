@@ -2,6 +2,7 @@
 // the shipped assets: one at a time, dismissed by any tap without taking it,
 // shown in the first game only, and back after the settings' switch.
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,8 +42,8 @@ class FirstGameTipsTest : public playtest::PlayTest {
 TEST_F(FirstGameTipsTest, TheFirstGameShowsEachTipOnceAndTheSecondNone) {
   StartAGame();
   EXPECT_EQ(TipShown(), kPhoneTip) << ScreenDump();
-  // Shown: the profile remembers it at once.
-  EXPECT_FALSE(Settings().settings().showTips);
+  // While the tips are under way, the settings say they are on.
+  EXPECT_TRUE(Settings().settings().showTips);
 
   // A tap beside the phone dismisses it, and the laptop's tip follows.
   Tap({360, 40});
@@ -54,9 +55,12 @@ TEST_F(FirstGameTipsTest, TheFirstGameShowsEachTipOnceAndTheSecondNone) {
   Settle();
   EXPECT_TRUE(ShowsAnyUnder(kClientCards)) << ScreenDump();
   EXPECT_EQ(TipShown(), kPatienceTip) << ScreenDump();
+  EXPECT_TRUE(Settings().settings().showTips);
   Tap({360, 40});
   Settle();
   EXPECT_EQ(TipShown(), "");
+  // The last one dismissed: the profile remembers it at once.
+  EXPECT_FALSE(Settings().settings().showTips);
   Click("Back");
   Settle();
   EXPECT_EQ(TipShown(), "") << ScreenDump();
@@ -86,6 +90,66 @@ TEST_F(FirstGameTipsTest, ATapOnThePhoneOpensItAndDismissesItsTip) {
   Settle();
   EXPECT_FALSE(ShowsAnyUnder("UIRoot/PhoneUIPanel/")) << ScreenDump();
   EXPECT_EQ(TipShown(), kLaptopTip) << ScreenDump();
+}
+
+// The settings' switch reads "on" while the first game's tips are under way,
+// and "off" once they are over, however they end.
+TEST_F(FirstGameTipsTest, TheSwitchSaysOnUntilTheTipsAreOver) {
+  auto openSettings = [this] {
+    Click("Menu");  // the tap also dismisses the phone's tip
+    Click("Settings");
+  };
+  auto closeSettings = [this] {
+    Click("Close");
+    Click("Resume");
+    Settle();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool tipsAfter;  // the flag once the act is done, and after a restart
+    std::string tipAfter;
+  };
+  const Case cases[] = {
+      {"the settings looked at during the tips",
+       [&] {
+         openSettings();
+         EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/tipsSwitch/label"), "Tips: on") << ScreenDump();
+         closeSettings();
+       },
+       true, kLaptopTip},
+      {"the game left for the title after a tip", [this] { BackToTitle(); }, false, ""},
+      {"the switch turned off during the game",
+       [&] {
+         openSettings();
+         Click("tipsSwitch");
+         EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/tipsSwitch/label"), "Tips: off");
+         closeSettings();
+       },
+       false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Relaunch();
+    Settings().SetShowTips(true);
+    StartAGame();
+    ASSERT_EQ(TipShown(), kPhoneTip) << ScreenDump();
+    c.act();
+    EXPECT_EQ(TipShown(), c.tipAfter) << ScreenDump();
+    EXPECT_EQ(Settings().settings().showTips, c.tipsAfter);
+    Relaunch();
+    EXPECT_EQ(Settings().settings().showTips, c.tipsAfter);
+  }
+}
+
+// Left before any tip came up, the next game still shows them all.
+TEST_F(FirstGameTipsTest, AGameLeftBeforeAnyTipKeepsThemForTheNext) {
+  Click("Start");
+  CloseCard();
+  BackToTitle();  // sooner than a tip comes up
+  EXPECT_TRUE(Settings().settings().showTips);
+  StartAGame();
+  EXPECT_EQ(TipShown(), kPhoneTip) << ScreenDump();
 }
 
 TEST_F(FirstGameTipsTest, TheSettingsSwitchBringsTheTipsBack) {

@@ -251,6 +251,58 @@ TEST_F(PlayerRecordsTest, TheToastNeverCoversTheCardsOKNorTakesATap) {
   EXPECT_FALSE(Shows("First spark"));
 }
 
+// A game closed and continued counts in the records exactly as the same game
+// played through: nothing counted before the stop is counted again, and
+// nothing is forgotten.
+TEST_F(PlayerRecordsTest, AContinuedGameCountsAsTheUninterruptedOne) {
+  auto interview = [this](size_t i) { game->onClientInterviewed(*game->clientManager->clientList.at(i)); };
+  auto match = [this] { game->onMatchMade(game->matchmakePointReq, true); };
+  struct Case {
+    const char* what;
+    std::function<void()> earlier, before, after;  // before and after the stop
+    int reputation;
+  };
+  const Case cases[] = {
+      {"a client interviewed on both sides", [] {}, [&] { interview(0), interview(1); },
+       [&] { interview(0), interview(1), interview(2); }, 40},
+      {"every client interviewed across the stop", [] {}, [&] { interview(0); },
+       [&] {
+         for (size_t i = 0; i < game->clientManager->clientList.size(); ++i) interview(i);
+       },
+       40},
+      {"a client who left before the stop, the game won", [] {}, [this] { game->onClientsLeft(1); }, [] {}, 40},
+      {"matches on both sides beating an earlier game", [this] { PlayGame(2, 30); }, [&] { match(), match(); },
+       [&] { match(); }, 30},
+  };
+  struct Outcome {
+    Counts statistics;
+    bool newBest;
+  };
+  auto play = [&](const Case& c, bool stop) {
+    for (const auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
+    Launch();
+    c.earlier();
+    game->InitializeGame();
+    c.before();
+    if (stop) {
+      game->SaveGame();
+      Quit();
+      Launch();
+      EXPECT_TRUE(game->ContinueGame());
+    }
+    c.after();
+    game->onGameEnded(c.reputation);
+    return Outcome{Statistics(), records->newBest()};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome whole = play(c, false);
+    const Outcome continued = play(c, true);
+    EXPECT_EQ(continued.statistics, whole.statistics);
+    EXPECT_EQ(continued.newBest, whole.newBest);
+  }
+}
+
 // Visits count once a calendar day; the title shows the run from two days.
 TEST_F(PlayerRecordsTest, TheDailyRunGrowsDayByDayAndStartsAgainAfterAGap) {
   struct Visit {
@@ -275,6 +327,29 @@ TEST_F(PlayerRecordsTest, TheDailyRunGrowsDayByDayAndStartsAgainAfterAGap) {
   }
   EXPECT_EQ(records->GetStatistic("bestDailyRun"), 3);
   EXPECT_EQ(Progress("weekOfVisits"), "3/7");
+}
+
+// One start with the clock set back is no visit: the run goes on when the
+// date is right again, and the best run is what it was.
+TEST_F(PlayerRecordsTest, AStartWithTheClockSetBackNeitherCountsNorBreaksTheRun) {
+  struct Visit {
+    int day;  // of December 2025
+    int run;
+    std::string title;
+  };
+  const Visit visits[] = {
+      {25, 1, ""}, {26, 2, "Day 2 in a row"}, {27, 3, "Day 3 in a row"},
+      {20, 3, "Day 3 in a row"},  // the clock a week behind
+      {28, 4, "Day 4 in a row"},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(fmt::format("December {}", v.day));
+    Launch({2025, 12, v.day, 9, 0, 0});
+    Quit();
+    EXPECT_EQ(records->dailyRun(), v.run);
+    EXPECT_EQ(TextAt("UIRoot/StartGameUIPanel/startGamePanel/visitRunText"), v.title);
+  }
+  EXPECT_EQ(records->GetStatistic("bestDailyRun"), 4);
 }
 
 TEST_F(PlayerRecordsTest, AWeekOfVisitsIsReachedOnTheSeventhDay) {

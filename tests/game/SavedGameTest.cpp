@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/SavedGame.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/ProfileFileFormat.h"
+#include "korvane/core/StatisticsManager.h"
+#include "korvane/core/UserProfileManager.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -76,6 +79,14 @@ class SavedGameTest : public playtest::PlayTest {
       if (t.path.rfind("UIRoot/ToastUIPanel/", 0) != 0) out += "  " + t.path + ": " + t.text + "\n";
     return out + "music: " + Music() + "\n";
   }
+  // The player's statistics, as the Records panel lists them.
+  std::map<std::string, int32_t> Statistics() const {
+    std::map<std::string, int32_t> out;
+    auto* profile = Korvane::Toolbox::Instance()->GetManager<Korvane::UserProfile::UserProfileManager>();
+    for (const auto& [key, value] : profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary)
+      out[key] = value;
+    return out;
+  }
   // What the game logged on the way. Which pooled audio source plays an
   // effect, and when a list's pool sets itself up, depends on how long the
   // program has run, not on the game; so does where a button's click sound
@@ -125,6 +136,7 @@ TEST_F(SavedGameTest, AContinuedGamePlaysOnExactlyAsTheUninterruptedOne) {
     CloseCard();
   }
   ASSERT_GE(whole.size(), 8u) << "the game ended too early to show anything";
+  const auto wholeStatistics = Statistics();
 
   auto firstOf = [&](char kind) -> int {
     for (size_t i = 0; i < whole.size() - 1; ++i)
@@ -174,6 +186,7 @@ TEST_F(SavedGameTest, AContinuedGamePlaysOnExactlyAsTheUninterruptedOne) {
       EXPECT_EQ(Snapshot(), whole[i].screen);
       CloseCard();
     }
+    EXPECT_EQ(Statistics(), wholeStatistics);
   }
 }
 
@@ -257,6 +270,12 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
       {"perk gone", [](SavedGame& g) { g.clients[0].selfPerks[0] = "Juggler"; }, "the perk 'Juggler'"},
       {"sprite gone", [](SavedGame& g) { g.clients[1].appearance[0].second = "hair_gone"; }, "the sprite 'hair_gone'"},
       {"random state", [](SavedGame& g) { g.randomState = "seven"; }, "random source state"},
+      {"records of a client never given out", [](SavedGame& g) { g.records->interviewedClients = {g.clientIdCount}; },
+       "interviewed client 0 has the identifier"},
+      {"records counting twice", [](SavedGame& g) { g.records->interviewedClients = {0, 0}; },
+       "interviewed client 1 (0) is out of order or repeated"},
+      {"records below 0", [](SavedGame& g) { g.records->clientsLeft = -1; },
+       "the saved game's records field 'clientsLeft' is -1, below 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +308,32 @@ TEST_F(SavedGameTest, AnUnusableSavedGameIsMovedAsideWithOneError) {
     EXPECT_EQ(files[0].rfind("savedgame.dat.corrupt-", 0), 0u) << files[0];
     ClearLog();
   }
+}
+
+// A game saved before the saved game kept the records (version 1) still
+// continues; the next save writes the current version.
+TEST_F(SavedGameTest, AGameSavedByTheFirstVersionStillContinues) {
+  Click("Start");
+  CloseCard();
+  ASSERT_NO_FATAL_FAILURE(Search());
+  CloseCard();
+  SavedGame game;
+  ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, game), FileSerializer::LoadOutcome::Loaded);
+  nlohmann::json payload = game.ToPayload();
+  payload.erase("records");
+  std::ofstream(SavePath(), std::ios::binary)
+      << Korvane::ProfileFileFormat::Frame(SavedGame::PayloadTypeName,
+                                           Korvane::ProfileFileFormat::EncodePayload(payload), 1);
+  Relaunch();
+  ASSERT_TRUE(ContinueOffered()) << ScreenDump();
+  Click("Continue");
+  EXPECT_EQ(TextAt(kHudDay), "day 2");
+  EXPECT_TRUE(LogTexts(engine::LogLevel::Error).empty());
+  ASSERT_NO_FATAL_FAILURE(Search());
+  SavedGame after;
+  ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, after), FileSerializer::LoadOutcome::Loaded);
+  EXPECT_TRUE(after.records.has_value());
+  EXPECT_EQ(uint8_t(FileBytes(SavePath())[4]), SavedGame::PayloadVersion);
 }
 
 // A saved game from a newer version of the game is left where it is, with

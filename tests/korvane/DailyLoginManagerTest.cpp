@@ -41,8 +41,9 @@ TEST_F(DailyLoginManagerTest, TheFirstLoginCountsOnceADay) {
   EXPECT_TRUE(LogLines().empty());
 }
 
-// Whole calendar dates decide: a new date is a new day, and the streak goes on
-// exactly when it is the day after the last login's date.
+// Whole calendar dates decide: a later date is a new day, and the streak goes
+// on exactly when it is the day after the last login's date; an earlier date
+// (the clock set back) is no visit and leaves the record as it was.
 TEST_F(DailyLoginManagerTest, DatesDecideNewDaysAndStreaks) {
   struct Case {
     const char* what;
@@ -60,7 +61,9 @@ TEST_F(DailyLoginManagerTest, DatesDecideNewDaysAndStreaks) {
       {"a month apart, same day of the month", {2025, 3, 3, 12, 0, 0}, {2025, 4, 3, 12, 0, 0}, true, 1},
       {"a month and a day apart", {2025, 1, 5, 12, 0, 0}, {2025, 2, 6, 12, 0, 0}, true, 1},
       {"a year apart", {2024, 3, 3, 12, 0, 0}, {2025, 3, 3, 12, 0, 0}, true, 1},
-      {"the clock set back a day", {2025, 3, 4, 12, 0, 0}, {2025, 3, 3, 12, 0, 0}, true, 1},
+      {"the clock set back a day", {2025, 3, 4, 12, 0, 0}, {2025, 3, 3, 12, 0, 0}, false, 4},
+      {"the clock set back a week", {2025, 12, 27, 12, 0, 0}, {2025, 12, 20, 12, 0, 0}, false, 4},
+      {"the clock set back a year", {2026, 1, 1, 0, 0, 0}, {2025, 1, 2, 0, 0, 0}, false, 4},
       {"the same date", {2025, 3, 3, 0, 0, 0}, {2025, 3, 3, 23, 59, 59}, false, 4},
       {"the clock set back within the day", {2025, 3, 3, 18, 0, 0}, {2025, 3, 3, 9, 0, 0}, false, 4},
   };

@@ -166,6 +166,47 @@ TEST(ProfileFileFormat, VersionsAreReadAfterTheChecksum) {
   EXPECT_EQ(ProfileFileFormat::Encode(ThirdVersionRecord{7}), ProfileFileFormat::Frame(name, payload, 3));
 }
 
+// A stand-in for a record at version 3 that still reads its version 2.
+struct ReadsOlderRecord {
+  static constexpr const char* PayloadTypeName = "Test.ReadsOlderRecord";
+  static constexpr uint16_t PayloadVersion = 3;
+  static constexpr uint16_t PayloadOldestVersion = 2;
+  int32_t value = 0;
+  uint16_t readFrom = 0;  // the version its payload came from
+  json ToPayload() const { return value; }
+  static ReadsOlderRecord FromPayload(const json& payload, uint16_t version) {
+    return {Korvane::PayloadReader::ToInt32(payload, "the value"), version};
+  }
+};
+
+// A type that still reads older versions is handed each file's own; older
+// than its oldest is damage, as for any type.
+TEST(ProfileFileFormat, OlderVersionsLoadDownToTheOldestATypeReads) {
+  const std::string payload = ProfileFileFormat::EncodePayload(json(7));
+  const std::string name = ReadsOlderRecord::PayloadTypeName;
+  struct Case {
+    uint16_t version;
+    Verdict verdict;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {3, Verdict::Good, ""},
+      {2, Verdict::Good, ""},
+      {1, Verdict::Damaged, "it holds version 1 of 'Test.ReadsOlderRecord', older than the 2 to 3 this game reads"},
+      {4, Verdict::Newer, "it holds version 4 of 'Test.ReadsOlderRecord', newer than the 3 this game reads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    ReadsOlderRecord out;
+    std::string error;
+    EXPECT_EQ(ProfileFileFormat::Decode(ProfileFileFormat::Frame(name, payload, c.version), out, error), c.verdict);
+    EXPECT_EQ(error, c.reason);
+    EXPECT_EQ(out.readFrom, c.verdict == Verdict::Good ? c.version : 0);
+  }
+  // Written always at the newest.
+  EXPECT_EQ(ProfileFileFormat::Encode(ReadsOlderRecord{7}), ProfileFileFormat::Frame(name, payload, 3));
+}
+
 // A record carries its own key; filed under another one it would answer for
 // the wrong level or stack.
 TEST(ProfileFileFormat, ARecordFiledUnderAnotherKeyIsDamage) {
