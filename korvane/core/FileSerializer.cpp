@@ -1,6 +1,7 @@
 #include "korvane/core/FileSerializer.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -20,6 +21,13 @@ namespace {
 // The files that loads of this run left alone, by file name.
 struct KeptFiles {
   std::set<std::string> names;
+};
+
+// What this run last wrote to each file: a save of the same bytes to a file
+// still there is not written again (the profile is saved after every day
+// action, and most of its files rarely change).
+struct WrittenFiles {
+  std::map<std::string, std::string> bytes;
 };
 
 }  // namespace
@@ -55,12 +63,18 @@ bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& b
     return false;
   }
   engine::Storage& storage = engine::Storage::Current();
+  std::map<std::string, std::string>& written = engine::ClassState<WrittenFiles>().bytes;
+  if (auto last = written.find(fileName);
+      last != written.end() && last->second == bytes && storage.Inspect(storage.Path(fileName)) == engine::Storage::Entry::File)
+    return true;
+  written.erase(fileName);
   std::string error;
   if (!storage.WriteAtomic(storage.Path(fileName), bytes, &error)) {
     engine::Log::Error(fmt::format("Cannot save {0}: {1}; the file on disk is left as it was.", fileName, error));
     engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, fileName});
     return false;
   }
+  written[fileName] = bytes;
   ConsoleDebugger::LogFormat("{0} saved.", fileName);
   return true;
 }

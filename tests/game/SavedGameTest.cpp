@@ -92,12 +92,20 @@ class SavedGameTest : public playtest::PlayTest {
   // program has run, not on the game; so does where a button's click sound
   // falls among what the button does. The clicks are left out (a game
   // continued after a match starts in the office, not on the laptop, and
-  // takes one tap fewer to its next action).
+  // takes one tap fewer to its next action). Nor are the profile's own
+  // files: an unchanged one is not written again, and a continued run has
+  // written none of them yet.
   std::string GameLog() const {
+    auto profileSaved = [](const std::string& line) {
+      const std::string saved = ".dat saved.";
+      return line.size() > saved.size() && line.compare(line.size() - saved.size(), saved.size(), saved) == 0 &&
+             line != std::string("info: ") + SavedGame::kFileName + " saved.";
+    };
     std::string out;
     for (std::string line : LogLines()) {
       if (line == "info: Instantiating new audio source" || line == "info: Play SE: sfx_click" ||
-          line == "info: Play SFX: sfx_click" || line.find("already exist in poolable dictionary") != std::string::npos)
+          line == "info: Play SFX: sfx_click" || line.find("already exist in poolable dictionary") != std::string::npos ||
+          profileSaved(line))
         continue;
       if (line.rfind("info: Play SFX: ", 0) == 0) line = "info: Play SE: " + line.substr(16);
       out += line + "\n";

@@ -124,6 +124,33 @@ TEST_F(FileSerializerTest, ASaveOverALargerGraphLoadsExactlyTheLastOne) {
   EXPECT_EQ(back.staticsticsDictionary, Statistics({{"b", 20}}).staticsticsDictionary);
 }
 
+// A save of what this run already wrote is not written again, unless the
+// file has gone from the disk (deleted, or moved aside) in the meantime.
+TEST_F(FileSerializerTest, AnUnchangedFileIsNotWrittenAgainWhileItIsThere) {
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    int32_t matches;
+    bool written;
+  };
+  const Step steps[] = {
+      {"the first save", [] {}, 1, true},
+      {"the same again", [] {}, 1, false},
+      {"a change", [] {}, 2, true},
+      {"the same after the file was deleted", [&] { fs::remove(PathOf("statistics.dat")); }, 2, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.before();
+    ClearLog();
+    Statistics({{"matches", step.matches}}).SaveData();
+    EXPECT_EQ(LogTexts(LogLevel::Info), step.written ? Lines{"statistics.dat saved."} : Lines{});
+    Korvane::StatisticsManager back;
+    back.LoadData();
+    EXPECT_EQ(back.staticsticsDictionary, Statistics({{"matches", step.matches}}).staticsticsDictionary);
+  }
+}
+
 TEST_F(FileSerializerTest, DeletingTwiceSaysSoAndLoadingAfterwardsStartsFresh) {
   auto statistics = Statistics({{"matches", 3}});
   statistics.SaveData();
