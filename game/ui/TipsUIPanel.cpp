@@ -71,6 +71,7 @@ void TipsUIPanel::StartGame() {
   phone_ = uiManager()->GetPanel<PhoneUIPanel>();
   laptop_ = uiManager()->GetPanel<LaptopUIPanel>();
   popup_ = uiManager()->GetPanel<PopupUIPanel>();
+  pauseMenu_ = uiManager()->GetPanel<PauseMenuUIPanel>();
   pending_ = Tip::Phone;
   anyShown_ = false;
   inFrontFor_ = 0;
@@ -82,7 +83,7 @@ void TipsUIPanel::StartGame() {
 engine::SceneObject* TipsUIPanel::Target() const {
   // Nothing is pointed at under a card, the pause menu, the phone's screen
   // or another device.
-  if (Shown(popup_.get()) || Shown(uiManager()->GetPanel<PauseMenuUIPanel>())) return nullptr;
+  if (Shown(popup_.get()) || Shown(pauseMenu_.get())) return nullptr;
   switch (pending_) {
     case Tip::Phone:
     case Tip::Laptop:

@@ -11,6 +11,7 @@
 
 class LaptopUIPanel;
 class OfficeUIPanel;
+class PauseMenuUIPanel;
 class PhoneUIPanel;
 class PopupUIPanel;
 namespace Korvane {
@@ -75,4 +76,5 @@ class TipsUIPanel : public Korvane::UIPanel {
   engine::Ref<PhoneUIPanel> phone_;
   engine::Ref<LaptopUIPanel> laptop_;
   engine::Ref<PopupUIPanel> popup_;
+  engine::Ref<PauseMenuUIPanel> pauseMenu_;
 };

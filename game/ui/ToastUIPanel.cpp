@@ -5,7 +5,12 @@
 #include "engine/scene/FieldVisitor.h"
 #include "game/AchievementCatalogue.h"
 #include "game/PlayerRecords.h"
+#include "game/SavedGame.h"
+#include "korvane/core/AchievementProgress.h"
+#include "korvane/core/DailyLoginManager.h"
+#include "korvane/core/StatisticsManager.h"
 #include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SettingsManager.h"
 
 void ToastUIPanel::DeclareFields(engine::FieldVisitor& v) {
   Korvane::UIPanel::DeclareFields(v);
@@ -36,9 +41,11 @@ std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNo
   using Kind = engine::PlayerNotice::Kind;
   if (notice.kind == Kind::NothingKept) return {"This device's storage cannot be used", "Progress will not be kept"};
   static const std::pair<const char*, const char*> kSubjects[] = {
-      {"savedgame.dat", "Your saved game"}, {"statistics.dat", "Your records"},
-      {"achievements.dat", "Your achievements"}, {"dailyLogin.dat", "Your daily visits"},
-      {"settings.dat", "Your settings"},
+      {SavedGame::kFileName, "Your saved game"},
+      {Korvane::StatisticsManager::statisticsFileName, "Your records"},
+      {Korvane::Achievements::AchievementProgress::achievementsFileName, "Your achievements"},
+      {Korvane::DailyLoginManager::dailyLoginRecordFileName, "Your daily visits"},
+      {Korvane::SettingsManager::kFileName, "Your settings"},
   };
   std::string subject = notice.file;
   for (const auto& [file, words] : kSubjects)
