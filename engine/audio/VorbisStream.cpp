@@ -353,7 +353,7 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
                             stb_vorbis_get_error(decoder_));
     at += got > 0 ? got : 0;
   }
-  next_ = failure.empty() ? at : -1;  // after a failure, seek again
+  next_ = failure.empty() ? at : -1;  // after a failure, the next decode starts from the top
   std::fill(out + (at - first) * channels_, out + count * channels_, int16_t(0));
   if (failure.empty()) return true;
   *problem = file_ + ": " + failure;
