@@ -29,4 +29,6 @@ mm_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-mm_jobs() { nproc 2>/dev/null || echo 2; }
+# MM_JOBS caps the build's and the tests' parallelism (several builds on one
+# machine); by default every core.
+mm_jobs() { echo "${MM_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
