@@ -74,7 +74,7 @@ class ThreadedWindow : public engine::Platform, engine::Window, engine::FrameClo
   bool Open(const engine::WindowSettings&, std::string*) override { return true; }
   engine::Viewport Measure() const override { return engine::Viewport::Fit(720, 1280); }
   void Present(const engine::DrawList&, const engine::Viewport&) override {}
-  double Seconds() override { return 0; }
+  double Seconds() override { return now_ += 1.0 / 60; }  // a frame's time each time it is asked
   void Poll(std::vector<engine::InputEvent>&) override {}
   engine::RunBeside Beside() const override {
     return [](std::function<void()> work) -> engine::Waiter {
@@ -82,6 +82,9 @@ class ThreadedWindow : public engine::Platform, engine::Window, engine::FrameClo
       return [thread] { thread->join(); };
     };
   }
+
+ private:
+  double now_ = 0;
 };
 
 // A copy of the staged assets as a tree of links, so a case replaces just
