@@ -294,7 +294,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     }
     // Started from a desktop menu, with no terminal to play in: a box, when
     // the display can still show one, tells the player why nothing opened.
-    if (!window->HasTerminal()) return cannotStart("the game cannot be shown:", {problem});
+    // The reason stays on the heading's line, which is what a browser's page
+    // picks from standard error.
+    if (!window->HasTerminal()) return cannotStart("the game cannot be shown: " + problem, {});
     if (o.script.empty()) {
       std::fprintf(stderr, "No window could be opened (%s): playing in text mode.\n", problem.c_str());
       return playInText();

@@ -86,8 +86,8 @@ TEST_F(StartWithoutTerminalTest, WhatKeepsTheGameFromStartingIsShownInTheBox) {
   const std::vector<Case> cases = {
       {"no asset folder", dir / "nowhere", "there is no asset folder at " + (dir / "nowhere").string(), ""},
       {"no main scene in it", dir / "empty", "the main scene 'Main' cannot be loaded:", "scenes/Main.scene.json"},
-      {"no window, and no terminal to play in instead", assets, "the game cannot be shown:",
-       "the display refused the window"},
+      {"no window, and no terminal to play in instead", assets,
+       "the game cannot be shown: the display refused the window", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
