@@ -66,7 +66,7 @@ class StartWithoutTerminalTest : public ::testing::Test {
     int status = engine::RunApp(int(argv.size()), argv.data(), engine::AppInfo{});
     err = testing::internal::GetCapturedStderr();
     out = testing::internal::GetCapturedStdout();
-    engine::Backend::RegisterWindowBackend(nullptr);
+    engine::Backend::UnregisterWindowBackend();
     return status;
   }
 
