@@ -173,8 +173,11 @@ void Engine::OpenAudio() {
   AudioModule* audio = Module<AudioModule>();
   if (!device || !audio) return;
   std::string problem;
-  auto pulling = [audio, device] {
-    audio->AttachDevice([device] { device->Lock(); }, [device] { device->Unlock(); });
+  // Compressed clips decode ahead of the device on a thread of their own
+  // where the platform has threads, else in each frame's sound step.
+  const auto decoding = platform_->Beside() ? AudioModule::Decoding::OnThread : AudioModule::Decoding::InFrame;
+  auto pulling = [audio, device, decoding] {
+    audio->AttachDevice([device] { device->Lock(); }, [device] { device->Unlock(); }, decoding);
   };
   if (!device->Open(audio->sharedMixer(), pulling, &problem)) {
     Log::Warning("no sound device (" + problem + "); the game runs silent");

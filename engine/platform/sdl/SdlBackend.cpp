@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -146,6 +147,9 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
   }
 
   bool CloseRequested() const override { return closeRequested_; }
+  // Standard input and output both on a terminal: not so when started from
+  // a desktop menu, where the text mode would have nobody to play with.
+  bool HasTerminal() const override { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
   double Seconds() override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
   void Rest(double seconds) override {
     if (canWaitForEvents_) SDL_WaitEventTimeout(nullptr, int(seconds * 1000));
