@@ -76,10 +76,10 @@ void ToastUIPanel::ShowPlayerNotices(const std::vector<engine::PlayerNotice>& no
   };
   std::vector<Note> notes;
   for (const engine::PlayerNotice& notice : notices) {
-    auto [heading, subject] = Wording(notice);
-    auto same = std::find_if(notes.begin(), notes.end(), [&](const Note& n) { return n.heading == heading; });
-    if (same == notes.end()) same = notes.insert(notes.end(), Note{std::move(heading), {}});
-    same->subjects.emplace_back(Rank(notice.file), std::move(subject));
+    std::pair<std::string, std::string> words = Wording(notice);
+    auto same = std::find_if(notes.begin(), notes.end(), [&](const Note& n) { return n.heading == words.first; });
+    if (same == notes.end()) same = notes.insert(notes.end(), Note{std::move(words.first), {}});
+    same->subjects.emplace_back(Rank(notice.file), std::move(words.second));
   }
   for (Note& note : notes) {
     std::stable_sort(note.subjects.begin(), note.subjects.end(),
