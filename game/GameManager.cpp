@@ -32,6 +32,17 @@ void GameManager::DeclareFields(engine::FieldVisitor& v) {
   v.Field("matchmakePointReq", matchmakePointReq, -1000, 1000);
   v.Field("successRep", successRep, 0, 1000);
   v.Field("failRep", failRep, 0, 1000);
+  // A game lasts at most a few dozen actions, so no heart needs more.
+  v.Field("oneHeartMatches", oneHeartMatches, 1, 100);
+  v.Field("twoHeartMatches", twoHeartMatches, 1, 100);
+  v.Field("threeHeartMatches", threeHeartMatches, 1, 100);
+}
+
+int GameManager::Hearts(int matches) const {
+  // Counted one by one, so thresholds authored out of order still give a
+  // result between none and three.
+  return (matches >= oneHeartMatches ? 1 : 0) + (matches >= twoHeartMatches ? 1 : 0) +
+         (matches >= threeHeartMatches ? 1 : 0);
 }
 
 namespace {
@@ -194,16 +205,19 @@ void GameManager::RunSearch() {
 }
 
 void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
-  const int score = clientManager->MatchClient(*client1, *client2);
+  std::vector<MatchHit> hits;
+  const int score = clientManager->MatchClient(*client1, *client2, hits);
   engine::Log::Info(fmt::format("Match: {0}", score));
+  const std::string reason =
+      score < matchmakePointReq ? MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq, hits).line
+                                : std::string();
 
   const bool success = score >= matchmakePointReq;
   lastActionResult =
       success ? fmt::format("{0} and {1} made a match (+{2} reputation).", client1->clientName, client2->clientName,
                             successRep)
               : fmt::format("{0} and {1} did not hit it off (-{2} reputation). {3}", client1->clientName,
-                            client2->clientName, failRep,
-                            MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
+                            client2->clientName, failRep, reason);
   onMatchMade(score, success);
   int change = 0;
   if (!success) {
@@ -225,7 +239,7 @@ void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std
   clientManager->ReduceAllClientSatisfaction({client1->clientId, client2->clientId});
   if (endGame) return;
   popupUIPanel->ShowMatchResult(*client1, *client2, success, change);
-  if (!success) popupUIPanel->ShowMatchReason(MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
+  if (!success) popupUIPanel->ShowMatchReason(reason);
   popupUIPanel->UpdateDay(dayManager->currentDay());
   laptopUIPanel->ShowPanel();
   UpdateClients();
@@ -256,7 +270,7 @@ void GameManager::EndGame() {
   const int reputation = reputationManager->reputation();
   onGameEnded(reputation);
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
-  endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
+  endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), Hearts(successfulMatches), lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }
 
