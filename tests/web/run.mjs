@@ -75,6 +75,7 @@ async function openPhone(browser, { before, serviceWorkers = 'allow' } = {}) {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
   });
   page.on('pageerror', (e) => problems.push(`uncaught exception: ${e.message}`));
+  page.on('requestfailed', (r) => log.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
   return { context, page, problems, log };
 }
 
@@ -84,7 +85,7 @@ async function withPhone(browser, options, body) {
   const run = await openPhone(browser, options);
   try {
     await body(run);
-    if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n'));
+    if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n') + '\n' + run.log.filter((l) => l.startsWith('request failed')).join('\n'));
   } finally {
     await run.context.close();
   }
@@ -566,13 +567,15 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
       }, expect: /WebGL is not available/ },
   ];
   for (const c of cases) {
-    await withPhone(browser, { before: c.before, serviceWorkers: c.serviceWorkers, problemsExpected: true }, async ({ page }) => {
+    await withPhone(browser, { before: c.before, serviceWorkers: c.serviceWorkers, problemsExpected: true }, async ({ page, log: run_log }) => {
       if (c.setUp) await c.setUp(page);
       await page.goto(url);
       const handle = await page.waitForFunction(() => {
         const box = document.getElementById('loading');
         return box && !box.hidden && box.classList.contains('failed') && document.getElementById('status').textContent;
-      }, null, { timeout: 20000 });
+      }, null, { timeout: 20000 }).catch(async (e) => {
+        throw new Error(`${e.message}\n${run_log.join('\n')}\nstatus: ${await page.evaluate(() => document.getElementById('status').textContent)}`);
+      });
       const text = await handle.jsonValue();
       if (!c.expect.test(text)) throw new Error(`without ${c.what} the loading screen says '${text}'`);
       console.log(`    without ${c.what}: "${text}"`);

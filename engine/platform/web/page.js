@@ -46,6 +46,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
   window.addEventListener('error', function (e) {
     if (!page.shown) page.showProblem('The game could not start: ' + (e.message || 'a file did not load') + '.');
   });
+  (window.mmEarlyErrors || []).forEach(function (message) {
+    page.showProblem('The game could not start: ' + message + '.');
+  });
 
   // The log's lines by level, so the browser's console shows errors as errors.
   Module.print = function (line) { console.log(line); };
@@ -472,7 +475,13 @@ var Module = typeof Module != 'undefined' ? Module : {};
   // reloads into the new build.
   function watchForUpdates() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').then(function (registration) {
+    // A page the worker already serves asks nothing of the network here (it
+    // may have none); the worker itself looks for a new build whenever it
+    // fetched the page from the network.
+    var registered = navigator.serviceWorker.controller
+      ? navigator.serviceWorker.getRegistration().then(function (r) { return r || navigator.serviceWorker.register('sw.js'); })
+      : navigator.serviceWorker.register('sw.js');
+    registered.then(function (registration) {
       function offer(worker) {
         if (!worker) return;
         var ready = function () {
