@@ -76,6 +76,7 @@ async function openPhone(browser, { before, serviceWorkers = 'allow' } = {}) {
   });
   page.on('pageerror', (e) => problems.push(`uncaught exception: ${e.message}`));
   page.on('requestfailed', (r) => log.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
+  page.on('crash', () => problems.push('the page crashed'));
   return { context, page, problems, log };
 }
 
@@ -453,9 +454,7 @@ test('a new build on the server is offered at once, and the button reloads into 
       await until(offered, 'the new build was not offered');
       const text = await page.evaluate(() => document.getElementById('update').textContent);
       if (!text.includes('A new version is ready')) throw new Error(`the offer says '${text}'`);
-      const reloaded = page.waitForEvent('load');
-      await page.click('#updateButton');
-      await reloaded;
+      await Promise.all([page.waitForEvent('load', { timeout: 20000 }), page.click('#updateButton')]);
       await ready(page);
       // The game was saved before the reload: it continues.
       await tap(page, (b) => b.path.endsWith('continueButton'));

@@ -485,7 +485,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
       function offer(worker) {
         if (!worker) return;
         var ready = function () {
-          if (worker.state === 'installed' || worker.state === 'activated') {
+          // Offered once the new worker has taken over (it does at once), so
+          // the reload never waits on a worker still starting.
+          if (worker.state === 'activated') {
             // A worker of the build this page already runs (the page came
             // from the network, the worker after it) is no news.
             if (navigator.serviceWorker.controller)
