@@ -14,9 +14,10 @@ struct PlayerNotice {
     FileNotRead,   // set aside or left alone: the game starts it afresh
     FileNotSaved,  // what is on disk stays as it was
     NothingKept,   // the device's storage cannot be opened: this run is not kept
+    FolderInUse,   // another live run of the game holds the data folder: this run is not kept
   };
   Kind kind = Kind::FileNotRead;
-  std::string file;  // the data file concerned ("savedgame.dat"); empty for NothingKept
+  std::string file;  // the data file concerned ("savedgame.dat"); empty for NothingKept and FolderInUse
   bool operator==(const PlayerNotice&) const = default;
 };
 

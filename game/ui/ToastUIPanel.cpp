@@ -40,6 +40,7 @@ void ToastUIPanel::ShowPlayerNotices() {
 std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNotice& notice) {
   using Kind = engine::PlayerNotice::Kind;
   if (notice.kind == Kind::NothingKept) return {"This device's storage cannot be used", "Progress will not be kept"};
+  if (notice.kind == Kind::FolderInUse) return {"The game is already open elsewhere", "Progress will not be kept"};
   static const std::pair<const char*, const char*> kSubjects[] = {
       {SavedGame::kFileName, "Your saved game"},
       {Korvane::StatisticsManager::statisticsFileName, "Your records"},
