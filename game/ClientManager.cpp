@@ -135,8 +135,9 @@ void ClientManager::AddNewClient() {
   client->age = engine::Random::Range(21, 50);
   DrawSelfPerks(*client);
   DrawFeelings(*client);
-  client->showNumOfPerks[0] = engine::Random::Range(1, 3);
-  client->showNumOfPerks[1] = engine::Random::Range(2, 5);
+  for (size_t list = 0; list < ClientInfo::kKnownAtStart.size(); ++list)
+    client->showNumOfPerks[list] =
+        engine::Random::Range(ClientInfo::kKnownAtStart[list].fewest, ClientInfo::kKnownAtStart[list].most + 1);
   client->satisfactionPoint = startingSatisfactionPoint;
   client->skinTone = CollectionRandomExtension::ChooseRandom(skinTones);
   DrawAppearance(*client);

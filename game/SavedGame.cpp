@@ -82,9 +82,9 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   const size_t sizes[2] = {c.selfPerks.size(), c.perkAffinities.size()};
   for (size_t i = 0; i < 2; ++i) {
     c.showNumOfPerks[i] = PayloadReader::ToInt32(shown[i], what + " revealed count");
-    if (c.showNumOfPerks[i] < 0 || size_t(c.showNumOfPerks[i]) > sizes[i])
-      PayloadReader::Fail(fmt::format("{} has {} of {} {} revealed", what, c.showNumOfPerks[i], sizes[i],
-                                      i == 0 ? "own perks" : "feelings"));
+    if (!ClientInfo::KnownCountReachable(i, c.showNumOfPerks[i], sizes[i]))
+      PayloadReader::Fail(fmt::format("{} has {} of {} {} revealed, which the game never gives", what,
+                                      c.showNumOfPerks[i], sizes[i], i == 0 ? "own perks" : "feelings"));
   }
   c.satisfactionPoint = in.Int32("satisfactionPoint");
   c.skinTone = ReadEnum(in.Int32("skinTone"),

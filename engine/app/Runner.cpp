@@ -1,6 +1,5 @@
 #include "engine/app/Runner.h"
 
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -24,113 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace engine {
-
-namespace {
-bool ParseSeed(const std::string& text, uint64_t* out) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-}  // namespace
-
-std::string RunnerHelp(const AppInfo& app) {
-  std::string out = fmt::format("usage: {} [options]\n", app.program);
-  if (!app.summary.empty()) out += app.summary + "\n";
-  out += fmt::format(
-      "\noptions:\n"
-      "  --headless        run without a window or sound device\n"
-      "  --seed N          seed the game's random draws (a whole number), so a game can be replayed\n"
-      "  --data-dir DIR    keep the player's files in DIR (default: {})\n"
-      "  --assets DIR      read the game's assets from DIR (default: beside the program)\n"
-      "  --text            play in the terminal: the screen's texts and a numbered list of buttons\n"
-      "  --screenshot FILE write what the screen shows as a 720x1280 PNG when the script ends\n"
-      "                    (or after the first frame), drawn without a display\n"
-      "  --script FILE     run an automation script (click TEXT, click @PATH, try-click TEXT,\n"
-      "                    tap X Y, tap @PATH [FX FY], drag X1 Y1 X2 Y2 SECONDS, wait SECONDS,\n"
-      "                    screen, expect TEXT; '#' starts a comment)\n"
-      "  --help            show this text\n",
-      Storage::DefaultDataDir());
-  return out;
-}
-
-ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppInfo& app) {
-  ParseResult result;
-  RunnerOptions& o = result.options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool inlineValue = false;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      inlineValue = true;
-    }
-    auto needValue = [&](const char* what) -> bool {
-      if (inlineValue) return true;
-      if (i + 1 >= args.size()) {
-        result.error = fmt::format("{}: {} needs {}", app.program, arg, what);
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
-    const bool flag = arg == "--help" || arg == "-h" || arg == "--headless" || arg == "--text";
-    if (flag && inlineValue) {
-      result.error = fmt::format("{}: {} takes no value (got '{}')", app.program, arg, args[i]);
-      return result;
-    }
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--seed") {
-      if (!needValue("a whole number")) return result;
-      uint64_t seed = 0;
-      if (!ParseSeed(value, &seed)) {
-        result.error = fmt::format("{}: --seed needs a whole number, got '{}'", app.program, value);
-        return result;
-      }
-      o.seed = seed;
-    } else if (arg == "--data-dir") {
-      if (!needValue("a directory")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --data-dir needs a directory", app.program);
-        return result;
-      }
-      o.dataDir = value;
-    } else if (arg == "--assets") {
-      if (!needValue("a directory")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --assets needs a directory", app.program);
-        return result;
-      }
-      o.assetRoot = value;
-    } else if (arg == "--text") {
-      o.text = true;
-    } else if (arg == "--screenshot") {
-      if (!needValue("a file")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --screenshot needs a file", app.program);
-        return result;
-      }
-      o.screenshot = value;
-    } else if (arg == "--script") {
-      if (!needValue("a file")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --script needs a file", app.program);
-        return result;
-      }
-      o.script = value;
-    } else {
-      result.error = fmt::format("{}: unknown option '{}' (see --help)", app.program, args[i]);
-      return result;
-    }
-  }
-  if (o.text && !o.script.empty()) result.error = fmt::format("{}: --text and --script cannot be used together", app.program);
-  else if (o.text && !o.screenshot.empty())
-    result.error = fmt::format("{}: --text and --screenshot cannot be used together", app.program);
-  return result;
-}
 
 std::string DefaultAssetRoot(const char* argv0) {
   std::error_code ec;

@@ -1,41 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/core/Color.h"
+#include "engine/app/RunnerOptions.h"
 
 namespace engine {
 
-struct AppInfo {
-  std::string program = "matchmaker";  // for messages and --help
-  std::string title = "Matchmaker";    // the window's title
-  Color letterbox = Color::Black();    // the bars around the reference area
-  std::string mainScene = "Main";      // assets/scenes/<mainScene>.scene.json
-  std::string summary;                 // one line for --help
-};
-
-// The runner's options (the host engine's, not the game's).
-struct RunnerOptions {
-  bool headless = false;
-  bool help = false;
-  std::optional<uint64_t> seed;
-  std::string dataDir;
-  std::string assetRoot;
-  std::string script;  // automation script to run (engine/app/AutomationScript.h)
-  std::string screenshot;  // PNG written when the script ends, or after the first frame
-  bool text = false;       // play in the terminal (engine/app/TextMode.h)
-};
-
-struct ParseResult {
-  RunnerOptions options;
-  std::string error;  // non-empty: print it and exit with status 2
-};
-
-ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppInfo& app);
-std::string RunnerHelp(const AppInfo& app);
 // The folder the program's assets are staged in: <executable dir>/../assets.
 std::string DefaultAssetRoot(const char* argv0);
 

@@ -160,6 +160,48 @@ const savedFiles = (page) => page.evaluate(() =>
   FS.readdir('/save').filter((n) => n.endsWith('.dat')).sort()
     .map((n) => ({ name: n, bytes: Array.from(FS.readFile('/save/' + n)).join(',') })));
 
+// The bytes IndexedDB keeps for a path, as the next visit reads them
+// (comma-joined), or null.
+const stored = (page, path) => page.evaluate((path) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(path);
+    read.onsuccess = () => {
+      open.result.close();
+      resolve(read.result && read.result.contents ? Array.from(read.result.contents).join(',') : null);
+    };
+    read.onerror = () => reject(read.error);
+  };
+}), path);
+
+// Puts a record in IndexedDB as another tab of the game would.
+const storeAsAnotherTab = (page, path, bytes) => page.evaluate(({ path, bytes }) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const write = open.result.transaction('FILE_DATA', 'readwrite');
+    write.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, path);
+    write.oncomplete = () => { open.result.close(); resolve(); };
+    write.onerror = () => reject(write.error);
+  };
+}), { path, bytes });
+
+async function until(check, failure, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(typeof failure === 'function' ? await failure() : failure);
+    await sleep(100);
+  }
+}
+
+async function playADay(page) {
+  await tap(page, 'Phone');
+  await tap(page, 'Find clients');
+  await tap(page, 'Search');
+  while (await tapIfThere(page, 'OK')) {}
+}
+
 // ------------------------------------------------------------ the tests
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
@@ -221,6 +263,52 @@ test('the files the game saved are there after a reload', async ({ browser, url 
       const kept = after.find((f) => f.name === file.name);
       if (!kept) throw new Error(`${file.name} is gone after the reload (there: ${after.map((f) => f.name)})`);
     }
+    // A file another tab stored since this one loaded is never deleted by
+    // this one's saves.
+    await storeAsAnotherTab(page, '/save/other-tab.dat', [1, 2, 3]);
+    await tap(page, (b) => b.path.endsWith('continueButton'));
+    await playADay(page);
+    await until(async () => (await stored(page, '/save/savedgame.dat')) ===
+                              (await savedFiles(page)).find((f) => f.name === 'savedgame.dat').bytes,
+                'the day after the reload was not stored');
+    if ((await stored(page, '/save/other-tab.dat')) !== '1,2,3') throw new Error("this tab's save deleted another tab's file");
+  });
+});
+
+// A quota too small for anything: every write's transaction aborts, as
+// the browser aborts one over its quota (chromium's quota override does
+// not reach IndexedDB in a headless context, so the page's IndexedDB is
+// made to abort while window.fullQuota is set).
+const fullQuota = () => {
+  window.fullQuota = true;
+  for (const name of ['put', 'add', 'delete']) {
+    const real = IDBObjectStore.prototype[name];
+    IDBObjectStore.prototype[name] = function (...args) {
+      const request = real.apply(this, args);
+      if (window.fullQuota && this.transaction.mode === 'readwrite') this.transaction.abort();
+      return request;
+    };
+  }
+};
+
+test('a save the browser refuses is told as a failed save and goes through once there is room', async ({ browser, url }) => {
+  await withPhone(browser, { before: fullQuota }, async ({ page }) => {
+    await start(page, url);
+    const writes = () => page.evaluate(() => ({ ...Module.mmPage.storageWrites }));
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await waitForText(page, 'Could not be saved');
+    if ((await writes()).failed === 0) throw new Error('no write to IndexedDB failed under a full quota');
+    if ((await stored(page, '/save/savedgame.dat')) !== null) throw new Error('the saved game was stored past the quota');
+    // Room again: the next save writes the saved game, and every file the
+    // full quota kept out.
+    await page.evaluate(() => { window.fullQuota = false; });
+    await playADay(page);
+    const memory = async () => (await savedFiles(page)).find((f) => f.name === 'savedgame.dat').bytes;
+    await until(async () => (await stored(page, '/save/savedgame.dat')) === (await memory()),
+                'the save after the quota was lifted did not reach IndexedDB');
+    for (const file of await savedFiles(page))
+      if ((await stored(page, '/save/' + file.name)) !== file.bytes) throw new Error(`${file.name} was not written again`);
   });
 });
 
@@ -233,16 +321,7 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
       } },
     { what: 'left', leave: () => { window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })); } },
   ];
-  // The browser's copy of the saved game, as the next visit reads it.
-  const keptInBrowser = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/save');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/savedgame.dat');
-      read.onsuccess = () => { open.result.close(); resolve(read.result !== undefined); };
-      read.onerror = () => reject(read.error);
-    };
-  }));
+  const keptInBrowser = async (page) => (await stored(page, '/save/savedgame.dat')) !== null;
   for (const c of cases) {
     await withPhone(browser, {}, async ({ page }) => {
       await start(page, url);
@@ -251,11 +330,11 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
       await waitForText(page, 'Phone');
       // Take away the copy the start of the game wrote, so only what the
       // page does as it goes away can bring it back.
-      await page.evaluate(() => new Promise((resolve, reject) => {
+      await page.evaluate(() => {
         FS.unlink('/save/savedgame.dat');
-        FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
-      }));
-      if (await keptInBrowser(page)) throw new Error('savedgame.dat is still in IndexedDB after it was removed');
+        Module.mmPage.persist();
+      });
+      await until(async () => !(await keptInBrowser(page)), 'savedgame.dat is still in IndexedDB after it was removed');
       await page.evaluate(c.leave);
       const end = Date.now() + 5000;
       while (!(await keptInBrowser(page))) {
@@ -424,9 +503,10 @@ test("the title matches the software renderer's golden", async ({ browser, url }
 // ------------------------------------------------------------ running
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 let failures = 0;
+// MM_WEB_TESTS=word runs only the tests whose name contains it.
+const chosen = tests.filter((t) => t.name.includes(process.env.MM_WEB_TESTS || ''));
 try {
-  // MM_WEB_TESTS=word runs only the tests whose name contains it.
-  for (const t of tests.filter((t) => t.name.includes(process.env.MM_WEB_TESTS || ''))) {
+  for (const t of chosen) {
     const port = await freePort();
     let server = await serve(port);
     const url = `http://127.0.0.1:${port}/?seed=7`;
@@ -444,5 +524,5 @@ try {
 } finally {
   await browser.close();
 }
-console.log(failures ? `${failures} of ${tests.length} browser tests failed` : `all ${tests.length} browser tests passed`);
+console.log(failures ? `${failures} of ${chosen.length} browser tests failed` : `all ${chosen.length} browser tests passed`);
 process.exit(failures ? 1 : 0);

@@ -60,7 +60,7 @@ function(mm_web_site target)
   target_link_libraries(${target} PRIVATE mm_engine_web)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1
-    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lGL -lidbfs.js
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lGL
     --pre-js ${MM_WEB_DIR}/page.js --js-library ${MM_WEB_DIR}/library_web.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MM_WEB_DIR}/page.js ${MM_WEB_DIR}/library_web.js)
   # Packed apart from the program, so new assets need no new link. Runs on
