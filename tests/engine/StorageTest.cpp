@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+#include "engine/core/PlayerNotices.h"
 #include "engine/storage/Storage.h"
 #include "tests/support/EngineFixture.h"
 
@@ -139,6 +141,28 @@ TEST_F(StorageBatchTest, TheFolderIsHeldByOneRunAtATimeAndTakenOverWhenItEnds) {
   EXPECT_FALSE(next.heldElsewhere());
   EXPECT_TRUE(next.WriteAtomic(next.Path("mine.dat"), "next run", &error)) << error;
   EXPECT_EQ(Files(), (std::vector<std::string>{"mine.dat", "notes.tmp.txt"}));
+}
+
+// A second window on the same folder: told once, plays on, and the first
+// run's files stay as that run wrote them.
+TEST_F(StorageBatchTest, ASecondRunIsToldAndLeavesTheFirstRunsFilesAlone) {
+  StopEngine();
+  engine::Storage first(dataDir());
+  ASSERT_TRUE(first.Hold());
+  std::string error;
+  ASSERT_TRUE(first.WriteAtomic(first.Path("settings.dat"), "the first run's", &error)) << error;
+  RestartEngine();
+  EXPECT_TRUE(storage().heldElsewhere());
+  const std::vector<std::string> warnings = LogTexts(engine::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("is in use by another run of the game; this run keeps nothing there"), std::string::npos)
+      << warnings[0];
+  EXPECT_EQ(engine::PlayerNotices::Take(),
+            (std::vector<engine::PlayerNotice>{{engine::PlayerNotice::Kind::FolderInUse, ""}}));
+  storage().Submit({{Kind::Write, storage().Path("settings.dat"), "the second run's"},
+                    {Kind::Delete, storage().Path("settings.dat"), ""}});
+  EXPECT_EQ(Read("settings.dat"), "the first run's");
+  EXPECT_EQ(Files(), std::vector<std::string>{"settings.dat"});
 }
 
 TEST_F(StorageBatchTest, AWriterBesideWritesInOrderAndTheWayOutWaitsForIt) {
