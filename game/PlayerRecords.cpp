@@ -21,10 +21,12 @@
 namespace {
 
 const char* const kKnownStatistics[] = {
-    Statistic::gamesPlayed,   Statistic::gamesWon,          Statistic::gamesLost,          Statistic::matchesMade,
-    Statistic::matchesFailed, Statistic::clientsInterviewed, Statistic::clientsFound,      Statistic::clientsLost,
-    Statistic::bestReputation, Statistic::mostMatchesInGame, Statistic::winStreak,         Statistic::bestWinStreak,
-    Statistic::strongMatches, Statistic::cleanWins,         Statistic::highReputationWins, Statistic::fullInterviewGames,
+    Statistic::gamesPlayed,        Statistic::gamesWon,           Statistic::gamesLasted,
+    Statistic::gamesLost,          Statistic::matchesMade,        Statistic::matchesFailed,
+    Statistic::clientsInterviewed, Statistic::clientsFound,       Statistic::clientsLost,
+    Statistic::bestReputation,     Statistic::mostMatchesInGame,  Statistic::mostHeartsInGame,
+    Statistic::winStreak,          Statistic::bestWinStreak,      Statistic::strongMatches,
+    Statistic::cleanWins,          Statistic::highReputationWins, Statistic::fullInterviewGames,
     Statistic::bestDailyRun,
 };
 
@@ -178,7 +180,7 @@ void PlayerRecords::Add(const char* key, int32_t amount) {
   if (holdingGame_)
     gameStatistics_[key] += amount;
   else
-    statistics().staticsticsDictionary[key] += amount;
+    statistics().Add(key, amount);
 }
 
 void PlayerRecords::RaiseTo(const char* key, int32_t value) {
@@ -208,9 +210,8 @@ void PlayerRecords::SaveProfile() {
 
 void PlayerRecords::TakeInGame() {
   if (!holdingGame_) return;
-  auto& recorded = statistics().staticsticsDictionary;
   for (const auto& [key, amount] : gameStatistics_)
-    if (key != Statistic::mostMatchesInGame) recorded[key] += amount;
+    if (key != Statistic::mostMatchesInGame) statistics().Add(key, amount);
   holdingGame_ = false;
   // A best, not a count: of this game and of any given up for it.
   RaiseTo(Statistic::mostMatchesInGame, matchesThisGame_);
@@ -306,6 +307,7 @@ void PlayerRecords::RememberBests() {
   bestReputationBefore_ = GetStatistic(Statistic::bestReputation);
   mostMatchesBefore_ = GetStatistic(Statistic::mostMatchesInGame);
   bestWinStreakBefore_ = GetStatistic(Statistic::bestWinStreak);
+  mostHeartsBefore_ = GetStatistic(Statistic::mostHeartsInGame);
 }
 
 void PlayerRecords::OnClientInterviewed(const ClientInfo& client) {
@@ -345,17 +347,20 @@ void PlayerRecords::OnGameEnded(int reputation) {
   // The game's counts into the records, which from now on count this game.
   TakeInGame();
   Add(Statistic::gamesPlayed);
-  const bool won = reputation > 0;
-  if (won) {
+  // Judged by the matches alone: a game that lasted its days without two
+  // matches is no win, and one that ran out of reputation after them is.
+  lastHearts_ = gameManager_->Hearts(matchesThisGame_);
+  RaiseTo(Statistic::mostHeartsInGame, lastHearts_);
+  if (lastHearts_ > 0) {
     Add(Statistic::gamesWon);
     Add(Statistic::winStreak);
     RaiseTo(Statistic::bestWinStreak, GetStatistic(Statistic::winStreak));
     if (clientsLeftThisGame_ == 0) Add(Statistic::cleanWins);
     if (reputation > kHighReputation) Add(Statistic::highReputationWins);
   } else {
-    Add(Statistic::gamesLost);
     statistics().staticsticsDictionary[Statistic::winStreak] = 0;
   }
+  Add(reputation > 0 ? Statistic::gamesLasted : Statistic::gamesLost);
   if (playedBefore_)
     RaiseTo(Statistic::bestReputation, reputation);
   else
@@ -364,6 +369,7 @@ void PlayerRecords::OnGameEnded(int reputation) {
   if (clientsThisGame > 0 && int(interviewedThisGame_.size()) == clientsThisGame) Add(Statistic::fullInterviewGames);
 
   newBest_ = playedBefore_ && (reputation > bestReputationBefore_ || matchesThisGame_ > mostMatchesBefore_ ||
+                               lastHearts_ > mostHeartsBefore_ ||
                                GetStatistic(Statistic::bestWinStreak) > bestWinStreakBefore_);
   UpdateAchievements();
   SaveProfile();

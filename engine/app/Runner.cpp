@@ -1,9 +1,12 @@
 #include "engine/app/Runner.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #include <fmt/core.h>
@@ -16,7 +19,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunBeside.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Registry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -41,30 +44,50 @@ void OnStopSignal(int signal) {
   Engine::RequestQuitFromSignal();
 }
 
-// SIGTERM and SIGINT end the game the way its exit button does, from any
-// state, while the runner runs (the handlers before it come back after).
-// No SA_RESTART, so that a text-mode read returns at once.
+// Every signal that asks a run to end ends the game the way its exit button
+// does, from any state, saving on the way, while the runner runs (the
+// handlers before it come back after): SIGTERM and SIGINT, SIGHUP (the
+// terminal closed, the player logged out) and SIGPIPE (the reader of its
+// output went away, as `--script ... | head -1` does). With a handler, the
+// write that met the closed pipe fails with EPIPE instead of ending the
+// process. No SA_RESTART, so that a text-mode read returns at once.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
+
 class StopSignals {
  public:
   StopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &previousTerm_);
-    sigaction(SIGINT, &action, &previousInt_);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &previous_[i]);
   }
   ~StopSignals() {
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-    sigaction(SIGINT, &previousInt_, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+      // What the run left in standard output's buffer is written at exit;
+      // a reader gone by then makes that write fail, not end the process.
+      if (kStopSignals[i] == SIGPIPE && previous_[i].sa_handler == SIG_DFL) {
+        std::signal(SIGPIPE, SIG_IGN);
+        continue;
+      }
+      sigaction(kStopSignals[i], &previous_[i], nullptr);
+    }
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction previousTerm_ {}, previousInt_ {};
+  struct sigaction previous_[std::size(kStopSignals)] {};
 };
 
-const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    case SIGPIPE: return "SIGPIPE";
+    default: return "a signal";
+  }
+}
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppInfo& app) {
@@ -105,22 +128,35 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   }
   stopSignal = 0;
   StopSignals stopSignals;
+  // Standard output that cannot be written (its reader gone, a full disk)
+  // ends the script: what it prints is what it was run for. The game
+  // quits as from its exit button, saving.
+  std::string outputProblem;
   auto runScript = [&](Engine& engine) {
     std::string problem;
     bool ok = script.Run(
         engine,
-        [](std::string_view text) {
-          std::fwrite(text.data(), 1, text.size(), stdout);
-          std::fflush(stdout);
+        [&](std::string_view text) {
+          if (!outputProblem.empty()) return;
+          errno = 0;
+          const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+          if (std::fflush(stdout) == 0 && written) return;
+          outputProblem = errno != 0 ? std::strerror(errno) : "the write failed";
+          engine.RequestQuit();
         },
         &problem);
+    if (!outputProblem.empty()) {
+      std::fprintf(stderr, "%s: %s: cannot write to standard output (%s); the script stopped there\n",
+                   app.program.c_str(), o.script.c_str(), outputProblem.c_str());
+      return 1;
+    }
     if (ok) return 0;
     std::fprintf(stderr, "%s: %s\n", app.program.c_str(), problem.c_str());
     return 1;
   };
 
-  // The engine refuses to start on a type name given to two classes.
-  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+  // The engine refuses to start on a key two parts of the program registered.
+  if (std::vector<std::string> clashes = Registries::Clashes(); !clashes.empty()) {
     for (auto& clash : clashes) std::fprintf(stderr, "%s: %s\n", app.program.c_str(), clash.c_str());
     return 1;
   }
@@ -169,7 +205,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     if (status == 0 && !o.screenshot.empty()) return writeScreenshot();
     return status;
   };
-  auto playInText = [&]() { return finish(TextMode::Run(engine, std::cin, std::cout)); };
+  auto playInText = [&]() {
+    const int status = TextMode::Run(engine, std::cin, std::cout);
+    if (status != 0) std::fprintf(stderr, "%s: standard output cannot be written; the game ended there\n", app.program.c_str());
+    return finish(status);
+  };
 
   std::unique_ptr<Backend> window;
   bool windowWanted = !o.headless && !o.text && o.screenshot.empty();

@@ -53,7 +53,7 @@ const char* const kCounts[] = {
     Statistic::matchesFailed, Statistic::clientsInterviewed, Statistic::clientsFound,       Statistic::clientsLost,
     Statistic::bestReputation, Statistic::mostMatchesInGame, Statistic::winStreak,          Statistic::bestWinStreak,
     Statistic::strongMatches, Statistic::cleanWins,          Statistic::highReputationWins, Statistic::fullInterviewGames,
-    Statistic::bestDailyRun};
+    Statistic::bestDailyRun,  Statistic::mostHeartsInGame};
 
 // What stops the disk at the Nth change.
 struct Fault {

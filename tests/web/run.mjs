@@ -10,7 +10,9 @@
 
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import net from 'node:net';
 
 const [siteDir, goldenTitle] = process.argv.slice(2);
@@ -34,9 +36,12 @@ function freePort() {
   });
 }
 
-async function serve(port) {
-  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'],
-                       { cwd: siteDir, stdio: 'ignore' });
+// The project's own static server (scripts/serve-site), which sends the
+// compressed copies and logs every answer's body size to logFile.
+const serveSite = new URL('../../scripts/serve-site', import.meta.url).pathname;
+async function serve(port, logFile) {
+  const server = spawn('/usr/bin/python3', [serveSite, siteDir, '--port', String(port), '--bind', '127.0.0.1',
+                                            '--log', logFile], { stdio: 'ignore' });
   for (let i = 0; i < 100; i++) {
     const up = await new Promise((resolve) => {
       const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
@@ -364,6 +369,43 @@ test('after one visit the game starts again with the network cut', async ({ brow
   });
 });
 
+test('a first visit downloads each file once, compressed, and the offline copy takes nothing more', async ({ browser, url, served }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    // The offline copy is complete: the worker is active with every file.
+    const missing = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const script = await (await fetch(registration.active.scriptURL)).text();
+      const files = JSON.parse(/const FILES = (\[.*\]);/.exec(script)[1]);
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => script.includes(n)));
+      const absent = [];
+      for (const f of files) if (!(await cache.match(f))) absent.push(f);
+      return absent;
+    });
+    if (missing.length) throw new Error(`the offline copy lacks ${missing.join(', ')}`);
+    // The files named after their content come once; the page itself may
+    // be asked for again by the worker (a few hundred bytes).
+    const answers = served();
+    const bodies = {}, largest = {};
+    for (const a of answers) {
+      if (a.bytes > 0) (bodies[a.path] = bodies[a.path] || []).push(a);
+      largest[a.path] = Math.max(largest[a.path] || 0, a.bytes);
+    }
+    const twice = Object.entries(bodies).filter(([path, list]) => list.length > 1 && /\.[0-9a-f]{16}\./.test(path))
+      .map(([path]) => path);
+    if (twice.length) throw new Error(`downloaded more than once: ${twice.join(', ')}\n${JSON.stringify(answers)}`);
+    const site = Object.values(largest).reduce((sum, n) => sum + n, 0);
+    const big = answers.filter((a) => /\.(wasm|data|js)$/.test(a.path) && a.bytes > 0);
+    const plain = big.filter((a) => a.encoding === '-');
+    if (plain.length) throw new Error(`sent uncompressed: ${plain.map((a) => a.path).join(', ')}`);
+    const total = answers.reduce((sum, a) => sum + a.bytes, 0);
+    console.log(`    a first visit moved ${(total / 1048576).toFixed(2)} MiB in ${answers.length} answers ` +
+                `(${(total / site).toFixed(3)}x the site as sent)`);
+    if (total > 1.05 * site) throw new Error(`a first visit moved ${total} bytes, over 1.05x the site's ${site}`);
+  });
+});
+
 test('storage that cannot be opened is told once, on screen too, and the game runs', async ({ browser, url }) => {
   await withPhone(browser, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } }, async ({ page, log }) => {
     await start(page, url);
@@ -438,7 +480,7 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
   const cases = [
     // Without the service worker, which would fetch the data itself (when
     // it fills its cache, or for a page it already controls), past the page's route.
-    { what: 'the data', serviceWorkers: 'block', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()),
+    { what: 'the data', serviceWorkers: 'block', setUp: (page) => page.route(/matchmaker\.[0-9a-f]+\.data$/, (route) => route.abort()),
       expect: /could not start/ },
     { what: 'WebGL', before: () => {
         const real = HTMLCanvasElement.prototype.getContext;
@@ -508,11 +550,14 @@ const chosen = tests.filter((t) => t.name.includes(process.env.MM_WEB_TESTS || '
 try {
   for (const t of chosen) {
     const port = await freePort();
-    let server = await serve(port);
+    const logFile = join(mkdtempSync(join(tmpdir(), 'mm-site-')), 'served.log');
+    let server = await serve(port, logFile);
     const url = `http://127.0.0.1:${port}/?seed=7`;
+    const served = () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : '').trim().split('\n').filter(Boolean)
+      .map((line) => { const [path, status, encoding, bytes] = line.split(' '); return { path, status: Number(status), encoding, bytes: Number(bytes) }; });
     const began = Date.now();
     try {
-      await t.body({ browser, url, cutNetwork: () => stop(server) });
+      await t.body({ browser, url, served, cutNetwork: () => stop(server) });
       console.log(`PASS ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
     } catch (e) {
       failures++;

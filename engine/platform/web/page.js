@@ -415,6 +415,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
     var box = element('loading');
     if (box) box.hidden = true;
     settle();
+    // The offline copy is made once the game is up, from what the page has
+    // just downloaded (the worker's install finds it in the HTTP cache).
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
   };
   page.ended = function () {
     page.showProblem('Thanks for playing. Reload the page to play again.');
