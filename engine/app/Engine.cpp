@@ -194,6 +194,9 @@ void Engine::Step() {
   float dt = backend_->FrameDelta(options_.fixedStep);
   Time::BeginFrame(dt);
   world_->RunPendingStarts();
+  // What went wrong with the player's files since the last frame (the
+  // starts just run included), for the screens to tell.
+  PlayerNotices::Deliver();
 
   backend_->PollEvents(input_);
   auto events = std::move(input_);
