@@ -157,8 +157,11 @@ TEST_F(StorageBatchTest, ASecondRunIsToldAndLeavesTheFirstRunsFilesAlone) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("is in use by another run of the game; this run keeps nothing there"), std::string::npos)
       << warnings[0];
-  EXPECT_EQ(engine::PlayerNotices::Take(),
-            (std::vector<engine::PlayerNotice>{{engine::PlayerNotice::Kind::FolderInUse, ""}}));
+  std::vector<engine::PlayerNotice> told;
+  engine::Subscription listening = engine::PlayerNotices::Delivered().Listen(
+      [&](const std::vector<engine::PlayerNotice>& notices) { told.insert(told.end(), notices.begin(), notices.end()); });
+  engine::PlayerNotices::Deliver();
+  EXPECT_EQ(told, (std::vector<engine::PlayerNotice>{{engine::PlayerNotice::Kind::FolderInUse, ""}}));
   storage().Submit({{Kind::Write, storage().Path("settings.dat"), "the second run's"},
                     {Kind::Delete, storage().Path("settings.dat"), ""}});
   EXPECT_EQ(Read("settings.dat"), "the first run's");
