@@ -139,6 +139,12 @@ void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
   redraw_ = true;
 }
 
+void Engine::HideWindow() {
+  if (!platform_) return;
+  if (audioOpen_) platform_->audio()->Pause(true);
+  platform_->window().Hide();
+}
+
 void Engine::ClosePlatform() {
   if (!platform_) return;
   if (std::string summary = stats_.Summary(platform_->Name()); !summary.empty()) Log::Info(summary);

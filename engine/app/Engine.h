@@ -95,6 +95,10 @@ class Engine {
   // when headless).
   const Viewport& viewport() const { return view_; }
   const FrameStats& frameStats() const { return stats_; }
+  // The run is ending: the window goes from sight and its sound stops at
+  // once (closing the device alone takes some 30 ms), so what is left
+  // finishes unseen.
+  void HideWindow();
   // The last frame showed nothing new (so was not drawn again).
   bool lastFrameUnchanged() const { return !lastFrameShown_; }
 

@@ -147,6 +147,12 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
   }
 
   bool CloseRequested() const override { return closeRequested_; }
+  void Hide() override {
+    if (!window_ || !shown_) return;
+    SDL_HideWindow(window_);
+    shown_ = false;
+    Log::Info(fmt::format("{}: window closed", Name()));
+  }
   // Standard input and output both on a terminal: not so when started from
   // a desktop menu, where the text mode would have nobody to play with.
   bool HasTerminal() const override { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }

@@ -16,7 +16,9 @@
 //  [X] a sound device (F32 stereo 44.1 kHz) pulling the mixer on SDL's thread
 //  [X] threads beside the main one (engine/core/ThreadsBeside.h)
 //  [X] idle frames sleep in SDL's event wait, woken by input
-//  [X] the window's close button ends the program
+//  [X] the window's close button ends the program; at the end the window
+//      goes from sight first (its sound stopped) and the rest (saves, the
+//      sound device) finishes unseen
 //  [X] a message box with the start errors
 //  [X] no compose table for X's input method (nothing is typed; see the
 //      constructor)
