@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>  // the library itself only where payloads are built and read
 
 // The game in progress as it is kept in savedgame.dat: everything a game
 // needs to go on exactly where it was, the random source included. Perks and
