@@ -94,7 +94,7 @@ Engine::~Engine() {
   RunningEngine::Stop(services_);
 }
 
-Engine* Engine::Current() { return RunningEngine::Get("the engine").engine; }
+Engine& Engine::Current() { return RunningEngine::Get(&RunningEngine::Services::engine, "the engine"); }
 
 namespace {
 volatile std::sig_atomic_t quitSignalled = 0;

@@ -43,7 +43,7 @@ class Engine {
 
   // The running engine; never nullptr: with no engine running it throws
   // NoEngineError (RunningEngine).
-  static Engine* Current();
+  static Engine& Current();
 
   World& world() { return *world_; }
   ResourceStore& resources() { return *resources_; }

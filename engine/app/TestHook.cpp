@@ -10,11 +10,11 @@
 
 namespace engine {
 
-std::string TestHook::Screen() { return RunningEngine::Find() ? AutomationScript::Screen() : std::string(); }
+std::string TestHook::Screen() { return RunningEngine::IfRunning() ? AutomationScript::Screen() : std::string(); }
 
 std::string TestHook::Buttons() {
   Json out = Json::array();
-  RunningEngine::Services* running = RunningEngine::Find();
+  RunningEngine::Services* running = RunningEngine::IfRunning();
   UIModule* ui = running ? running->ui : nullptr;
   if (!ui) return out.dump();
   const Viewport& view = running->engine->viewport();
@@ -31,7 +31,7 @@ std::string TestHook::Buttons() {
 }
 
 std::string TestHook::Frames() {
-  RunningEngine::Services* running = RunningEngine::Find();
+  RunningEngine::Services* running = RunningEngine::IfRunning();
   if (!running) return "{}";
   const FrameStats& stats = running->engine->frameStats();
   return Json{{"stepped", stats.frames()}, {"drawn", stats.frames() - stats.unchanged()}}.dump();

@@ -194,8 +194,7 @@ void Settle(Engine& engine) {
 
 std::vector<Button*> TextMode::PressableButtons() {
   std::vector<Button*> out;
-  UIModule* ui = UIModule::Current();
-  if (!ui) return out;
+  UIModule* ui = &UIModule::Current();
   // Not those covered by something in front (a backdrop): a finger cannot reach them.
   for (Button* b : ui->VisibleButtons())
     if (IsReachable(*ui, b->sceneObject())) out.push_back(b);
@@ -229,9 +228,8 @@ std::vector<TextMode::Choice> TextMode::Choices(const Pages& pages) {
 
 std::vector<TextMode::Choice> TextMode::SliderChoices() {
   std::vector<Choice> out;
-  UIModule* ui = UIModule::Current();
-  Engine* running = Engine::Current();
-  if (!ui || !running) return out;
+  UIModule* ui = &UIModule::Current();
+  Engine* running = &Engine::Current();
   std::vector<Slider*> sliders;
   for (Slider* s : running->world().FindObjectsOfType<Slider>()) {
     if (!s->interactable || ui->VisibleRectOf(s->sceneObject()).empty()) continue;
@@ -252,8 +250,7 @@ std::vector<TextMode::Choice> TextMode::SliderChoices() {
 }
 
 std::string TextMode::Describe(const Pages& pages) {
-  UIModule* ui = UIModule::Current();
-  if (!ui) return "";
+  UIModule* ui = &UIModule::Current();
   const DrawList& frame = ui->frame();
   std::vector<Choice> choices = Choices(pages);
   // Labels of what can be pressed are listed with the choices, not twice.
@@ -320,7 +317,7 @@ std::string TextMode::Describe(const Pages& pages) {
 }
 
 void TextMode::Press(Engine& engine, Button* button) {
-  AutomationScript::Tap(engine, UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
+  AutomationScript::Tap(engine, UIModule::Current().VisibleRectOf(button->sceneObject()).center());
   Settle(engine);
 }
 
@@ -334,7 +331,7 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
     }
     case Choice::Kind::ListItem:
       ScrollIntoView(choice.list, choice.button);
-      UIModule::Current()->Refresh();
+      UIModule::Current().Refresh();
       break;
     case Choice::Kind::Button:
       break;

@@ -71,7 +71,7 @@ UIModule::~UIModule() {
   if (FrameOutput::Latest() == &frame_) FrameOutput::Publish(nullptr);
 }
 
-UIModule* UIModule::Current() { return RunningEngine::Get("the UI").ui; }
+UIModule& UIModule::Current() { return RunningEngine::Get(&RunningEngine::Services::ui, "the UI"); }
 
 FontAtlas& UIModule::fonts() {
   if (!fonts_) {

@@ -251,14 +251,14 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
       mm_web_frames_ended();
       return PageFrame::Ended;
     }
-    return Engine::Current()->lastFrameUnchanged() ? PageFrame::Unchanged : PageFrame::Drawn;
+    return Engine::Current().lastFrameUnchanged() ? PageFrame::Unchanged : PageFrame::Drawn;
   }
   // The page goes to the background (hidden, or left): the engine's suspend,
   // at once, since no frame runs while the page is hidden. Only while the
   // game runs: before its first frame or after its end there is nothing to
   // keep. What it saves reaches IndexedDB through the storage's change hook.
   void Suspend() {
-    if (frame_) Engine::Current()->Suspend();
+    if (frame_) Engine::Current().Suspend();
   }
   // Interleaved stereo for `frames` frames, valid until the next call.
   const float* Mix(int frames) {
