@@ -159,7 +159,7 @@ void LaptopListFrames(benchmark::State& state, bool drag) {
   }
   engine::Engine& e = office.engine();
   const engine::Vector2 at{360, 700};
-  engine::UIModule* ui = engine::UIModule::Current();
+  engine::UIModule* ui = &engine::UIModule::Current();
   if (drag) {
     e.PushInput({engine::InputEvent::Kind::PointerDown, at});
     for (int i = 1; i <= 4; ++i) {
