@@ -86,6 +86,9 @@ async function withPhone(browser, options, body) {
   const run = await openPhone(browser, options);
   try {
     await body(run);
+    // A page offline may see the browser's own look for a new worker fail.
+    if (options.offline) run.problems = run.problems.filter((p) => !/Failed to load resource: net::ERR_FAILED/.test(p) ||
+                                                                   !run.log.some((l) => /request failed: .*\/sw\.js /.test(l)));
     if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n') + '\n' + run.log.filter((l) => l.startsWith('request failed')).join('\n'));
   } finally {
     await run.context.close();
@@ -400,7 +403,7 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
 });
 
 test('after one visit the game starts again with the network cut', async ({ browser, url, cutNetwork }) => {
-  await withPhone(browser, {}, async ({ page }) => {
+  await withPhone(browser, { offline: true }, async ({ page }) => {
     await start(page, url);
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
