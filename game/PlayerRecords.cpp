@@ -56,8 +56,12 @@ void PlayerRecords::OnStart() {
   gameManager_ = GameManager::instance();
   if (gameManager_) {
     GameManager& game = *gameManager_;
+    // A watched replay is a game played before: nothing of it counts again.
     auto follow = [this](auto& event, auto handler) {
-      auto id = event.Subscribe(handler);
+      auto id = event.Subscribe([this, handler](auto&&... args) {
+        if (gameManager_ && gameManager_->watching()) return;
+        handler(args...);
+      });
       unsubscribe_.push_back([this, &event, id] {
         if (gameManager_) event.Unsubscribe(id);
       });

@@ -1,5 +1,6 @@
 #include "game/SavedGame.h"
 
+#include <charconv>
 #include <set>
 #include <utility>
 
@@ -138,6 +139,33 @@ SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCo
   return r;
 }
 
+nlohmann::json ActionsPayload(const std::vector<GameAction>& actions) {
+  auto list = nlohmann::json::array();
+  for (const GameAction& a : actions) list.push_back(a.ToPayload());
+  return list;
+}
+
+void ReadSetup(PayloadReader& in, SavedGame& game) {
+  const int32_t kind = in.Int32("kind");
+  if (kind < 0 || kind > 2) PayloadReader::Fail(fmt::format("the saved game's kind is {}, not 0, 1 or 2", kind));
+  game.setup.kind = GameSetup::Kind(kind);
+  const std::string seed = in.String("seed");
+  if (!seed.empty()) {
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+    if (ec != std::errc() || end != seed.data() + seed.size())
+      PayloadReader::Fail(fmt::format("the saved game's seed {} is not a whole number", PayloadReader::Quote(seed)));
+    game.setup.seed = value;
+  }
+  game.setup.dailyDay = in.Int32("dailyDay");
+  if (game.setup.dailyDay < 0 || game.setup.dailyDay > 2932896)
+    PayloadReader::Fail(fmt::format("the saved game's date is day {}, not a date", game.setup.dailyDay));
+  const auto& list = in.List("actions");
+  if (list.size() > 10000) PayloadReader::Fail(fmt::format("the saved game holds {} actions", list.size()));
+  for (size_t i = 0; i < list.size(); ++i)
+    game.actions.push_back(GameAction::FromPayload(list[i], fmt::format("saved action {}", i + 1)));
+}
+
 }  // namespace
 
 nlohmann::json SavedGame::ToPayload() const {
@@ -151,7 +179,12 @@ nlohmann::json SavedGame::ToPayload() const {
           {"randomState", randomState},
           {"music", music},
           {"leavingClients", Strings(leavingClients)},
-          {"records", RecordsPayload(records.value_or(Records()))}};
+          {"records", RecordsPayload(records.value_or(Records()))},
+          {"kind", int32_t(setup.kind)},
+          // Empty when the seed is not known.
+          {"seed", setup.seed ? std::to_string(*setup.seed) : std::string()},
+          {"dailyDay", setup.dailyDay},
+          {"actions", ActionsPayload(actions)}};
 }
 
 SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version) {
@@ -177,6 +210,7 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version
   game.music = in.String("music");
   game.leavingClients = ReadStrings(in.List("leavingClients"), "leaving client");
   if (version >= 2) game.records = ReadRecords(in.Record("records"), game.clientIdCount);
+  if (version >= 3) ReadSetup(in, game);
   in.Finish();
   return game;
 }

@@ -9,14 +9,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameAction.h"
+#include "game/GameSetup.h"
+
 // The game in progress as it is kept in savedgame.dat: everything a game
 // needs to go on exactly where it was, the random source included. Perks and
 // picture layers are kept by name; the game looks them up again when it
 // continues, so this record knows nothing of the catalogue.
 struct SavedGame {
   static constexpr const char* PayloadTypeName = "Matchmaker.SavedGame";
-  // Version 2 added the records; a game saved by version 1 still continues.
-  static constexpr uint16_t PayloadVersion = 2;
+  // Version 2 added the records, version 3 the game's kind, seed and
+  // actions; a game saved by an older version still continues.
+  static constexpr uint16_t PayloadVersion = 3;
   static constexpr uint16_t PayloadOldestVersion = 1;
   static constexpr const char* kFileName = "savedgame.dat";
 
@@ -68,6 +72,12 @@ struct SavedGame {
   };
   // Empty for a game saved by version 1, which kept none.
   std::optional<Records> records;
+
+  // What kind of game it is and the seed it was dealt from (none for a game
+  // saved by version 2 or older, which did not keep it), and every action so
+  // far: what its replay is made of when it ends.
+  GameSetup setup;
+  std::vector<GameAction> actions;
 
   bool operator==(const SavedGame&) const = default;
 

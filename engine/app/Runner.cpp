@@ -50,6 +50,10 @@ std::string RunnerHelp(const AppInfo& app) {
       "                    screen, expect TEXT; '#' starts a comment)\n"
       "  --help            show this text\n",
       Storage::DefaultDataDir());
+  for (const AppOption& option : app.options) {
+    std::string left = fmt::format("  --{} {}", option.name, option.valueName);
+    out += left + std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') + option.help + "\n";
+  }
   return out;
 }
 
@@ -122,8 +126,19 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppIn
       }
       o.script = value;
     } else {
-      result.error = fmt::format("{}: unknown option '{}' (see --help)", app.program, args[i]);
-      return result;
+      const AppOption* own = nullptr;
+      for (const AppOption& option : app.options)
+        if (arg == "--" + option.name) own = &option;
+      if (!own) {
+        result.error = fmt::format("{}: unknown option '{}' (see --help)", app.program, args[i]);
+        return result;
+      }
+      if (!needValue(own->valueName.c_str())) return result;
+      if (value.empty()) {
+        result.error = fmt::format("{}: {} needs {}", app.program, arg, own->valueName);
+        return result;
+      }
+      o.appOptions[own->name] = value;
     }
   }
   if (o.text && !o.script.empty()) result.error = fmt::format("{}: --text and --script cannot be used together", app.program);
@@ -236,6 +251,10 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.assetRoot = assetRoot;
   options.seed = o.seed;
   options.dataDir = o.dataDir;
+  options.appOptions = o.appOptions;
+  bool runsUntilQuit = false;
+  for (const AppOption& option : app.options)
+    runsUntilQuit |= option.runsUntilQuit && o.appOptions.count(option.name);
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
   // Whichever way the run ends below, the game hears of it before the
@@ -341,7 +360,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
         engineOwner.release();
         return 0;
       }
-      return finish(0);
+      return finish(engine.exitStatus());
     }
     if (!window->HasTerminal()) {
       std::fprintf(stderr, "%s: the game cannot be shown: %s\n", app.program.c_str(), problem.c_str());
@@ -355,6 +374,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   }
   if (o.text) return playInText();
   if (!o.script.empty()) return finish(runScript(engine));
+  // Headless with an option that drives the game: frames until it quits.
+  if (runsUntilQuit) {
+    while (!engine.quitRequested()) engine.Step();
+    return finish(engine.exitStatus());
+  }
   // Headless without anything to drive it: one frame, then stop.
   engine.Step();
   return finish(0);
