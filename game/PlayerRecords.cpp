@@ -10,6 +10,8 @@
 #include "game/AchievementCatalogue.h"
 #include "game/ClientInfo.h"
 #include "game/ClientManager.h"
+#include "game/DailyGame.h"
+#include "game/DayManager.h"
 #include "game/GameManager.h"
 #include "korvane/core/AchievementManager.h"
 #include "korvane/core/AchievementProgress.h"
@@ -45,6 +47,9 @@ void PlayerRecords::InitializeManager() {
   engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
   profile_ = toolbox->GetManager<Korvane::UserProfile::UserProfileManager>();
   achievementManager_ = toolbox->GetManager<Korvane::Achievements::AchievementManager>();
+  // The game's own part of the profile, saved with the rest from here on.
+  profile_->AddDataManager<DailyGames>();
+  dailyGames().LoadData();
   LoadAchievements();
   CountVisit();
   // Nobody listens yet: this brings the progress up to date, and OnStart
@@ -100,6 +105,14 @@ Korvane::DailyLoginManager& PlayerRecords::dailyLogin() const {
 }
 Korvane::Achievements::AchievementProgress& PlayerRecords::achievementProgress() const {
   return *profile_->GetDataManager<Korvane::Achievements::AchievementProgress>();
+}
+
+DailyGames& PlayerRecords::dailyGames() const { return *profile_->GetDataManager<DailyGames>(); }
+
+GameSetup PlayerRecords::TodaysGame() const { return DailyGameOn(DailyGame::Today()); }
+
+GameSetup PlayerRecords::DailyGameOn(int32_t dailyDay) const {
+  return DailyGame::SetupFor(dailyDay, dailyGames().StartedOn(dailyDay));
 }
 
 int32_t PlayerRecords::GetStatistic(const std::string& key) const {
@@ -194,6 +207,9 @@ void PlayerRecords::SaveProfile() {
 }
 
 void PlayerRecords::OnGameStarted() {
+  const GameSetup& setup = gameManager_->setup();
+  // From its first start on, any other try of the day's game is practice.
+  if (setup.kind == GameSetup::Kind::Daily) dailyGames().MarkStarted(setup.dailyDay);
   endCounted_ = false;
   interviewedThisGame_.clear();
   matchesThisGame_ = 0;
@@ -283,6 +299,15 @@ void PlayerRecords::OnGameEnded(int reputation) {
     statistics().staticsticsDictionary[Statistic::bestReputation] = reputation;
   const int clientsThisGame = gameManager_->clientManager->clientIdCount;
   if (clientsThisGame > 0 && int(interviewedThisGame_.size()) == clientsThisGame) Add(Statistic::fullInterviewGames);
+
+  if (const GameSetup& setup = gameManager_->setup(); setup.kind == GameSetup::Kind::Daily) {
+    DailyGames::Result result;
+    result.dailyDay = setup.dailyDay;
+    result.day = gameManager_->dayManager->currentDay();
+    result.reputation = reputation;
+    result.matches = gameManager_->successfulMatches;
+    dailyGames().Count(result);
+  }
 
   newBest_ = playedBefore_ && (reputation > bestReputationBefore_ || matchesThisGame_ > mostMatchesBefore_ ||
                                GetStatistic(Statistic::bestWinStreak) > bestWinStreakBefore_);

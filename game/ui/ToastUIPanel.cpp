@@ -6,6 +6,8 @@
 #include "game/AchievementCatalogue.h"
 #include "game/PlayerRecords.h"
 #include "game/SavedGame.h"
+#include "game/DailyGames.h"
+#include "game/ReplayShelf.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/StatisticsManager.h"
@@ -45,11 +47,13 @@ std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNo
       {Korvane::StatisticsManager::statisticsFileName, "Your records"},
       {Korvane::Achievements::AchievementProgress::achievementsFileName, "Your achievements"},
       {Korvane::DailyLoginManager::dailyLoginRecordFileName, "Your daily visits"},
+      {DailyGames::kFileName, "Your daily games"},
       {Korvane::SettingsManager::kFileName, "Your settings"},
   };
   std::string subject = notice.file;
   for (const auto& [file, words] : kSubjects)
     if (notice.file == file) subject = words;
+  if (ReplayShelf::IsShelfFile(notice.file)) subject = "A kept game";
   if (notice.kind == Kind::FileNotSaved) return {"Could not be saved", subject};
   return {"Could not be read, so it starts afresh", subject};
 }

@@ -1,0 +1,170 @@
+// Today's game: a deal from the date alone, the daily records it keeps, and
+// the text that tells a friend how it went.
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/RandomSource.h"
+#include "game/ClientManager.h"
+#include "game/DailyGame.h"
+#include "game/DailyGames.h"
+#include "game/GameManager.h"
+#include "game/PlayerRecords.h"
+#include "korvane/core/PayloadReader.h"
+#include "korvane/core/ProfileFileFormat.h"
+#include "tests/game/PlayFixture.h"
+
+namespace {
+
+int32_t Day(const char* key) { return DailyGame::ParseDateKey(key).value(); }
+
+TEST(DailyGame, DatesAreReadStrictlyAndShownPlainly) {
+  EXPECT_EQ(DailyGame::DateKey(Day("2027-01-02")), "2027-01-02");
+  EXPECT_EQ(DailyGame::DisplayDate(Day("2027-01-02")), "2 Jan 2027");
+  EXPECT_EQ(DailyGame::DisplayDate(Day("2028-12-31")), "31 Dec 2028");
+  EXPECT_EQ(Day("2028-03-01") - Day("2028-02-28"), 2);  // a leap year
+  for (const char* bad : {"", "2027-1-02", "2027-13-01", "2027-02-29", "2027-00-10", "2027-01-32", "20270102",
+                          "2027-01-02x", "2027/01/02", "+027-01-02", "0000-01-01"})
+    EXPECT_EQ(DailyGame::ParseDateKey(bad), std::nullopt) << bad;
+}
+
+TEST(DailyGame, TheShareTextTellsTheResultInPlainCharacters) {
+  struct Case {
+    const char* date;
+    int day, reputation, matches;
+    std::optional<int> hearts;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"2027-01-02", 30, 55, 3, std::nullopt, "Matchmaker, 2 Jan 2027: 3 matches, 55 reputation, day 30"},
+      {"2027-01-02", 30, 60, 1, std::nullopt, "Matchmaker, 2 Jan 2027: 1 match, 60 reputation, day 30"},
+      {"2026-11-09", 14, 0, 0, std::nullopt, "Matchmaker, 9 Nov 2026: 0 matches, 0 reputation, day 14"},
+      {"2027-01-02", 19, -5, 2, std::nullopt, "Matchmaker, 2 Jan 2027: 2 matches, -5 reputation, day 19"},
+      {"2027-07-20", 30, 120, 7, 3, "Matchmaker, 20 Jul 2027: 3 hearts, 7 matches, 120 reputation, day 30"},
+      {"2027-07-20", 30, 70, 2, 1, "Matchmaker, 20 Jul 2027: 1 heart, 2 matches, 70 reputation, day 30"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = DailyGame::ShareText(Day(c.date), c.day, c.reputation, c.matches, c.hearts);
+    EXPECT_EQ(text, c.text);
+    for (char ch : text) EXPECT_TRUE(ch >= ' ' && ch <= '~') << text;
+  }
+}
+
+TEST(DailyGame, EachDateHasItsOwnSeedAndATryAfterTheFirstIsPractice) {
+  const int32_t today = Day("2027-01-02");
+  engine::Clock::SetFixed(engine::DateTime::FromDayNumber(today));
+  EXPECT_EQ(DailyGame::SeedFor(today), DailyGame::SeedFor(Day("2027-01-02")));
+  EXPECT_NE(DailyGame::SeedFor(today), DailyGame::SeedFor(today + 1));
+  EXPECT_NE(DailyGame::SeedFor(today), DailyGame::SeedFor(today - 365));
+  // The same number on every platform: integer arithmetic on the date alone.
+  EXPECT_EQ(DailyGame::SeedFor(today), 2655689181646060069ULL);
+  EXPECT_EQ(DailyGame::SetupFor(today, false).kind, GameSetup::Kind::Daily);
+  EXPECT_EQ(DailyGame::SetupFor(today, true).kind, GameSetup::Kind::Practice);
+  EXPECT_EQ(DailyGame::SetupFor(today - 1, false).kind, GameSetup::Kind::Practice);
+  EXPECT_EQ(DailyGame::SetupFor(today - 1, false).seed, DailyGame::SeedFor(today - 1));
+  engine::Clock::ClearFixed();
+}
+
+// Across days, a gap, a second try the same day and a game dealt before
+// midnight that ends after it.
+TEST(DailyGames, TheRecordsFollowTheDays) {
+  DailyGames games;
+  auto result = [](const char* date, int matches, int reputation) {
+    return DailyGames::Result{Day(date), 30, reputation, matches};
+  };
+  EXPECT_FALSE(games.StartedOn(Day("2027-01-01")));
+  EXPECT_TRUE(games.Count(result("2027-01-01", 2, 40)));
+  EXPECT_TRUE(games.StartedOn(Day("2027-01-01")));
+  EXPECT_TRUE(games.Count(result("2027-01-02", 1, 70)));
+  EXPECT_FALSE(games.Count(result("2027-01-02", 5, 90))) << "a second try the same day";
+  EXPECT_TRUE(games.Count(result("2027-01-03", 3, 20)));
+  EXPECT_EQ(games.record.played, 3);
+  EXPECT_EQ(games.RunOn(Day("2027-01-03")), 3);
+  EXPECT_EQ(games.RunOn(Day("2027-01-04")), 3) << "today's game may still come";
+  EXPECT_EQ(games.RunOn(Day("2027-01-05")), 0) << "a day was missed";
+  EXPECT_EQ(games.record.best, result("2027-01-03", 3, 20));
+  EXPECT_EQ(games.ResultOn(Day("2027-01-02")), result("2027-01-02", 1, 70));
+  // A gap starts the run afresh; the best run stays.
+  EXPECT_TRUE(games.Count(result("2027-01-06", 0, 0)));
+  EXPECT_EQ(games.RunOn(Day("2027-01-06")), 1);
+  EXPECT_EQ(games.record.bestRun, 3);
+  // An older date, kept unfinished in a saved game, rewrites nothing.
+  EXPECT_FALSE(games.Count(result("2027-01-05", 9, 99)));
+  for (int d = 7; d <= 14; ++d) EXPECT_TRUE(games.Count(result(fmt::format("2027-01-{:02}", d).c_str(), 1, d)));
+  ASSERT_EQ(games.record.recent.size(), DailyGames::kRecentDays);
+  EXPECT_EQ(games.record.recent.front().dailyDay, Day("2027-01-08"));
+  EXPECT_EQ(games.record.played, 12);
+  EXPECT_EQ(games.record.bestRun, 9);
+
+  // Written and read back whole; anything out of its range is damage.
+  std::string error;
+  DailyGames::Record back;
+  ASSERT_EQ(Korvane::ProfileFileFormat::Decode(Korvane::ProfileFileFormat::Encode(games.record), back, error),
+            Korvane::ProfileFileFormat::Verdict::Good)
+      << error;
+  EXPECT_EQ(back, games.record);
+  auto damaged = [&](auto change) {
+    nlohmann::json payload = games.record.ToPayload();
+    change(payload);
+    try {
+      DailyGames::Record::FromPayload(payload);
+    } catch (const Korvane::PayloadReader::Error& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["played"] = -1; }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["run"] = 13; }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["played"] = 2147483647; }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["recent"][1][0] = p["recent"][0][0]; }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["best"] = nlohmann::json::array(); }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["recent"][6][3] = 100001; }), "");
+  EXPECT_EQ(damaged([](nlohmann::json&) {}), "");
+}
+
+// The roster of a date's game is the same on any device: whatever the time
+// zone, the engine's own seed or what was drawn before.
+class DailyDealTest : public playtest::PlayTest {
+ protected:
+  std::vector<std::string> DealtNames() {
+    std::vector<std::string> names;
+    for (const auto& c : GameManager::instance()->clientManager->GetAllClientsForUI()) names.push_back(c->clientName);
+    return names;
+  }
+};
+
+TEST_F(DailyDealTest, TodaysRosterIsTheSameOnEveryDevice) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  std::vector<std::vector<std::string>> rosters;
+  int run = 0;
+  for (const char* zone : {"UTC", "Pacific/Kiritimati", "America/Los_Angeles", "Asia/Kolkata"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    Relaunch();
+    engine::Clock::SetFixed({2027, 1, 2, 9, 30, 0});
+    for (int i = 0; i < run * 13; ++i) engine::Random::Source().NextU32();
+    ++run;
+    GameSetup setup = Korvane::Toolbox::Instance()->GetManager<PlayerRecords>()->TodaysGame();
+    // Only the first start of the day is the daily game.
+    EXPECT_EQ(setup.kind, run == 1 ? GameSetup::Kind::Daily : GameSetup::Kind::Practice);
+    GameManager::instance()->InitializeGame(setup);
+    engine().Step();
+    rosters.push_back(DealtNames());
+  }
+  if (before) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  engine::Clock::ClearFixed();
+  for (size_t i = 0; i < rosters.size(); ++i) EXPECT_EQ(rosters[i], rosters.front()) << i;
+  // The browser's test expects the same names for this date.
+  EXPECT_EQ(rosters.front(), (std::vector<std::string>{"Pia Rahman", "Keiko Mendoza", "Ingrid Wang", "Chloe Baker"}));
+}
+
+}  // namespace
