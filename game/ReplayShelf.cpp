@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/storage/Storage.h"
 #include "korvane/core/FileSerializer.h"
 
 std::string ReplayShelf::SlotFileName(int slot) { return fmt::format("replay-{:02}.dat", slot); }
@@ -17,7 +18,10 @@ bool ReplayShelf::IsShelfFile(const std::string& fileName) {
 
 namespace {
 
+// A slot not filled yet is no news.
 bool Load(const std::string& fileName, GameReplay& out) {
+  engine::Storage& storage = engine::Storage::Current();
+  if (storage.Inspect(storage.Path(fileName)) == engine::Storage::Entry::Missing) return false;
   return Korvane::FileSerializer::LoadFile(fileName, out) == Korvane::FileSerializer::LoadOutcome::Loaded;
 }
 

@@ -2,6 +2,8 @@
 // the text that tells a friend how it went.
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "tests/game/PlayFixture.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int32_t Day(const char* key) { return DailyGame::ParseDateKey(key).value(); }
 
@@ -165,6 +169,152 @@ TEST_F(DailyDealTest, TodaysRosterIsTheSameOnEveryDevice) {
   for (size_t i = 0; i < rosters.size(); ++i) EXPECT_EQ(rosters[i], rosters.front()) << i;
   // The browser's test expects the same names for this date.
   EXPECT_EQ(rosters.front(), (std::vector<std::string>{"Pia Rahman", "Keiko Mendoza", "Ingrid Wang", "Chloe Baker"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The daily game from the title, as a player meets it across days.
+class DailyTitleTest : public playtest::PlayTest {
+ protected:
+  static constexpr const char* kDailyText = "UIRoot/StartGameUIPanel/startGamePanel/dailyText";
+  std::map<std::string, std::string> appOptions_;
+
+  engine::EngineOptions Options() override {
+    engine::EngineOptions o = PlayTest::Options();
+    o.appOptions = appOptions_;
+    return o;
+  }
+  void SetUp() override {
+    engine::Clock::SetFixed({2027, 1, 2, 9, 30, 0});
+    PlayTest::SetUp();
+  }
+  void TearDown() override {
+    PlayTest::TearDown();
+    engine::Clock::ClearFixed();
+  }
+  // The program started again on a date (and with options, as a link gives).
+  void OpenOn(const char* date, std::map<std::string, std::string> options = {}) {
+    appOptions_ = std::move(options);
+    RestartEngine();
+    engine::DateTime when = engine::DateTime::FromDayNumber(Day(date));
+    when.hour = 9;
+    engine::Clock::SetFixed(when);
+    ASSERT_NO_FATAL_FAILURE(LoadMainScene());
+    engine().Step(2);
+  }
+  // Searches every day until the game ends.
+  void PlayOut() {
+    if (PopupOpen()) CloseCard();
+    for (int i = 0; i < 40 && !ShowsAnyUnder("UIRoot/EndGameUIPanel/"); ++i) {
+      ASSERT_NO_FATAL_FAILURE(Search());
+      if (!ShowsAnyUnder("UIRoot/EndGameUIPanel/")) CloseCard();
+    }
+    ASSERT_TRUE(ShowsAnyUnder("UIRoot/EndGameUIPanel/")) << ScreenDump();
+  }
+  GameManager& Game() { return *GameManager::instance(); }
+  DailyGames& Daily() { return Korvane::Toolbox::Instance()->GetManager<PlayerRecords>()->dailyGames(); }
+};
+
+TEST_F(DailyTitleTest, OnceADayForTheRecordsThenPractice) {
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02"));
+  EXPECT_EQ(TextAt(kDailyText), "");
+  Click("Today's game");
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Daily);
+  EXPECT_EQ(Game().setup().seed, DailyGame::SeedFor(Day("2027-01-02")));
+  // Left for the title and continued after a restart: still the daily game.
+  CloseCard();
+  Click("Menu");
+  Click("Back to title");
+  EXPECT_EQ(TextAt(kDailyText), "Today's game: in progress");
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02"));
+  Click("Continue");
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Daily);
+  ASSERT_NO_FATAL_FAILURE(PlayOut());
+  const int matches = Game().successfulMatches;
+  const int reputation = Game().endReputation();
+  Click("Back to title");
+  EXPECT_EQ(TextAt(kDailyText), fmt::format("Today's game: done, {0} match{1}, {2} reputation", matches,
+                                            matches == 1 ? "" : "es", reputation));
+  EXPECT_EQ(Daily().record.played, 1);
+
+  // A second try the same day plays the same deal, as practice.
+  Click("Today's game");
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Practice);
+  ASSERT_NO_FATAL_FAILURE(PlayOut());
+  Click("Back to title");
+  EXPECT_EQ(Daily().record.played, 1);
+
+  // The next day has a game of its own, and the run grows.
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-03"));
+  EXPECT_EQ(TextAt(kDailyText), "Today's game: not played yet");
+  Click("Today's game");
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Daily);
+  EXPECT_EQ(Game().setup().seed, DailyGame::SeedFor(Day("2027-01-03")));
+  ASSERT_NO_FATAL_FAILURE(PlayOut());
+  EXPECT_EQ(Daily().record.played, 2);
+  EXPECT_EQ(Daily().RunOn(Day("2027-01-03")), 2);
+  // A gap breaks it.
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-06"));
+  EXPECT_EQ(Daily().RunOn(Day("2027-01-06")), 0);
+}
+
+TEST_F(DailyTitleTest, StartAndTodaysGameAskBeforeReplacingAGameInProgress) {
+  for (const char* button : {"Start", "Today's game"}) {
+    SCOPED_TRACE(button);
+    ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02"));
+    Click("Start");
+    CloseCard();
+    Click("Menu");
+    Click("Back to title");
+    const auto before = Game().setup();
+    Click(button);
+    ASSERT_TRUE(Shows("Start a new game? The game in progress will be lost.")) << ScreenDump();
+    Click("Cancel");
+    EXPECT_EQ(Game().setup(), before);
+    Click(button);
+    Click("confirmStartButton");
+    EXPECT_EQ(Game().setup().kind, std::string(button) == "Start" ? GameSetup::Kind::Free : GameSetup::Kind::Daily);
+    for (const auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
+  }
+}
+
+// What a shared link names: a seed, or a day's game (an earlier day's is practice).
+TEST_F(DailyTitleTest, ALinkStartsTheGameItNames) {
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02", {{"game-seed", "12345"}}));
+  EXPECT_TRUE(Game().gameInProgress());
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Free);
+  EXPECT_EQ(Game().setup().seed, 12345u);
+  const auto dealt = Game().clientManager->SaveRoster();
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02"));
+  EXPECT_TRUE(Shows("Continue")) << "the link's game was saved";
+  for (const auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-05", {{"game-seed", "12345"}}));
+  EXPECT_EQ(Game().clientManager->SaveRoster(), dealt) << "the same deal on another day";
+
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02", {{"daily", "2026-12-31"}}));
+  // A game in progress is not replaced without asking.
+  ASSERT_TRUE(Shows("Start a new game? The game in progress will be lost.")) << ScreenDump();
+  Click("confirmStartButton");
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Practice);
+  EXPECT_EQ(Game().setup().seed, DailyGame::SeedFor(Day("2026-12-31")));
+
+  for (const auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
+  ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02", {{"daily", "2027-01-02"}}));
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Daily);
+  // Today's deal by its seed is today's game, a practice once started.
+  ASSERT_NO_FATAL_FAILURE(
+      OpenOn("2027-01-02", {{"game-seed", std::to_string(DailyGame::SeedFor(Day("2027-01-02")))}}));
+  Click("confirmStartButton");
+  EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Practice);
+
+  for (const char* bad : {"2027-01-03", "2027-02-30", "tomorrow"}) {
+    for (const auto& e : fs::directory_iterator(dataDir())) fs::remove_all(e.path());
+    ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-02", {{"daily", bad}}));
+    EXPECT_FALSE(Game().gameInProgress()) << bad;
+    EXPECT_TRUE(Shows("Today's game")) << bad;
+  }
 }
 
 }  // namespace
