@@ -10,6 +10,12 @@ bool ClientInfo::showedAllPerks(int32_t index) const {
   }
 }
 
+bool ClientInfo::KnownCountReachable(size_t index, int32_t count, size_t size) {
+  if (index >= kKnownAtStart.size()) return false;
+  const KnownAtStart& start = kKnownAtStart[index];
+  return count >= start.fewest && (count <= start.most || int64_t(count) <= int64_t(size));
+}
+
 std::string ClientInfo::ToString() const {
   std::string text =
       fmt::format("ClientName: {0}, Identity: {1}, Orientation: {2}, Age: {3},  Perks: ", clientName, identity, orientation, age);

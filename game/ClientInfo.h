@@ -35,7 +35,8 @@ class ClientInfo {
   std::vector<PerkData*> selfPerks;  // drawn order, no perk twice
   std::vector<PerkAffinity> perkAffinities;  // drawn order, at most one feeling per perk
   // How many of selfPerks [0] and of perkAffinities [1] the player has seen;
-  // the seen ones are always the first of each list.
+  // the seen ones are always the first of each list. A count past the end of
+  // its list means the whole list is known.
   std::array<int32_t, 2> showNumOfPerks{0, 0};
   int32_t satisfactionPoint = 0;  // the client leaves at 0 or below
   SkinTone skinTone = SkinTone::black;
@@ -45,6 +46,19 @@ class ClientInfo {
   // Whether the player has seen every entry of the list: 0 own perks,
   // 1 feelings; any other index has nothing to reveal.
   bool showedAllPerks(int32_t index) const;
+
+  // How much of each list (0 own perks, 1 feelings) a new client arrives
+  // with known: a draw from `fewest` to `most`, whatever the list's length.
+  struct KnownAtStart {
+    int32_t fewest;
+    int32_t most;
+  };
+  static constexpr std::array<KnownAtStart, 2> kKnownAtStart{{{1, 2}, {2, 4}}};
+  // Whether the game can reach `count` for a list of `size` entries: a
+  // starting draw, or more through interviews, which stop at the list's end.
+  // The saved game accepts exactly these, so whatever the generator and the
+  // interviews make is also what continues.
+  static bool KnownCountReachable(size_t index, int32_t count, size_t size);
 
   // The one-line description logged when the client is made.
   std::string ToString() const;

@@ -12,6 +12,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
+#include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "game/MatchInsight.h"
 #include "game/NameLibrary.h"
@@ -22,8 +23,8 @@
 
 void ClientManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
-  v.Field("startingClientCount", startingClientCount, 1, 50);
-  v.Field("startingSatisfactionPoint", startingSatisfactionPoint, 1, 100);
+  v.Field("startingClientCount", startingClientCount, 1, GameLimits::kMostStartingClients);
+  v.Field("startingSatisfactionPoint", startingSatisfactionPoint, 1, GameLimits::kMostSatisfaction);
   v.Field("idealHatePoint", idealHatePoint, 0, 1000);
   v.Field("likeDislikePoint", likeDislikePoint, 0, 1000);
   v.Field("matchingAffinityLevel1", matchingAffinityLevel1, 0, 100);
@@ -132,11 +133,12 @@ void ClientManager::AddNewClient() {
   if (first.empty() || surname.empty()) client->clientName = first + surname;
   else client->clientName = fmt::format("{0} {1}", first, surname);
 
-  client->age = engine::Random::Range(21, 50);
+  client->age = engine::Random::Range(GameLimits::kYoungestClient, GameLimits::kOldestClient + 1);
   DrawSelfPerks(*client);
   DrawFeelings(*client);
-  client->showNumOfPerks[0] = engine::Random::Range(1, 3);
-  client->showNumOfPerks[1] = engine::Random::Range(2, 5);
+  for (size_t list = 0; list < ClientInfo::kKnownAtStart.size(); ++list)
+    client->showNumOfPerks[list] =
+        engine::Random::Range(ClientInfo::kKnownAtStart[list].fewest, ClientInfo::kKnownAtStart[list].most + 1);
   client->satisfactionPoint = startingSatisfactionPoint;
   client->skinTone = CollectionRandomExtension::ChooseRandom(skinTones);
   DrawAppearance(*client);
@@ -295,36 +297,52 @@ bool ClientManager::OrientationCheck(const ClientInfo& client1, const ClientInfo
 }
 
 int ClientManager::MatchClient(const ClientInfo& client1, const ClientInfo& client2) const {
+  std::vector<MatchHit> hits;
+  return MatchClient(client1, client2, hits);
+}
+
+int ClientManager::MatchClient(const ClientInfo& client1, const ClientInfo& client2,
+                               std::vector<MatchHit>& hits) const {
   if (!OrientationCheck(client1, client2)) return -100;
-  return GetCompatibilityPoints(client1, client2) + GetCompatibilityPoints(client2, client1) + 10;
+  return GetCompatibilityPoints(client1, client2, 0, &hits) + GetCompatibilityPoints(client2, client1, 1, &hits) + 10;
 }
 
 // Both increments grow with every hit of their sign and never reset within
 // one call, so the n-th hit of a sign is worth its base plus n steps.
-int ClientManager::GetCompatibilityPoints(const ClientInfo& source, const ClientInfo& target) const {
+int ClientManager::GetCompatibilityPoints(const ClientInfo& source, const ClientInfo& target, int holder,
+                                          std::vector<MatchHit>* hits) const {
   int points = 0;
   int positive = 0;
   int negative = 0;
-  auto gain = [&](int base) {
+  size_t feelingAt = 0;
+  auto report = [&](MatchHit::Kind kind, size_t other, int worth) {
+    if (hits) hits->push_back({kind, holder, feelingAt, other, worth});
+  };
+  auto gain = [&](MatchHit::Kind kind, size_t other, int base) {
     positive += incrementalMatchingPerks;
     points += base + positive;
+    report(kind, other, base + positive);
   };
-  auto loss = [&](int base) {
+  auto loss = [&](MatchHit::Kind kind, size_t other, int base) {
     negative += incrementalMatchingPerks;
     points -= base + negative;
+    report(kind, other, -(base + negative));
   };
-  for (const PerkAffinity& feeling : source.perkAffinities) {
+  for (; feelingAt < source.perkAffinities.size(); ++feelingAt) {
+    const PerkAffinity& feeling = source.perkAffinities[feelingAt];
     const PerkData* perk = feeling.perkData;
     const Affinity a = feeling.affinity;
 
-    bool hasPerk = std::any_of(target.selfPerks.begin(), target.selfPerks.end(),
-                               [&](const PerkData* own) { return SamePerk(own, perk); });
-    if (hasPerk) {
+    auto own = std::find_if(target.selfPerks.begin(), target.selfPerks.end(),
+                            [&](const PerkData* p) { return SamePerk(p, perk); });
+    if (own != target.selfPerks.end()) {
+      const size_t at = size_t(own - target.selfPerks.begin());
+      const MatchHit::Kind kind = MatchHit::Kind::FeelingMeetsPerk;
       switch (a) {
-        case Affinity::Ideal: gain(idealHatePoint); break;
-        case Affinity::Like: gain(likeDislikePoint); break;
-        case Affinity::Dislike: loss(likeDislikePoint); break;
-        case Affinity::Hate: loss(idealHatePoint); break;
+        case Affinity::Ideal: gain(kind, at, idealHatePoint); break;
+        case Affinity::Like: gain(kind, at, likeDislikePoint); break;
+        case Affinity::Dislike: loss(kind, at, likeDislikePoint); break;
+        case Affinity::Hate: loss(kind, at, idealHatePoint); break;
         default: break;
       }
     }
@@ -332,18 +350,20 @@ int ClientManager::GetCompatibilityPoints(const ClientInfo& source, const Client
     auto shared = std::find_if(target.perkAffinities.begin(), target.perkAffinities.end(),
                                [&](const PerkAffinity& theirs) { return SamePerk(theirs.perkData, perk); });
     if (shared == target.perkAffinities.end()) continue;
+    const size_t at = size_t(shared - target.perkAffinities.begin());
     const Affinity t = shared->affinity;
     // The same feeling about one perk is a positive hit, shared dislikes and
     // hates included. Opposite feelings (Ideal against Hate, Like against
     // Dislike) are a negative hit of the same weight; any other differing
     // pair, such as Ideal against Like, changes nothing.
+    const MatchHit::Kind same = MatchHit::Kind::SharedFeeling, opposite = MatchHit::Kind::OppositeFeelings;
     if (t == a) {
-      if (a == Affinity::Ideal || a == Affinity::Hate) gain(matchingAffinityLevel2);
-      else if (a == Affinity::Like || a == Affinity::Dislike) gain(matchingAffinityLevel1);
+      if (a == Affinity::Ideal || a == Affinity::Hate) gain(same, at, matchingAffinityLevel2);
+      else if (a == Affinity::Like || a == Affinity::Dislike) gain(same, at, matchingAffinityLevel1);
     } else if ((a == Affinity::Ideal && t == Affinity::Hate) || (a == Affinity::Hate && t == Affinity::Ideal)) {
-      loss(matchingAffinityLevel2);
+      loss(opposite, at, matchingAffinityLevel2);
     } else if ((a == Affinity::Like && t == Affinity::Dislike) || (a == Affinity::Dislike && t == Affinity::Like)) {
-      loss(matchingAffinityLevel1);
+      loss(opposite, at, matchingAffinityLevel1);
     }
   }
   return points;

@@ -10,6 +10,7 @@
 #include "engine/scene/Ref.h"
 #include "game/Affinity.h"
 #include "game/ClientInfo.h"
+#include "game/MatchHit.h"
 #include "game/SavedGame.h"
 #include "korvane/core/WeightedRandom.h"
 
@@ -73,6 +74,9 @@ class ClientManager : public engine::Component {
   // -100 when the orientations do not fit, otherwise both one-way scores
   // plus 10.
   int MatchClient(const ClientInfo& client1, const ClientInfo& client2) const;
+  // The same score, with every hit it counted appended to `hits`, the first
+  // client's feelings first.
+  int MatchClient(const ClientInfo& client1, const ClientInfo& client2, std::vector<MatchHit>& hits) const;
   // Takes the record off the roster (when it is on it) and gives its name.
   std::string RemoveClient(const std::shared_ptr<ClientInfo>& clientInfo);
   // The daily step: the excluded clients are restored to the starting
@@ -84,7 +88,9 @@ class ClientManager : public engine::Component {
  private:
   void ResetOrientationTables();
   bool OrientationCheck(const ClientInfo& client1, const ClientInfo& client2) const;
-  int GetCompatibilityPoints(const ClientInfo& source, const ClientInfo& target) const;
+  // `holder` says which of the pair the source is, for the hits it reports.
+  int GetCompatibilityPoints(const ClientInfo& source, const ClientInfo& target, int holder = 0,
+                             std::vector<MatchHit>* hits = nullptr) const;
   // Removes the clients with these identifiers in one pass over the roster
   // and gives their names in the order of the identifiers. An identifier on
   // no client is an error.

@@ -4,21 +4,14 @@
 
 #include <fmt/format.h>
 
+#include "game/GameLimits.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/PayloadReader.h"
 
 namespace {
 
 using Korvane::PayloadReader;
-
-// Day numbers from 1970 to the year 9999.
-constexpr int32_t kLastDayNumber = 2932896;
-
-int32_t InRange(int32_t value, int32_t lowest, int32_t highest, const std::string& what) {
-  if (value < lowest || value > highest)
-    PayloadReader::Fail(fmt::format("{} is {}, outside {}..{}", what, value, lowest, highest));
-  return value;
-}
+using GameLimits::kLastDayNumber;
 
 nlohmann::json ResultPayload(const DailyGames::Result& r) {
   return nlohmann::json::array({r.dailyDay, r.day, r.reputation, r.matches});
@@ -28,11 +21,11 @@ DailyGames::Result ReadResult(const nlohmann::json& payload, const std::string& 
   if (!payload.is_array() || payload.size() != 4)
     PayloadReader::Fail(what + " is not a list of [date, day, reputation, matches]");
   DailyGames::Result r;
-  r.dailyDay = InRange(PayloadReader::ToInt32(payload[0], what + " date"), 1, kLastDayNumber, what + " date");
-  r.day = InRange(PayloadReader::ToInt32(payload[1], what + " day"), 1, 100000, what + " day");
-  r.reputation =
-      InRange(PayloadReader::ToInt32(payload[2], what + " reputation"), -100000, 100000, what + " reputation");
-  r.matches = InRange(PayloadReader::ToInt32(payload[3], what + " matches"), 0, 100000, what + " matches");
+  r.dailyDay = PayloadReader::ToInt32(payload[0], what + " date", 1, kLastDayNumber);
+  r.day = PayloadReader::ToInt32(payload[1], what + " day", 1, GameLimits::kMostDays);
+  r.reputation = PayloadReader::ToInt32(payload[2], what + " reputation", -GameLimits::kMostReputation,
+                                        GameLimits::kMostReputation);
+  r.matches = PayloadReader::ToInt32(payload[3], what + " matches", 0, GameLimits::kMostDays);
   return r;
 }
 
@@ -58,12 +51,12 @@ nlohmann::json DailyGames::Record::ToPayload() const {
 DailyGames::Record DailyGames::Record::FromPayload(const nlohmann::json& payload) {
   PayloadReader in(payload, "the daily games");
   Record r;
-  // A daily game a day at most, since 1970.
-  r.played = InRange(in.Int32("played"), 0, kLastDayNumber, "the daily games' count");
-  r.startedDay = InRange(in.Int32("startedDay"), 0, kLastDayNumber, "the daily games' last start");
-  r.lastDay = InRange(in.Int32("lastDay"), 0, kLastDayNumber, "the daily games' last date");
-  r.run = InRange(in.Int32("run"), 0, r.played, "the daily games' run");
-  r.bestRun = InRange(in.Int32("bestRun"), r.run, r.played, "the daily games' best run");
+  // A daily game a day at most, since 1970: never more than the dates up to the last.
+  r.lastDay = in.Int32("lastDay", 0, kLastDayNumber);
+  r.played = in.Int32("played", 0, r.lastDay);
+  r.startedDay = in.Int32("startedDay", 0, kLastDayNumber);
+  r.run = in.Int32("run", 0, r.played);
+  r.bestRun = in.Int32("bestRun", r.run, r.played);
   const auto& best = in.Record("best");
   if (!(best.is_array() && best.empty())) r.best = ReadResult(best, "the best daily game");
   const auto& recent = in.List("recent");

@@ -2,19 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "game/GameLimits.h"
 #include "korvane/core/PayloadReader.h"
 
-namespace {
-
 using Korvane::PayloadReader;
-
-int32_t InRange(int32_t value, int32_t lowest, int32_t highest, const std::string& what) {
-  if (value < lowest || value > highest)
-    PayloadReader::Fail(fmt::format("{} is {}, outside {}..{}", what, value, lowest, highest));
-  return value;
-}
-
-}  // namespace
 
 std::string GameAction::Describe() const {
   switch (kind) {
@@ -44,21 +35,18 @@ GameAction GameAction::FromPayload(const nlohmann::json& payload, const std::str
   if (!payload.is_array() || payload.size() != 8)
     PayloadReader::Fail(what + " is not a list of [kind, first, second, day, reputation, matches, clients, draws]");
   GameAction a;
-  a.kind = Kind(InRange(PayloadReader::ToInt32(payload[0], what + " kind"), 0, 2, what + " kind"));
-  // Identifiers are given out from 0; a day passes per action, so no game
-  // gives out more than a few per day.
-  const int32_t kMaxClientId = 1 << 20;
+  a.kind = Kind(PayloadReader::ToInt32(payload[0], what + " kind", 0, 2));
   const bool pair = a.kind == Kind::Match, one = a.kind != Kind::Search;
-  a.first = InRange(PayloadReader::ToInt32(payload[1], what + " client"), one ? 0 : -1, one ? kMaxClientId : -1,
-                    what + " client");
-  a.second = InRange(PayloadReader::ToInt32(payload[2], what + " partner"), pair ? 0 : -1,
-                     pair ? kMaxClientId : -1, what + " partner");
+  // Identifiers are given out from 0, one for each client dealt.
+  const int lastId = GameLimits::kMostClients - 1;
+  a.first = PayloadReader::ToInt32(payload[1], what + " client", one ? 0 : -1, one ? lastId : -1);
+  a.second = PayloadReader::ToInt32(payload[2], what + " partner", pair ? 0 : -1, pair ? lastId : -1);
   if (pair && a.first == a.second) PayloadReader::Fail(what + " matches a client with themselves");
-  a.day = InRange(PayloadReader::ToInt32(payload[3], what + " day"), 1, 100000, what + " day");
+  a.day = PayloadReader::ToInt32(payload[3], what + " day", 1, GameLimits::kMostDays);
   a.reputation =
-      InRange(PayloadReader::ToInt32(payload[4], what + " reputation"), -100000, 100000, what + " reputation");
-  a.matches = InRange(PayloadReader::ToInt32(payload[5], what + " matches"), 0, 100000, what + " matches");
-  a.clients = InRange(PayloadReader::ToInt32(payload[6], what + " clients"), 0, 100000, what + " clients");
+      PayloadReader::ToInt32(payload[4], what + " reputation", -GameLimits::kMostReputation, GameLimits::kMostReputation);
+  a.matches = PayloadReader::ToInt32(payload[5], what + " matches", 0, GameLimits::kMostDays);
+  a.clients = PayloadReader::ToInt32(payload[6], what + " clients", 0, GameLimits::kMostClients);
   a.draws = PayloadReader::ToInt32(payload[7], what + " draws");
   return a;
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
+#include "game/GameLimits.h"
 #include "game/GameReplay.h"
 #include "game/ReplayShelf.h"
 #include "game/MatchInsight.h"
@@ -33,8 +34,19 @@
 void GameManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
   v.Field("matchmakePointReq", matchmakePointReq, -1000, 1000);
-  v.Field("successRep", successRep, 0, 1000);
-  v.Field("failRep", failRep, 0, 1000);
+  v.Field("successRep", successRep, 0, GameLimits::kMostReputationChange);
+  v.Field("failRep", failRep, 0, GameLimits::kMostReputationChange);
+  // A game lasts at most a few dozen actions, so no heart needs more.
+  v.Field("oneHeartMatches", oneHeartMatches, 1, 100);
+  v.Field("twoHeartMatches", twoHeartMatches, 1, 100);
+  v.Field("threeHeartMatches", threeHeartMatches, 1, 100);
+}
+
+int GameManager::Hearts(int matches) const {
+  // Counted one by one, so thresholds authored out of order still give a
+  // result between none and three.
+  return (matches >= oneHeartMatches ? 1 : 0) + (matches >= twoHeartMatches ? 1 : 0) +
+         (matches >= threeHeartMatches ? 1 : 0);
 }
 
 namespace {
@@ -277,7 +289,7 @@ void GameManager::RunSearch() {
   // A search spends the day on nobody in particular: everyone waits.
   lastActionResult.clear();
   clientManager->ReduceAllClientSatisfaction({});
-  const int found = engine::Random::Range(0, 3);
+  const int found = engine::Random::Range(0, GameLimits::kMostClientsFoundADay + 1);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
   // Those who walked out while the agency searched come after the finds.
   lastActionResult = fmt::format("your search found {0} client{1}.", found, found == 1 ? "" : "s") + lastActionResult;
@@ -291,16 +303,19 @@ void GameManager::RunSearch() {
 }
 
 void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
-  const int score = clientManager->MatchClient(*client1, *client2);
+  std::vector<MatchHit> hits;
+  const int score = clientManager->MatchClient(*client1, *client2, hits);
   engine::Log::Info(fmt::format("Match: {0}", score));
+  const std::string reason =
+      score < matchmakePointReq ? MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq, hits).line
+                                : std::string();
 
   const bool success = score >= matchmakePointReq;
   lastActionResult =
       success ? fmt::format("{0} and {1} made a match (+{2} reputation).", client1->clientName, client2->clientName,
                             successRep)
               : fmt::format("{0} and {1} did not hit it off (-{2} reputation). {3}", client1->clientName,
-                            client2->clientName, failRep,
-                            MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
+                            client2->clientName, failRep, reason);
   onMatchMade(score, success);
   int change = 0;
   if (!success) {
@@ -322,7 +337,7 @@ void GameManager::RunMatch(const std::shared_ptr<ClientInfo>& client1, const std
   clientManager->ReduceAllClientSatisfaction({client1->clientId, client2->clientId});
   if (endGame) return;
   popupUIPanel->ShowMatchResult(*client1, *client2, success, change);
-  if (!success) popupUIPanel->ShowMatchReason(MatchInsight::ExplainFailure(*client1, *client2, score, matchmakePointReq).line);
+  if (!success) popupUIPanel->ShowMatchReason(reason);
   popupUIPanel->UpdateDay(dayManager->currentDay());
   laptopUIPanel->ShowPanel();
   UpdateClients();
@@ -346,28 +361,23 @@ void GameManager::EndGame() {
   endDay_ = dayManager->currentDay();
   endReputation_ = reputationManager->reputation();
   endMatches_ = successfulMatches;
-  if (watching_) {
-    // A watched game ends on its end screen and touches nothing kept.
-    popupUIPanel->HidePanel();
-    inGameUIPanel->HidePanel();
-    const int reputation = reputationManager->reputation();
-    audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
-    endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
-    endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
-    return;
+  // A watched game ends on the same end screen but touches nothing kept.
+  if (!watching_) {
+    engine::Storage& storage = engine::Storage::Current();
+    if (storage.Exists(storage.Path(SavedGame::kFileName))) Korvane::FileSerializer::DeleteFile(SavedGame::kFileName);
+    savedGameChecked_ = true;
+    savedGameAvailable_ = false;
   }
-  engine::Storage& storage = engine::Storage::Current();
-  if (storage.Exists(storage.Path(SavedGame::kFileName))) Korvane::FileSerializer::DeleteFile(SavedGame::kFileName);
-  savedGameChecked_ = true;
-  savedGameAvailable_ = false;
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   tipsUIPanel->LeaveGame();
   const int reputation = reputationManager->reputation();
-  onGameEnded(reputation);
-  replayPending_ = true;
+  if (!watching_) {
+    onGameEnded(reputation);
+    replayPending_ = true;
+  }
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
-  endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), successfulMatches, lastActionResult);
+  endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), Hearts(successfulMatches), lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }
 

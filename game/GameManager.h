@@ -72,6 +72,12 @@ class GameManager : public engine::Component {
   int matchmakePointReq = 0;  // the lowest pair score that counts as a match
   int successRep = 0;
   int failRep = 0;
+  // A game is judged by its matches: the matches that earn the first,
+  // second and third heart. Chosen with matchmaker-sim so that matching
+  // blind almost never earns one (assets/scenes/README.md).
+  int oneHeartMatches = 1;
+  int twoHeartMatches = 2;
+  int threeHeartMatches = 3;
 
   // What a client who walks out costs the agency.
   static constexpr int kLeavingReputationCost = 5;
@@ -137,6 +143,8 @@ class GameManager : public engine::Component {
   // The names of the clients who left in a daily step. Virtual so a test
   // can watch the roster hand them over.
   virtual void QueueClientLeaving(std::vector<std::string> clientNames);
+  // How many hearts, from 0 to 3, a game with that many matches earns.
+  int Hearts(int matches) const;
   // Has no guard: a second call in one game repeats every step. Removes the
   // saved game.
   void EndGame();

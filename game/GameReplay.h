@@ -17,8 +17,8 @@
 struct GameReplay {
   static constexpr const char* PayloadTypeName = "Matchmaker.GameReplay";
   static constexpr uint16_t PayloadVersion = 1;
-  // The most actions a replay holds: far beyond any game's days.
-  static constexpr size_t kMaxActions = 10000;
+  // The most actions a replay holds: one a day of the longest game.
+  static constexpr size_t kMaxActions = 365;
 
   GameSetup setup;  // its seed always set
   std::vector<GameAction> actions;

@@ -1,37 +1,10 @@
 #include "game/MatchInsight.h"
 
-#include <optional>
-
 #include <fmt/format.h>
 
 namespace {
 
-struct Clash {
-  const ClientInfo* source;  // the one with the feeling
-  const ClientInfo* target;  // the one with the perk
-  const PerkAffinity* feeling;
-  bool known;
-};
-
-bool IsNegative(Affinity affinity) { return affinity == Affinity::Dislike || affinity == Affinity::Hate; }
-
-// The source's dislikes and hates that meet an own perk of the target, the
-// only hits that take points away. A known one beats an unseen one, and a
-// hate beats a dislike.
-void FindClashes(const ClientInfo& source, const ClientInfo& target, std::optional<Clash>& best) {
-  for (size_t i = 0; i < source.perkAffinities.size(); ++i) {
-    const PerkAffinity& feeling = source.perkAffinities[i];
-    if (!IsNegative(feeling.affinity) || !feeling.perkData) continue;
-    for (size_t j = 0; j < target.selfPerks.size(); ++j) {
-      const PerkData* perk = target.selfPerks[j];
-      if (!perk || perk->perkName != feeling.perkData->perkName) continue;
-      const bool known = int64_t(i) < source.showNumOfPerks[1] && int64_t(j) < target.showNumOfPerks[0];
-      auto rank = [](const Clash& c) { return (c.known ? 2 : 0) + (c.feeling->affinity == Affinity::Hate ? 1 : 0); };
-      Clash clash{&source, &target, &feeling, known};
-      if (!best || rank(clash) > rank(*best)) best = clash;
-    }
-  }
-}
+const PerkAffinity& FeelingOf(const ClientInfo& holder, const MatchHit& hit) { return holder.perkAffinities[hit.feeling]; }
 
 }  // namespace
 
@@ -39,19 +12,51 @@ bool MatchInsight::OrientationsFit(const ClientInfo& client1, const ClientInfo& 
   return Any(client1.orientation & client2.identity) && Any(client2.orientation & client1.identity);
 }
 
+bool MatchInsight::Known(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit) {
+  const ClientInfo& holder = hit.holder == 0 ? client1 : client2;
+  const ClientInfo& other = hit.holder == 0 ? client2 : client1;
+  const bool feelingSeen = int64_t(hit.feeling) < holder.showNumOfPerks[1];
+  const bool otherSeen = hit.kind == MatchHit::Kind::FeelingMeetsPerk ? int64_t(hit.other) < other.showNumOfPerks[0]
+                                                                      : int64_t(hit.other) < other.showNumOfPerks[1];
+  return feelingSeen && otherSeen;
+}
+
+std::string MatchInsight::Verb(Affinity affinity) {
+  switch (affinity) {
+    case Affinity::Ideal: return "idealises";
+    case Affinity::Like: return "likes";
+    case Affinity::Dislike: return "dislikes";
+    case Affinity::Hate: return "hates";
+    default: return "feels for";
+  }
+}
+
 MatchInsight::Failure MatchInsight::ExplainFailure(const ClientInfo& client1, const ClientInfo& client2, int score,
-                                                   int threshold) {
+                                                   int threshold, const std::vector<MatchHit>& hits) {
   if (!OrientationsFit(client1, client2)) return {FailureKind::NotTheirType, "Why: they are not each other's type."};
 
-  std::optional<Clash> clash;
-  FindClashes(client1, client2, clash);
-  FindClashes(client2, client1, clash);
-  if (clash && clash->known)
-    return {FailureKind::KnownClash,
-            fmt::format("Why: {0} {1} {2}, and {3} has it.", FirstName(*clash->source),
-                        clash->feeling->affinity == Affinity::Hate ? "hates" : "dislikes",
-                        clash->feeling->perkData->perkName, FirstName(*clash->target))};
-  if (clash)
+  // The hit that took the most away and that the player can see; failing
+  // that, whether anything took points away at all.
+  const MatchHit* known = nullptr;
+  bool anyLoss = false;
+  for (const MatchHit& hit : hits) {
+    if (hit.points >= 0) continue;
+    anyLoss = true;
+    if (Known(client1, client2, hit) && (!known || hit.points < known->points)) known = &hit;
+  }
+  if (known) {
+    const ClientInfo& holder = known->holder == 0 ? client1 : client2;
+    const ClientInfo& other = known->holder == 0 ? client2 : client1;
+    const PerkAffinity& feeling = FeelingOf(holder, *known);
+    const std::string perk = feeling.perkData ? feeling.perkData->perkName : "";
+    if (known->kind == MatchHit::Kind::OppositeFeelings)
+      return {FailureKind::KnownClash,
+              fmt::format("Why: {0} {1} {2} and {3} {4} it ({5} points).", FirstName(holder), Verb(feeling.affinity),
+                          perk, FirstName(other), Verb(other.perkAffinities[known->other].affinity), known->points)};
+    return {FailureKind::KnownClash, fmt::format("Why: {0} {1} {2}, and {3} has it ({4} points).", FirstName(holder),
+                                                 Verb(feeling.affinity), perk, FirstName(other), known->points)};
+  }
+  if (anyLoss)
     return {FailureKind::UnseenClash, "Why: something clashed between them that you have not learned yet."};
 
   const int missing = threshold - score;

@@ -23,10 +23,12 @@
 namespace {
 
 const char* const kKnownStatistics[] = {
-    Statistic::gamesPlayed,   Statistic::gamesWon,          Statistic::gamesLost,          Statistic::matchesMade,
-    Statistic::matchesFailed, Statistic::clientsInterviewed, Statistic::clientsFound,      Statistic::clientsLost,
-    Statistic::bestReputation, Statistic::mostMatchesInGame, Statistic::winStreak,         Statistic::bestWinStreak,
-    Statistic::strongMatches, Statistic::cleanWins,         Statistic::highReputationWins, Statistic::fullInterviewGames,
+    Statistic::gamesPlayed,        Statistic::gamesWon,           Statistic::gamesLasted,
+    Statistic::gamesLost,          Statistic::matchesMade,        Statistic::matchesFailed,
+    Statistic::clientsInterviewed, Statistic::clientsFound,       Statistic::clientsLost,
+    Statistic::bestReputation,     Statistic::mostMatchesInGame,  Statistic::mostHeartsInGame,
+    Statistic::winStreak,          Statistic::bestWinStreak,      Statistic::strongMatches,
+    Statistic::cleanWins,          Statistic::highReputationWins, Statistic::fullInterviewGames,
     Statistic::bestDailyRun,
 };
 
@@ -190,9 +192,7 @@ void PlayerRecords::UpdateAchievements() {
   }
 }
 
-void PlayerRecords::Add(const char* key, int32_t amount) {
-  statistics().staticsticsDictionary[key] += amount;
-}
+void PlayerRecords::Add(const char* key, int32_t amount) { statistics().Add(key, amount); }
 
 void PlayerRecords::RaiseTo(const char* key, int32_t value) {
   int32_t& stored = statistics().staticsticsDictionary[key];
@@ -246,6 +246,7 @@ void PlayerRecords::RememberBests() {
   bestReputationBefore_ = GetStatistic(Statistic::bestReputation);
   mostMatchesBefore_ = GetStatistic(Statistic::mostMatchesInGame);
   bestWinStreakBefore_ = GetStatistic(Statistic::bestWinStreak);
+  mostHeartsBefore_ = GetStatistic(Statistic::mostHeartsInGame);
 }
 
 void PlayerRecords::OnClientInterviewed(const ClientInfo& client) {
@@ -282,17 +283,20 @@ void PlayerRecords::OnGameEnded(int reputation) {
   if (endCounted_) return;
   endCounted_ = true;
   Add(Statistic::gamesPlayed);
-  const bool won = reputation > 0;
-  if (won) {
+  // Judged by the matches alone: a game that lasted its days without two
+  // matches is no win, and one that ran out of reputation after them is.
+  lastHearts_ = gameManager_->Hearts(matchesThisGame_);
+  RaiseTo(Statistic::mostHeartsInGame, lastHearts_);
+  if (lastHearts_ > 0) {
     Add(Statistic::gamesWon);
     Add(Statistic::winStreak);
     RaiseTo(Statistic::bestWinStreak, GetStatistic(Statistic::winStreak));
     if (clientsLeftThisGame_ == 0) Add(Statistic::cleanWins);
     if (reputation > kHighReputation) Add(Statistic::highReputationWins);
   } else {
-    Add(Statistic::gamesLost);
     statistics().staticsticsDictionary[Statistic::winStreak] = 0;
   }
+  Add(reputation > 0 ? Statistic::gamesLasted : Statistic::gamesLost);
   if (playedBefore_)
     RaiseTo(Statistic::bestReputation, reputation);
   else
@@ -310,6 +314,7 @@ void PlayerRecords::OnGameEnded(int reputation) {
   }
 
   newBest_ = playedBefore_ && (reputation > bestReputationBefore_ || matchesThisGame_ > mostMatchesBefore_ ||
+                               lastHearts_ > mostHeartsBefore_ ||
                                GetStatistic(Statistic::bestWinStreak) > bestWinStreakBefore_);
   UpdateAchievements();
   SaveProfile();

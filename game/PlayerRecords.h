@@ -32,8 +32,12 @@ class UserProfileManager;
 // The statistics the game keeps, by their key in statistics.dat.
 namespace Statistic {
 inline constexpr const char* gamesPlayed = "gamesPlayed";
-inline constexpr const char* gamesWon = "gamesWon";  // games that lasted all their days
-inline constexpr const char* gamesLost = "gamesLost";
+// A game is won by its matches: one that earned at least one heart. The
+// counts of wins have keys of their own, so the counts kept before hearts
+// (when lasting all the days was a win) keep what they meant.
+inline constexpr const char* gamesWon = "gamesWithAHeart";
+inline constexpr const char* gamesLasted = "gamesWon";  // lasted all their days; the key it always had
+inline constexpr const char* gamesLost = "gamesLost";   // ran out of reputation
 inline constexpr const char* matchesMade = "matchesMade";
 inline constexpr const char* matchesFailed = "matchesFailed";
 inline constexpr const char* clientsInterviewed = "clientsInterviewed";  // each client once per game
@@ -41,11 +45,12 @@ inline constexpr const char* clientsFound = "clientsFound";
 inline constexpr const char* clientsLost = "clientsLost";
 inline constexpr const char* bestReputation = "bestReputation";  // the best final reputation
 inline constexpr const char* mostMatchesInGame = "mostMatchesInGame";
-inline constexpr const char* winStreak = "winStreak";
-inline constexpr const char* bestWinStreak = "bestWinStreak";
+inline constexpr const char* mostHeartsInGame = "mostHeartsInGame";
+inline constexpr const char* winStreak = "heartStreak";
+inline constexpr const char* bestWinStreak = "bestHeartStreak";
 // Counted for the achievements.
 inline constexpr const char* strongMatches = "strongMatches";            // scored twice what a match needs
-inline constexpr const char* cleanWins = "cleanWins";                    // won with no client leaving
+inline constexpr const char* cleanWins = "cleanHeartGames";              // won with no client leaving
 inline constexpr const char* highReputationWins = "highReputationWins";  // won above kHighReputation
 inline constexpr const char* fullInterviewGames = "fullInterviewGames";  // every client interviewed
 inline constexpr const char* bestDailyRun = "bestDailyRun";
@@ -83,6 +88,8 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   int32_t GetStatistic(const std::string& key) const;
   // The current run of days with a visit (1 on a first or broken run).
   int32_t dailyRun() const;
+  // The hearts of the game that ended last.
+  int lastHearts() const { return lastHearts_; }
   // Whether the game that ended last beat a best of an earlier game.
   bool newBest() const { return newBest_; }
   // The authored achievements that are sound, in order.
@@ -144,5 +151,7 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   int32_t bestReputationBefore_ = 0;
   int32_t mostMatchesBefore_ = 0;
   int32_t bestWinStreakBefore_ = 0;
+  int32_t mostHeartsBefore_ = 0;
   bool newBest_ = false;
+  int lastHearts_ = 0;
 };

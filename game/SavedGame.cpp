@@ -2,12 +2,16 @@
 
 #include <charconv>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "game/Affinity.h"
 #include "game/ClientInfo.h"
+#include "game/GameLimits.h"
+#include "game/ReputationManager.h"
+#include "korvane/core/StatisticsManager.h"
 #include "korvane/core/PayloadReader.h"
 
 namespace {
@@ -60,7 +64,7 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   SavedGame::Client c;
   c.clientId = in.Int32("clientId");
   c.clientName = in.String("clientName");
-  c.age = in.Int32("age");
+  c.age = in.Int32("age", GameLimits::kYoungestClient, GameLimits::kOldestClient);
   c.identity = ReadEnum(in.Int32("identity"), {Identity::Male, Identity::Female, Identity::NonBinary},
                         what + " identity");
   c.orientation = in.Int32("orientation");
@@ -83,11 +87,12 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   const size_t sizes[2] = {c.selfPerks.size(), c.perkAffinities.size()};
   for (size_t i = 0; i < 2; ++i) {
     c.showNumOfPerks[i] = PayloadReader::ToInt32(shown[i], what + " revealed count");
-    if (c.showNumOfPerks[i] < 0 || size_t(c.showNumOfPerks[i]) > sizes[i])
-      PayloadReader::Fail(fmt::format("{} has {} of {} {} revealed", what, c.showNumOfPerks[i], sizes[i],
-                                      i == 0 ? "own perks" : "feelings"));
+    if (!ClientInfo::KnownCountReachable(i, c.showNumOfPerks[i], sizes[i]))
+      PayloadReader::Fail(fmt::format("{} has {} of {} {} revealed, which the game never gives", what,
+                                      c.showNumOfPerks[i], sizes[i], i == 0 ? "own perks" : "feelings"));
   }
-  c.satisfactionPoint = in.Int32("satisfactionPoint");
+  // Those at 0 or below have left by the time the game is saved.
+  c.satisfactionPoint = in.Int32("satisfactionPoint", 1, GameLimits::kMostSatisfaction);
   c.skinTone = ReadEnum(in.Int32("skinTone"),
                         {ClientInfo::SkinTone::black, ClientInfo::SkinTone::brown, ClientInfo::SkinTone::white},
                         what + " skin tone");
@@ -135,6 +140,15 @@ SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCo
     if (*count < 0)
       PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, below 0", field, *count));
   }
+  // A client leaves once; the game's matches count on from here, and the
+  // best of the earlier games is a statistic.
+  const std::tuple<const char*, int32_t, int64_t> highest[] = {
+      {"clientsLeft", r.clientsLeft, clientIdCount},
+      {"matches", r.matches, Korvane::StatisticsManager::kHighest},
+      {"mostMatchesBefore", r.mostMatchesBefore, Korvane::StatisticsManager::kHighest}};
+  for (const auto& [field, count, most] : highest)
+    if (count > most)
+      PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, above {}", field, count, most));
   in.Finish();
   return r;
 }
@@ -146,9 +160,7 @@ nlohmann::json ActionsPayload(const std::vector<GameAction>& actions) {
 }
 
 void ReadSetup(PayloadReader& in, SavedGame& game) {
-  const int32_t kind = in.Int32("kind");
-  if (kind < 0 || kind > 2) PayloadReader::Fail(fmt::format("the saved game's kind is {}, not 0, 1 or 2", kind));
-  game.setup.kind = GameSetup::Kind(kind);
+  game.setup.kind = GameSetup::Kind(in.Int32("kind", 0, 2));
   const std::string seed = in.String("seed");
   if (!seed.empty()) {
     uint64_t value = 0;
@@ -157,11 +169,12 @@ void ReadSetup(PayloadReader& in, SavedGame& game) {
       PayloadReader::Fail(fmt::format("the saved game's seed {} is not a whole number", PayloadReader::Quote(seed)));
     game.setup.seed = value;
   }
-  game.setup.dailyDay = in.Int32("dailyDay");
-  if (game.setup.dailyDay < 0 || game.setup.dailyDay > 2932896)
-    PayloadReader::Fail(fmt::format("the saved game's date is day {}, not a date", game.setup.dailyDay));
+  game.setup.dailyDay = in.Int32("dailyDay", 0, GameLimits::kLastDayNumber);
+  // One action a day passed at most (a game continued from a save that
+  // kept none keeps those since).
   const auto& list = in.List("actions");
-  if (list.size() > 10000) PayloadReader::Fail(fmt::format("the saved game holds {} actions", list.size()));
+  if (list.size() > size_t(game.currentDay - 1))
+    PayloadReader::Fail(fmt::format("the saved game on day {} holds {} actions", game.currentDay, list.size()));
   for (size_t i = 0; i < list.size(); ++i)
     game.actions.push_back(GameAction::FromPayload(list[i], fmt::format("saved action {}", i + 1)));
 }
@@ -191,10 +204,17 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version
   PayloadReader in(payload, "the saved game");
   SavedGame game;
   game.currentDay = in.Int32("currentDay");
-  if (game.currentDay < 1) PayloadReader::Fail(fmt::format("the saved game is on day {}", game.currentDay));
-  game.reputation = in.Int32("reputation");
-  game.successfulMatches = in.Int32("successfulMatches");
-  game.clientIdCount = in.Int32("clientIdCount");
+  if (game.currentDay < 1 || game.currentDay > GameLimits::kLatestSavedDay)
+    PayloadReader::Fail(fmt::format("the saved game is on day {}, not between 1 and {}", game.currentDay,
+                                    GameLimits::kLatestSavedDay));
+  // Each day passed brought at most one match, one change of reputation and
+  // one search's finds; a reputation down to 0 ended the game unsaved.
+  const int64_t daysPassed = game.currentDay - 1;
+  game.reputation = in.Int32("reputation", 1,
+                             ReputationManager::kStartingReputation + GameLimits::kMostReputationChange * daysPassed);
+  game.successfulMatches = in.Int32("successfulMatches", 0, daysPassed);
+  game.clientIdCount =
+      in.Int32("clientIdCount", 1, GameLimits::kMostStartingClients + GameLimits::kMostClientsFoundADay * daysPassed);
   const auto& list = in.List("clients");
   std::set<int32_t> ids;
   for (size_t i = 0; i < list.size(); ++i) {

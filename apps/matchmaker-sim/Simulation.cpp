@@ -57,7 +57,13 @@ std::vector<StrategyResult> Simulate(engine::Engine& engine, const std::vector<S
       while (byDay.size() < result.reputationByDay.size()) byDay.push_back(reputation);
       for (size_t d = 0; d < result.reputationByDay.size(); ++d) result.reputationByDay[d] += byDay[d];
       result.games += 1;
-      result.wins += reputation > 0 ? 1 : 0;
+      const int hearts = game.Hearts(game.successfulMatches);
+      result.gamesByHearts[size_t(hearts)] += 1;
+      result.wins += hearts > 0 ? 1 : 0;
+      result.lasted += reputation > 0 ? 1 : 0;
+      if (result.gamesByMatches.size() <= size_t(game.successfulMatches))
+        result.gamesByMatches.resize(size_t(game.successfulMatches) + 1, 0);
+      result.gamesByMatches[size_t(game.successfulMatches)] += 1;
       result.matches += game.successfulMatches;
       result.finalReputation += reputation;
     }

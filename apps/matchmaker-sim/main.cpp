@@ -3,6 +3,7 @@
 // each strategy came to; with --svg it also draws the mean reputation over
 // the days.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -101,11 +102,30 @@ int main(int argc, char** argv) {
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
       std::printf("%lld games per strategy, seeds %lld to %lld, %.2f s\n\n", games, seed, seed + games - 1, seconds);
-      std::printf("%-11s %8s %14s %13s %17s\n", "strategy", "win rate", "matches/game", "lost/game",
+      std::printf("%-11s %8s %8s %14s %13s %17s\n", "strategy", "won", "lasted", "matches/game", "lost/game",
                   "final reputation");
       for (const StrategyResult& r : results)
-        std::printf("%-11s %7.1f%% %14.2f %13.2f %17.1f\n", r.name.c_str(), 100 * r.WinRate(), r.Mean(r.matches),
-                    r.Mean(r.clientsLost), OneDecimal(r.Mean(r.finalReputation)));
+        std::printf("%-11s %7.1f%% %7.1f%% %14.2f %13.2f %17.1f\n", r.name.c_str(), 100 * r.WinRate(),
+                    100 * r.Share(r.lasted), r.Mean(r.matches), r.Mean(r.clientsLost),
+                    OneDecimal(r.Mean(r.finalReputation)));
+      std::printf("\nhearts (won: at least one heart; lasted: reputation above 0 at the end)\n");
+      std::printf("%-11s %8s %8s %8s %8s\n", "strategy", "none", "1", "2", "3");
+      for (const StrategyResult& r : results) {
+        std::printf("%-11s", r.name.c_str());
+        for (int count : r.gamesByHearts) std::printf(" %7.1f%%", 100 * r.Share(count));
+        std::printf("\n");
+      }
+      std::printf("\nmatches in a game\n%-11s", "strategy");
+      size_t most = 0;
+      for (const StrategyResult& r : results) most = std::max(most, r.gamesByMatches.size());
+      for (size_t m = 0; m < most; ++m) std::printf(" %6zu", m);
+      std::printf("\n");
+      for (const StrategyResult& r : results) {
+        std::printf("%-11s", r.name.c_str());
+        for (size_t m = 0; m < most; ++m)
+          std::printf(" %5.1f%%", 100 * r.Share(m < r.gamesByMatches.size() ? r.gamesByMatches[m] : 0));
+        std::printf("\n");
+      }
       std::printf("\n");
       for (const StrategyResult& r : results) std::printf("%-11s %s\n", r.name.c_str(), r.description.c_str());
 

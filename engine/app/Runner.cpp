@@ -1,10 +1,12 @@
 #include "engine/app/Runner.h"
 
-#include <charconv>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #include <fmt/core.h>
@@ -17,135 +19,13 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunBeside.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Registry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
-
-namespace {
-bool ParseSeed(const std::string& text, uint64_t* out) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
-}  // namespace
-
-std::string RunnerHelp(const AppInfo& app) {
-  std::string out = fmt::format("usage: {} [options]\n", app.program);
-  if (!app.summary.empty()) out += app.summary + "\n";
-  out += fmt::format(
-      "\noptions:\n"
-      "  --headless        run without a window or sound device\n"
-      "  --seed N          seed the game's random draws (a whole number), so a game can be replayed\n"
-      "  --data-dir DIR    keep the player's files in DIR (default: {})\n"
-      "  --assets DIR      read the game's assets from DIR (default: beside the program)\n"
-      "  --text            play in the terminal: the screen's texts and a numbered list of buttons\n"
-      "  --screenshot FILE write what the screen shows as a 720x1280 PNG when the script ends\n"
-      "                    (or after the first frame), drawn without a display\n"
-      "  --script FILE     run an automation script (click TEXT, click @PATH, try-click TEXT,\n"
-      "                    tap X Y, tap @PATH [FX FY], drag X1 Y1 X2 Y2 SECONDS, wait SECONDS,\n"
-      "                    screen, expect TEXT; '#' starts a comment)\n"
-      "  --help            show this text\n",
-      Storage::DefaultDataDir());
-  for (const AppOption& option : app.options) {
-    std::string left = fmt::format("  --{} {}", option.name, option.valueName);
-    out += left + std::string(left.size() < 20 ? 20 - left.size() : 1, ' ') + option.help + "\n";
-  }
-  return out;
-}
-
-ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppInfo& app) {
-  ParseResult result;
-  RunnerOptions& o = result.options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::string value;
-    bool inlineValue = false;
-    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      inlineValue = true;
-    }
-    auto needValue = [&](const char* what) -> bool {
-      if (inlineValue) return true;
-      if (i + 1 >= args.size()) {
-        result.error = fmt::format("{}: {} needs {}", app.program, arg, what);
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
-    const bool flag = arg == "--help" || arg == "-h" || arg == "--headless" || arg == "--text";
-    if (flag && inlineValue) {
-      result.error = fmt::format("{}: {} takes no value (got '{}')", app.program, arg, args[i]);
-      return result;
-    }
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--seed") {
-      if (!needValue("a whole number")) return result;
-      uint64_t seed = 0;
-      if (!ParseSeed(value, &seed)) {
-        result.error = fmt::format("{}: --seed needs a whole number, got '{}'", app.program, value);
-        return result;
-      }
-      o.seed = seed;
-    } else if (arg == "--data-dir") {
-      if (!needValue("a directory")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --data-dir needs a directory", app.program);
-        return result;
-      }
-      o.dataDir = value;
-    } else if (arg == "--assets") {
-      if (!needValue("a directory")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --assets needs a directory", app.program);
-        return result;
-      }
-      o.assetRoot = value;
-    } else if (arg == "--text") {
-      o.text = true;
-    } else if (arg == "--screenshot") {
-      if (!needValue("a file")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --screenshot needs a file", app.program);
-        return result;
-      }
-      o.screenshot = value;
-    } else if (arg == "--script") {
-      if (!needValue("a file")) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: --script needs a file", app.program);
-        return result;
-      }
-      o.script = value;
-    } else {
-      const AppOption* own = nullptr;
-      for (const AppOption& option : app.options)
-        if (arg == "--" + option.name) own = &option;
-      if (!own) {
-        result.error = fmt::format("{}: unknown option '{}' (see --help)", app.program, args[i]);
-        return result;
-      }
-      if (!needValue(own->valueName.c_str())) return result;
-      if (value.empty()) {
-        result.error = fmt::format("{}: {} needs {}", app.program, arg, own->valueName);
-        return result;
-      }
-      o.appOptions[own->name] = value;
-    }
-  }
-  if (o.text && !o.script.empty()) result.error = fmt::format("{}: --text and --script cannot be used together", app.program);
-  else if (o.text && !o.screenshot.empty())
-    result.error = fmt::format("{}: --text and --screenshot cannot be used together", app.program);
-  return result;
-}
 
 std::string DefaultAssetRoot(const char* argv0) {
   std::error_code ec;
@@ -164,30 +44,50 @@ void OnStopSignal(int signal) {
   Engine::RequestQuitFromSignal();
 }
 
-// SIGTERM and SIGINT end the game the way its exit button does, from any
-// state, while the runner runs (the handlers before it come back after).
-// No SA_RESTART, so that a text-mode read returns at once.
+// Every signal that asks a run to end ends the game the way its exit button
+// does, from any state, saving on the way, while the runner runs (the
+// handlers before it come back after): SIGTERM and SIGINT, SIGHUP (the
+// terminal closed, the player logged out) and SIGPIPE (the reader of its
+// output went away, as `--script ... | head -1` does). With a handler, the
+// write that met the closed pipe fails with EPIPE instead of ending the
+// process. No SA_RESTART, so that a text-mode read returns at once.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
+
 class StopSignals {
  public:
   StopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &previousTerm_);
-    sigaction(SIGINT, &action, &previousInt_);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &previous_[i]);
   }
   ~StopSignals() {
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-    sigaction(SIGINT, &previousInt_, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+      // What the run left in standard output's buffer is written at exit;
+      // a reader gone by then makes that write fail, not end the process.
+      if (kStopSignals[i] == SIGPIPE && previous_[i].sa_handler == SIG_DFL) {
+        std::signal(SIGPIPE, SIG_IGN);
+        continue;
+      }
+      sigaction(kStopSignals[i], &previous_[i], nullptr);
+    }
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction previousTerm_ {}, previousInt_ {};
+  struct sigaction previous_[std::size(kStopSignals)] {};
 };
 
-const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    case SIGPIPE: return "SIGPIPE";
+    default: return "a signal";
+  }
+}
 }  // namespace
 
 int RunApp(int argc, char** argv, const AppInfo& app) {
@@ -228,22 +128,35 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   }
   stopSignal = 0;
   StopSignals stopSignals;
+  // Standard output that cannot be written (its reader gone, a full disk)
+  // ends the script: what it prints is what it was run for. The game
+  // quits as from its exit button, saving.
+  std::string outputProblem;
   auto runScript = [&](Engine& engine) {
     std::string problem;
     bool ok = script.Run(
         engine,
-        [](std::string_view text) {
-          std::fwrite(text.data(), 1, text.size(), stdout);
-          std::fflush(stdout);
+        [&](std::string_view text) {
+          if (!outputProblem.empty()) return;
+          errno = 0;
+          const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+          if (std::fflush(stdout) == 0 && written) return;
+          outputProblem = errno != 0 ? std::strerror(errno) : "the write failed";
+          engine.RequestQuit();
         },
         &problem);
+    if (!outputProblem.empty()) {
+      std::fprintf(stderr, "%s: %s: cannot write to standard output (%s); the script stopped there\n",
+                   app.program.c_str(), o.script.c_str(), outputProblem.c_str());
+      return 1;
+    }
     if (ok) return 0;
     std::fprintf(stderr, "%s: %s\n", app.program.c_str(), problem.c_str());
     return 1;
   };
 
-  // The engine refuses to start on a type name given to two classes.
-  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+  // The engine refuses to start on a key two parts of the program registered.
+  if (std::vector<std::string> clashes = Registries::Clashes(); !clashes.empty()) {
     for (auto& clash : clashes) std::fprintf(stderr, "%s: %s\n", app.program.c_str(), clash.c_str());
     return 1;
   }
@@ -252,9 +165,6 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.seed = o.seed;
   options.dataDir = o.dataDir;
   options.appOptions = o.appOptions;
-  bool runsUntilQuit = false;
-  for (const AppOption& option : app.options)
-    runsUntilQuit |= option.runsUntilQuit && o.appOptions.count(option.name);
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
   // Whichever way the run ends below, the game hears of it before the
@@ -296,7 +206,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     if (status == 0 && !o.screenshot.empty()) return writeScreenshot();
     return status;
   };
-  auto playInText = [&]() { return finish(TextMode::Run(engine, std::cin, std::cout)); };
+  auto playInText = [&]() {
+    const int status = TextMode::Run(engine, std::cin, std::cout);
+    if (status != 0) std::fprintf(stderr, "%s: standard output cannot be written; the game ended there\n", app.program.c_str());
+    return finish(status);
+  };
 
   std::unique_ptr<Backend> window;
   bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
@@ -375,7 +289,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   if (o.text) return playInText();
   if (!o.script.empty()) return finish(runScript(engine));
   // Headless with an option that drives the game: frames until it quits.
-  if (runsUntilQuit) {
+  if (o.runUntilQuit) {
     while (!engine.quitRequested()) engine.Step();
     return finish(engine.exitStatus());
   }

@@ -358,6 +358,9 @@ int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
   std::string line;
   while (!engine.quitRequested()) {
     out << "Press a number or type a label (end of input quits): " << std::flush;
+    // Nobody can see the game any more (the terminal or the pipe it was
+    // shown in has gone): it ends as if quit, which saves.
+    if (!out) return 1;
     if (!std::getline(in, line)) {
       out << "\n";
       return 0;

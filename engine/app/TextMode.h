@@ -43,7 +43,8 @@ class TextMode {
     Slider* slider = nullptr;  // SliderLower and SliderRaise
   };
 
-  // Plays until the game quits or the input ends; the exit status.
+  // Plays until the game quits or the input ends (0), or the output cannot
+  // be written (1); the exit status.
   static int Run(Engine& engine, std::istream& in, std::ostream& out);
 
   // The screen as the mode prints it.

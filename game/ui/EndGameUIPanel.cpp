@@ -1,5 +1,7 @@
 #include "game/ui/EndGameUIPanel.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/scene/FieldVisitor.h"
@@ -21,6 +23,9 @@ void EndGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("ratingText", ratingText);
   v.Field("lastActionText", lastActionText);
   v.Field("newBestBadge", newBestBadge);
+  v.Field("heartImages", heartImages);
+  v.Field("earnedHeartColor", earnedHeartColor);
+  v.Field("missingHeartColor", missingHeartColor);
 }
 
 void EndGameUIPanel::OnCreate() {
@@ -43,20 +48,22 @@ void EndGameUIPanel::ShowResult(int day, int reputation, int matches) {
   ShowPanel();
 }
 
-void EndGameUIPanel::ShowEnding(bool outOfReputation, int day, int matches, const std::string& lastAction) {
+void EndGameUIPanel::ShowEnding(bool outOfReputation, int day, int hearts, const std::string& lastAction) {
   if (headingText) headingText->SetText(outOfReputation ? "Game Over" : "Time's up!");
   if (verdictText)
     verdictText->SetText(outOfReputation ? fmt::format("The agency's reputation ran out on day {0}.", day)
                                          : fmt::format("The agency kept its doors open to day {0}.", day));
-  if (ratingText) ratingText->SetText(fmt::format("Rating: {0}", Rating(matches)));
+  if (ratingText) ratingText->SetText(Rating(hearts));
+  for (size_t i = 0; i < heartImages.size(); ++i)
+    if (heartImages[i]) heartImages[i]->color = int(i) < hearts ? earnedHeartColor : missingHeartColor;
   if (lastActionText) lastActionText->SetText(lastAction.empty() ? "" : "Last: " + lastAction);
 }
 
-std::string EndGameUIPanel::Rating(int matches) {
-  if (matches <= 0) return "lonely hearts";
-  if (matches <= 2) return "a promising start";
-  if (matches <= 4) return "a trusted matchmaker";
-  return "Cupid's own agency";
+std::string EndGameUIPanel::Rating(int hearts) {
+  static const char* const kWords[] = {"lonely hearts", "a promising start", "a trusted matchmaker",
+                                       "Cupid's own agency"};
+  hearts = std::clamp(hearts, 0, kMostHearts);
+  return fmt::format("{0} of {1} hearts: {2}", hearts, kMostHearts, kWords[hearts]);
 }
 
 void EndGameUIPanel::onClickBackButton() {

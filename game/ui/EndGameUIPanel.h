@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "korvane/presentation/UIPanel.h"
 
 class StartGameUIPanel;
@@ -31,6 +33,12 @@ class EndGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Text> ratingText;
   engine::Ref<engine::Text> lastActionText;
   engine::Ref<engine::SceneObject> newBestBadge;  // "New best!", shown when the game beat a best
+  // Optional, editor-set: the game's hearts, one picture each, in the
+  // earned colour up to the hearts earned and the missing one after; the
+  // rating says the count in words too, for who cannot tell the colours.
+  std::vector<engine::Ref<engine::UIImage>> heartImages;
+  engine::Color earnedHeartColor = engine::Color::White();
+  engine::Color missingHeartColor = engine::Color::Clear();
   // Before the first frame.
   engine::Ref<StartGameUIPanel> startGameUIPanel;
   engine::Ref<OfficeUIPanel> officeUIPanel;
@@ -43,11 +51,12 @@ class EndGameUIPanel : public Korvane::UIPanel {
 
   // Fills in the three results and the badge, then shows the screen.
   void ShowResult(int day, int reputation, int matches);
-  // Fills in how the game went; ShowResult then shows the screen.
-  void ShowEnding(bool outOfReputation, int day, int matches, const std::string& lastAction);
-  // A word for the agency by the matches it made: none, 1 or 2, 3 or 4,
-  // 5 and more.
-  static std::string Rating(int matches);
+  // Fills in how the game went, its hearts (0 to kMostHearts) included;
+  // ShowResult then shows the screen.
+  void ShowEnding(bool outOfReputation, int day, int hearts, const std::string& lastAction);
+  static constexpr int kMostHearts = 3;
+  // The rating line: the hearts in figures and a word for the agency.
+  static std::string Rating(int hearts);
   // Back to the title; the office goes too, though no new game has started.
   void onClickBackButton();
 };

@@ -228,8 +228,27 @@ TEST(RunnerOptions, ParsesAndRejectsWithClearMessages) {
       {{"--frobnicate"}, "matchmaker: unknown option '--frobnicate' (see --help)"},
       {{"--data-dir="}, "matchmaker: --data-dir needs a directory"},
       {{"--headless=no"}, "matchmaker: --headless takes no value (got '--headless=no')"},
+      {{"--script"}, "matchmaker: --script needs a file"},
+      {{"--seed="}, "matchmaker: --seed needs a whole number"},
+      {{"--text", "--script", "s"}, "matchmaker: --text and --script cannot be used together"},
   };
   for (auto& c : cases) EXPECT_EQ(engine::ParseRunnerOptions(c.args, app).error, c.error);
+  EXPECT_TRUE(engine::ParseRunnerOptions({"-h"}, app).options.help);
+}
+
+// The help is written from the option table: names and values in one
+// column, the text (and its further lines) in the next.
+TEST(RunnerOptions, HelpListsTheTableInColumns) {
+  engine::AppInfo app;
+  app.summary = "A game.";
+  std::string help = engine::RunnerHelp(app);
+  EXPECT_EQ(help.rfind("usage: matchmaker [options]\nA game.\n\noptions:\n  --headless        run without a window", 0), 0u)
+      << help;
+  EXPECT_NE(help.find("\n  --screenshot FILE write what the screen shows as a 720x1280 PNG when the script ends\n"
+                      "                    (or after the first frame), drawn without a display\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("\n  --help            show this text\n"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // what a button shows besides its label.
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,17 @@ TEST_F(TextModeListTest, TheTextsOfAListAreAllPrintedInTheirOrder) {
     ASSERT_NE(found, std::string::npos) << line << " missing or out of order:\n" << screen;
     at = found;
   }
+}
+
+// Output nobody can read any more (the terminal or pipe gone) ends the
+// game with 1, however much input is still to come.
+TEST_F(TextModeListTest, OutputThatCannotBeWrittenEndsTheGame) {
+  std::istringstream in("1\n1\n1\n");
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_EQ(TextMode::Run(engine(), in, out), 1);
+  std::string rest;
+  EXPECT_TRUE(std::getline(in, rest)) << "the input was read to its end";
 }
 
 }  // namespace

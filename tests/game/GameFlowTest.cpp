@@ -160,7 +160,9 @@ TEST_F(GameFlowTest, AMatchAtTheThresholdSucceedsAndOneBelowItFails) {
   EXPECT_EQ(LaptopClients(), (std::vector<std::string>{c->clientName, d->clientName}));
   CloseCard();
 
-  game->matchmakePointReq = clients->MatchClient(*c, *d) + 1;
+  std::vector<MatchHit> hits;
+  const int failingScore = clients->MatchClient(*c, *d, hits);
+  game->matchmakePointReq = failingScore + 1;
   game->MatchMake(c, d);
   Settle();
   EXPECT_EQ(game->successfulMatches, 1);
@@ -176,7 +178,7 @@ TEST_F(GameFlowTest, AMatchAtTheThresholdSucceedsAndOneBelowItFails) {
   EXPECT_TRUE(PlayedEffect("sfx_fail"));
   // Under the result, why, as the pair's revealed profiles tell it.
   EXPECT_EQ(TextAt("UIRoot/PopupUIPanel/card/surface/body/content/noteText"),
-            MatchInsight::ExplainFailure(*c, *d, game->matchmakePointReq - 1, game->matchmakePointReq).line);
+            MatchInsight::ExplainFailure(*c, *d, failingScore, game->matchmakePointReq, hits).line);
   EXPECT_FALSE(TextAt("UIRoot/PopupUIPanel/card/surface/body/content/noteText").empty());
 }
 

@@ -59,7 +59,7 @@ TEST_F(PlayThroughTest, AGameThatRunsOutOfDaysEndsAfter29ActionsOnDay30) {
   // interview (whose card the end closed) was.
   EXPECT_TRUE(Shows("Time's up!"));
   EXPECT_TRUE(Shows("The agency kept its doors open to day 30."));
-  EXPECT_TRUE(Shows("Rating: lonely hearts"));
+  EXPECT_TRUE(Shows("0 of 3 hearts: lonely hearts"));
   EXPECT_EQ(TextAt("UIRoot/EndGameUIPanel/lastActionText").rfind("Last: you interviewed ", 0), 0u)
       << ScreenDump();
   // The last interview's card and the heads-up bar went with the end.

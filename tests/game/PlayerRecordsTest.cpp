@@ -14,6 +14,7 @@
 #include "game/ClientManager.h"
 #include "game/GameManager.h"
 #include "game/PlayerRecords.h"
+#include "game/ui/EndGameUIPanel.h"
 #include "game/ui/RecordsUIPanel.h"
 #include "game/ui/ToastUIPanel.h"
 #include "korvane/core/AchievementManager.h"
@@ -109,19 +110,21 @@ TEST_F(PlayerRecordsTest, EachEventOfPlayMovesItsStatisticsOnce) {
        {{"matchesMade", 1}, {"mostMatchesInGame", 1}, {"strongMatches", 1}}},
       {"a failed match", [&] { game->onMatchMade(req - 1, false); }, {{"matchesFailed", 1}}},
       {"two clients leaving", [&] { game->onClientsLeft(2); }, {{"clientsLost", 2}}},
-      {"a game won at 85", [&] { game->onGameEnded(85); },
-       {{"gamesPlayed", 1}, {"gamesWon", 1}, {"winStreak", 1}, {"bestWinStreak", 1}, {"bestReputation", 85},
-        {"highReputationWins", 1}}},
+      {"a game of two matches ended at 85", [&] { game->onGameEnded(85); },
+       {{"gamesPlayed", 1}, {"gamesWithAHeart", 1}, {"heartStreak", 1}, {"bestHeartStreak", 1},
+        {"mostHeartsInGame", 1}, {"gamesWon", 1}, {"bestReputation", 85}, {"highReputationWins", 1}}},
       {"the same game ended twice", [&] { game->onGameEnded(85); }, {}},
-      {"a clean game won at 50 with one match",
+      {"a clean game that lasted with one match: no heart, so no win",
        [&] {
          game->onGameStarted();
          game->onMatchMade(req, true);
          game->onGameEnded(50);
        },
-       {{"gamesPlayed", 1}, {"gamesWon", 1}, {"winStreak", 1}, {"bestWinStreak", 1}, {"matchesMade", 1},
-        {"cleanWins", 1}}},
-      {"a game lost", [&] { PlayGame(0, -5); }, {{"gamesPlayed", 1}, {"gamesLost", 1}, {"winStreak", -2}}},
+       {{"gamesPlayed", 1}, {"gamesWon", 1}, {"matchesMade", 1}, {"heartStreak", -1}}},
+      {"a clean game of two matches", [&] { PlayGame(2, 60); },
+       {{"gamesPlayed", 1}, {"gamesWithAHeart", 1}, {"heartStreak", 1}, {"gamesWon", 1}, {"matchesMade", 2},
+        {"cleanHeartGames", 1}}},
+      {"a game lost", [&] { PlayGame(0, -5); }, {{"gamesPlayed", 1}, {"gamesLost", 1}, {"heartStreak", -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,6 +178,71 @@ TEST_F(PlayerRecordsTest, TheShippedAchievementsAreManyAndWellFormed) {
   EXPECT_GE(manyGames, 3);
 }
 
+// A game is judged by its matches: its hearts, whether it counts as won and
+// what the end screen says, for a table of games.
+TEST_F(PlayerRecordsTest, AGamesHeartsAndWinComeFromItsMatchesAlone) {
+  Launch();
+  auto* end = game->endGameUIPanel.get();
+  ASSERT_EQ(end->heartImages.size(), 3u);
+  struct Case {
+    int matches, reputation;
+    int hearts;
+    const char* rating;
+  };
+  const Case cases[] = {
+      {0, 60, 0, "0 of 3 hearts: lonely hearts"},  // lasted all its days: no win
+      {1, 70, 0, "0 of 3 hearts: lonely hearts"},  // one blind match is as far as luck goes
+      {2, 55, 1, "1 of 3 hearts: a promising start"},
+      {3, -5, 2, "2 of 3 hearts: a trusted matchmaker"},  // ran out of reputation, still won
+      {4, 90, 3, "3 of 3 hearts: Cupid's own agency"},
+      {9, 140, 3, "3 of 3 hearts: Cupid's own agency"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} matches, reputation {}", c.matches, c.reputation));
+    const Counts before = Statistics();
+    PlayGame(c.matches, c.reputation);
+    const Counts moved = Moved(before, Statistics());
+    EXPECT_EQ(game->Hearts(c.matches), c.hearts);
+    EXPECT_EQ(records->lastHearts(), c.hearts);
+    EXPECT_EQ(moved.count("gamesWithAHeart") ? moved.at("gamesWithAHeart") : 0, c.hearts > 0 ? 1 : 0);
+    EXPECT_EQ(moved.count("gamesWon") ? moved.at("gamesWon") : 0, c.reputation > 0 ? 1 : 0) << "lasted its days";
+    EXPECT_EQ(records->GetStatistic("heartStreak") > 0, c.hearts > 0);
+    end->ShowEnding(c.reputation <= 0, 30, c.hearts, "");
+    EXPECT_EQ(end->ratingText->text, c.rating);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(end->heartImages[size_t(i)]->color, i < c.hearts ? end->earnedHeartColor : end->missingHeartColor) << i;
+  }
+  EXPECT_EQ(records->GetStatistic("mostHeartsInGame"), 3);
+  EXPECT_EQ(records->GetStatistic("bestHeartStreak"), 4);
+}
+
+// The counts kept before hearts keep what they meant: the games that lasted
+// their days stay counted as such, and no old win becomes a heart.
+TEST_F(PlayerRecordsTest, CountsKeptBeforeHeartsKeepTheirMeaning) {
+  Launch();
+  auto* profile = Korvane::Toolbox::Instance()->GetManager<Korvane::UserProfile::UserProfileManager>();
+  auto& stats = profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary;
+  stats.clear();
+  for (const auto& [key, value] : Counts{{"gamesPlayed", 9}, {"gamesWon", 7}, {"gamesLost", 2}, {"winStreak", 3},
+                                         {"bestWinStreak", 4}, {"cleanWins", 2}})
+    stats[key] = value;
+  Quit();
+
+  Launch();
+  Click("Records");
+  EXPECT_EQ(Lines(TextsNamed("UIRoot/RecordsUIPanel/", "RecordsStatisticRow")).size(), 14u);
+  for (const char* row : {"Games played: 9", "Games won: 0", "Games to the last day: 7", "Ran out of reputation: 2",
+                          "Wins in a row: 0", "Best wins in a row: 0"})
+    EXPECT_TRUE(Shows(row)) << row;
+  Click("backButton");
+  PlayGame(0, 50);
+  EXPECT_EQ(records->GetStatistic("gamesWon"), 8);
+  EXPECT_EQ(records->GetStatistic("gamesWithAHeart"), 0);
+  // What no longer counts stays in the file as it was.
+  EXPECT_EQ(records->GetStatistic("winStreak"), 3);
+  EXPECT_EQ(records->GetStatistic("bestWinStreak"), 4);
+}
+
 // A broken entry of the authored list is named and left out; the rest work.
 TEST_F(PlayerRecordsTest, AchievementsAuthoredWrongAreNamedAndLeftOut) {
   const char* catalogue = R"({"type": "AchievementCatalogue", "fields": {"achievements": [
@@ -197,26 +265,27 @@ TEST_F(PlayerRecordsTest, AchievementsAuthoredWrongAreNamedAndLeftOut) {
 
 // Reached once at the goal, told once, and kept as reached across runs.
 TEST_F(PlayerRecordsTest, AchievementsAreReachedAtTheirGoalOnceAndKeptAcrossRestarts) {
-  // Games lost at the end, so only the matches reach anything.
+  // Games that run out of reputation, so only the matches reach anything.
   Launch();
   PlayGame(1, 0);
   EXPECT_EQ(reached, (Lines{"firstMatch"}));
   EXPECT_EQ(Progress("tenMatches"), "1/10");
-  PlayGame(2, 0);
-  EXPECT_EQ(reached, (Lines{"firstMatch"}));  // three matches over two games are not three in one
+  PlayGame(1, 40);
+  EXPECT_EQ(reached, (Lines{"firstMatch"})) << "lasting all the days with one match wins nothing";
   PlayGame(3, 0);
-  EXPECT_EQ(reached, (Lines{"firstMatch", "threeInOneGame"}));
+  EXPECT_EQ(reached, (Lines{"firstMatch", "threeInOneGame", "firstWin", "nobodyLeft"}));
   PlayGame(3, 0);
-  EXPECT_EQ(reached, (Lines{"firstMatch", "threeInOneGame"}));
-  EXPECT_EQ(Progress("tenMatches"), "9/10");
+  EXPECT_EQ(reached, (Lines{"firstMatch", "threeInOneGame", "firstWin", "nobodyLeft"}));
+  EXPECT_EQ(Progress("tenMatches"), "8/10");
   EXPECT_EQ(Progress("threeInOneGame"), "3/3");
 
   Launch();
   EXPECT_EQ(Progress("firstMatch"), "1/1");
-  EXPECT_EQ(Progress("tenMatches"), "9/10");
+  EXPECT_EQ(Progress("tenMatches"), "8/10");
   PlayGame(2, 40);
-  // Nothing reached before is told again; a first win is new.
-  EXPECT_EQ(reached, (Lines{"tenMatches", "firstWin", "nobodyLeft"}));
+  // Nothing reached before is told again; a third game with a heart in a
+  // row is new.
+  EXPECT_EQ(reached, (Lines{"tenMatches", "threeWinsInARow"}));
   EXPECT_EQ(Progress("tenMatches"), "10/10");
   PlayGame(1, 0);
   EXPECT_EQ(Progress("tenMatches"), "10/10");  // the goal is as far as progress goes
@@ -377,9 +446,12 @@ TEST_F(PlayerRecordsTest, TheRecordsPanelListsEveryStatisticAndAchievementAfterT
   Launch();
   Click("Records");
   std::vector<std::string> rows = TextsNamed("UIRoot/RecordsUIPanel/", "RecordsStatisticRow");
-  EXPECT_EQ(rows, (Lines{"Games played: 2", "Games won: 1", "Games lost: 1", "Matches made: 3", "Matches failed: 1",
-                         "Clients interviewed: 1", "Clients found: 2", "Clients lost: 1", "Best reputation: 65",
-                         "Most matches in a game: 2", "Wins in a row: 0", "Best wins in a row: 1"}));
+  // The first game lasted with one match, the second ran out of reputation
+  // with two: only the second earned a heart.
+  EXPECT_EQ(rows, (Lines{"Games played: 2", "Games won: 1", "Most hearts in a game: 1", "Games to the last day: 1",
+                         "Ran out of reputation: 1", "Matches made: 3", "Matches failed: 1", "Clients interviewed: 1",
+                         "Clients found: 2", "Clients lost: 1", "Best reputation: 65", "Most matches in a game: 2",
+                         "Wins in a row: 1", "Best wins in a row: 1"}));
   // The achievements go on below the fold, so they are read from the list.
   Lines achievements, marked;
   engine::SceneObject* list =
@@ -390,8 +462,8 @@ TEST_F(PlayerRecordsTest, TheRecordsPanelListsEveryStatisticAndAchievementAfterT
   }
   ASSERT_EQ(achievements.size(), records->achievements().size());
   EXPECT_EQ(Lines(achievements.begin(), achievements.begin() + 4),
-            (Lines{"First spark: 1/1", "Made for each other: 0/1", "Busy season: 2/3", "Open for business: 1/1"}));
-  EXPECT_EQ(marked, (Lines{"First spark: 1/1", "Open for business: 1/1"}));  // 65, with a client gone
+            (Lines{"First spark: 1/1", "Made for each other: 0/1", "Busy season: 2/3", "First heart: 1/1"}));
+  EXPECT_EQ(marked, (Lines{"First spark: 1/1", "First heart: 1/1", "Nobody walks out: 1/1"}));
   EXPECT_TRUE(Shows("\u2713 Reached"));  // the first row is in view
   Click("backButton");
   EXPECT_FALSE(ShowsAnyUnder("UIRoot/RecordsUIPanel/"));
@@ -406,11 +478,12 @@ TEST_F(PlayerRecordsTest, TheEndScreenSaysNewBestOnlyWhenABestWasBeaten) {
     bool newBest;
   };
   const Game games[] = {
-      {1, 40, false},  // nothing to beat yet
-      {1, 0, false},   // lost, and no better at anything
+      {2, 40, false},  // nothing to beat yet
+      {1, 0, false},   // no heart, and no better at anything
       {1, 45, true},   // a better reputation
-      {0, 20, true},   // a second win in a row
-      {2, 0, true},    // more matches in a game
+      {2, 20, false},  // a heart again, as many as the best game
+      {2, 10, true},   // a second game with a heart in a row
+      {3, 0, true},    // more matches and more hearts in a game
       {0, -5, false},
   };
   Launch();

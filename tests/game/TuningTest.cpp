@@ -1,8 +1,9 @@
 // The production tuning of the shipped scene, played by the simulator's
 // players for a number of seeded games through the real game controller:
 // one who interviews before matching and only matches what the profiles
-// make look promising must mostly win; one who matches blind must lose;
-// one who uses only what the screens point out lands between them.
+// make look promising must mostly last all the days; one who matches blind
+// must run out of reputation and almost never earn a heart; one who uses
+// what the screens point out earns hearts in most games.
 
 #include <map>
 #include <string>
@@ -40,13 +41,19 @@ TEST_F(TuningTest, AThoughtfulPlayerCanWinAndACarelessOneLoses) {
   const StrategyResult& screens = by["screens"];
   const StrategyResult& thoughtful = by["thoughtful"];
 
-  EXPECT_GE(thoughtful.wins, kGames * 4 / 5) << "of " << kGames;
+  EXPECT_GE(thoughtful.lasted, kGames * 4 / 5) << "of " << kGames;
   EXPECT_GT(thoughtful.matches, 0);
-  EXPECT_LE(careless.wins, kGames / 10) << "of " << kGames;
-  EXPECT_GT(screens.wins, careless.wins) << "what the screens show is worth something";
+  EXPECT_LE(careless.lasted, kGames / 10) << "of " << kGames;
+  // A win takes hearts, which matching blind almost never earns.
+  EXPECT_LE(careless.wins, kGames / 20) << "of " << kGames;
+  EXPECT_GT(screens.wins, kGames / 2) << "what the screens show is worth something";
+  EXPECT_GT(screens.gamesByHearts[3], 0);
   for (const auto& [name, r] : by) {
     SCOPED_TRACE(name);
     EXPECT_EQ(r.games, kGames);
+    int byHearts = 0;
+    for (int n : r.gamesByHearts) byHearts += n;
+    EXPECT_EQ(byHearts, kGames);
     ASSERT_EQ(r.reputationByDay.size(), 30u);
     EXPECT_EQ(r.reputationByDay.front(), 50) << "every game starts at 50";
   }

@@ -24,7 +24,7 @@ expect_records "Games played: 1"
 expect_records "Matches made: 1"
 play "$scripts/end.script"
 expect_records "Games played: 2"
-expect_records "Games lost: 2"
+expect_records "Ran out of reputation: 2"
 # One interview, then the script ends: the program quits in the middle of
 # a game, and what happened so far is kept.
 cat >"$data/interview.script" <<'SCRIPT'

@@ -10,7 +10,9 @@
 
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import net from 'node:net';
 
 const [siteDir, goldenTitle] = process.argv.slice(2);
@@ -34,9 +36,12 @@ function freePort() {
   });
 }
 
-async function serve(port) {
-  const server = spawn('/usr/bin/python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1'],
-                       { cwd: siteDir, stdio: 'ignore' });
+// The project's own static server (scripts/serve-site), which sends the
+// compressed copies and logs every answer's body size to logFile.
+const serveSite = new URL('../../scripts/serve-site', import.meta.url).pathname;
+async function serve(port, logFile) {
+  const server = spawn('/usr/bin/python3', [serveSite, siteDir, '--port', String(port), '--bind', '127.0.0.1',
+                                            '--log', logFile], { stdio: 'ignore' });
   for (let i = 0; i < 100; i++) {
     const up = await new Promise((resolve) => {
       const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
@@ -160,6 +165,48 @@ const savedFiles = (page) => page.evaluate(() =>
   FS.readdir('/save').filter((n) => n.endsWith('.dat')).sort()
     .map((n) => ({ name: n, bytes: Array.from(FS.readFile('/save/' + n)).join(',') })));
 
+// The bytes IndexedDB keeps for a path, as the next visit reads them
+// (comma-joined), or null.
+const stored = (page, path) => page.evaluate((path) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(path);
+    read.onsuccess = () => {
+      open.result.close();
+      resolve(read.result && read.result.contents ? Array.from(read.result.contents).join(',') : null);
+    };
+    read.onerror = () => reject(read.error);
+  };
+}), path);
+
+// Puts a record in IndexedDB as another tab of the game would.
+const storeAsAnotherTab = (page, path, bytes) => page.evaluate(({ path, bytes }) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/save');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const write = open.result.transaction('FILE_DATA', 'readwrite');
+    write.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, path);
+    write.oncomplete = () => { open.result.close(); resolve(); };
+    write.onerror = () => reject(write.error);
+  };
+}), { path, bytes });
+
+async function until(check, failure, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(typeof failure === 'function' ? await failure() : failure);
+    await sleep(100);
+  }
+}
+
+async function playADay(page) {
+  await tap(page, 'Phone');
+  await tap(page, 'Find clients');
+  await tap(page, 'Search');
+  while (await tapIfThere(page, 'OK')) {}
+}
+
 // ------------------------------------------------------------ the tests
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
@@ -221,6 +268,52 @@ test('the files the game saved are there after a reload', async ({ browser, url 
       const kept = after.find((f) => f.name === file.name);
       if (!kept) throw new Error(`${file.name} is gone after the reload (there: ${after.map((f) => f.name)})`);
     }
+    // A file another tab stored since this one loaded is never deleted by
+    // this one's saves.
+    await storeAsAnotherTab(page, '/save/other-tab.dat', [1, 2, 3]);
+    await tap(page, (b) => b.path.endsWith('continueButton'));
+    await playADay(page);
+    await until(async () => (await stored(page, '/save/savedgame.dat')) ===
+                              (await savedFiles(page)).find((f) => f.name === 'savedgame.dat').bytes,
+                'the day after the reload was not stored');
+    if ((await stored(page, '/save/other-tab.dat')) !== '1,2,3') throw new Error("this tab's save deleted another tab's file");
+  });
+});
+
+// A quota too small for anything: every write's transaction aborts, as
+// the browser aborts one over its quota (chromium's quota override does
+// not reach IndexedDB in a headless context, so the page's IndexedDB is
+// made to abort while window.fullQuota is set).
+const fullQuota = () => {
+  window.fullQuota = true;
+  for (const name of ['put', 'add', 'delete']) {
+    const real = IDBObjectStore.prototype[name];
+    IDBObjectStore.prototype[name] = function (...args) {
+      const request = real.apply(this, args);
+      if (window.fullQuota && this.transaction.mode === 'readwrite') this.transaction.abort();
+      return request;
+    };
+  }
+};
+
+test('a save the browser refuses is told as a failed save and goes through once there is room', async ({ browser, url }) => {
+  await withPhone(browser, { before: fullQuota }, async ({ page }) => {
+    await start(page, url);
+    const writes = () => page.evaluate(() => ({ ...Module.mmPage.storageWrites }));
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await waitForText(page, 'Could not be saved');
+    if ((await writes()).failed === 0) throw new Error('no write to IndexedDB failed under a full quota');
+    if ((await stored(page, '/save/savedgame.dat')) !== null) throw new Error('the saved game was stored past the quota');
+    // Room again: the next save writes the saved game, and every file the
+    // full quota kept out.
+    await page.evaluate(() => { window.fullQuota = false; });
+    await playADay(page);
+    const memory = async () => (await savedFiles(page)).find((f) => f.name === 'savedgame.dat').bytes;
+    await until(async () => (await stored(page, '/save/savedgame.dat')) === (await memory()),
+                'the save after the quota was lifted did not reach IndexedDB');
+    for (const file of await savedFiles(page))
+      if ((await stored(page, '/save/' + file.name)) !== file.bytes) throw new Error(`${file.name} was not written again`);
   });
 });
 
@@ -233,16 +326,7 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
       } },
     { what: 'left', leave: () => { window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })); } },
   ];
-  // The browser's copy of the saved game, as the next visit reads it.
-  const keptInBrowser = (page) => page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/save');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const read = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/save/savedgame.dat');
-      read.onsuccess = () => { open.result.close(); resolve(read.result !== undefined); };
-      read.onerror = () => reject(read.error);
-    };
-  }));
+  const keptInBrowser = async (page) => (await stored(page, '/save/savedgame.dat')) !== null;
   for (const c of cases) {
     await withPhone(browser, {}, async ({ page }) => {
       await start(page, url);
@@ -251,11 +335,11 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
       await waitForText(page, 'Phone');
       // Take away the copy the start of the game wrote, so only what the
       // page does as it goes away can bring it back.
-      await page.evaluate(() => new Promise((resolve, reject) => {
+      await page.evaluate(() => {
         FS.unlink('/save/savedgame.dat');
-        FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
-      }));
-      if (await keptInBrowser(page)) throw new Error('savedgame.dat is still in IndexedDB after it was removed');
+        Module.mmPage.persist();
+      });
+      await until(async () => !(await keptInBrowser(page)), 'savedgame.dat is still in IndexedDB after it was removed');
       await page.evaluate(c.leave);
       const end = Date.now() + 5000;
       while (!(await keptInBrowser(page))) {
@@ -282,6 +366,43 @@ test('after one visit the game starts again with the network cut', async ({ brow
     await page.reload();
     await ready(page);
     await waitForText(page, 'Start');
+  });
+});
+
+test('a first visit downloads each file once, compressed, and the offline copy takes nothing more', async ({ browser, url, served }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    // The offline copy is complete: the worker is active with every file.
+    const missing = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const script = await (await fetch(registration.active.scriptURL)).text();
+      const files = JSON.parse(/const FILES = (\[.*\]);/.exec(script)[1]);
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => script.includes(n)));
+      const absent = [];
+      for (const f of files) if (!(await cache.match(f))) absent.push(f);
+      return absent;
+    });
+    if (missing.length) throw new Error(`the offline copy lacks ${missing.join(', ')}`);
+    // The files named after their content come once; the page itself may
+    // be asked for again by the worker (a few hundred bytes).
+    const answers = served();
+    const bodies = {}, largest = {};
+    for (const a of answers) {
+      if (a.bytes > 0) (bodies[a.path] = bodies[a.path] || []).push(a);
+      largest[a.path] = Math.max(largest[a.path] || 0, a.bytes);
+    }
+    const twice = Object.entries(bodies).filter(([path, list]) => list.length > 1 && /\.[0-9a-f]{16}\./.test(path))
+      .map(([path]) => path);
+    if (twice.length) throw new Error(`downloaded more than once: ${twice.join(', ')}\n${JSON.stringify(answers)}`);
+    const site = Object.values(largest).reduce((sum, n) => sum + n, 0);
+    const big = answers.filter((a) => /\.(wasm|data|js)$/.test(a.path) && a.bytes > 0);
+    const plain = big.filter((a) => a.encoding === '-');
+    if (plain.length) throw new Error(`sent uncompressed: ${plain.map((a) => a.path).join(', ')}`);
+    const total = answers.reduce((sum, a) => sum + a.bytes, 0);
+    console.log(`    a first visit moved ${(total / 1048576).toFixed(2)} MiB in ${answers.length} answers ` +
+                `(${(total / site).toFixed(3)}x the site as sent)`);
+    if (total > 1.05 * site) throw new Error(`a first visit moved ${total} bytes, over 1.05x the site's ${site}`);
   });
 });
 
@@ -359,7 +480,7 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
   const cases = [
     // Without the service worker, which would fetch the data itself (when
     // it fills its cache, or for a page it already controls), past the page's route.
-    { what: 'the data', serviceWorkers: 'block', setUp: (page) => page.route('**/matchmaker.data', (route) => route.abort()),
+    { what: 'the data', serviceWorkers: 'block', setUp: (page) => page.route(/matchmaker\.[0-9a-f]+\.data$/, (route) => route.abort()),
       expect: /could not start/ },
     { what: 'WebGL', before: () => {
         const real = HTMLCanvasElement.prototype.getContext;
@@ -424,15 +545,19 @@ test("the title matches the software renderer's golden", async ({ browser, url }
 // ------------------------------------------------------------ running
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 let failures = 0;
+// MM_WEB_TESTS=word runs only the tests whose name contains it.
+const chosen = tests.filter((t) => t.name.includes(process.env.MM_WEB_TESTS || ''));
 try {
-  // MM_WEB_TESTS=word runs only the tests whose name contains it.
-  for (const t of tests.filter((t) => t.name.includes(process.env.MM_WEB_TESTS || ''))) {
+  for (const t of chosen) {
     const port = await freePort();
-    let server = await serve(port);
+    const logFile = join(mkdtempSync(join(tmpdir(), 'mm-site-')), 'served.log');
+    let server = await serve(port, logFile);
     const url = `http://127.0.0.1:${port}/?seed=7`;
+    const served = () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : '').trim().split('\n').filter(Boolean)
+      .map((line) => { const [path, status, encoding, bytes] = line.split(' '); return { path, status: Number(status), encoding, bytes: Number(bytes) }; });
     const began = Date.now();
     try {
-      await t.body({ browser, url, cutNetwork: () => stop(server) });
+      await t.body({ browser, url, served, cutNetwork: () => stop(server) });
       console.log(`PASS ${t.name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
     } catch (e) {
       failures++;
@@ -444,5 +569,5 @@ try {
 } finally {
   await browser.close();
 }
-console.log(failures ? `${failures} of ${tests.length} browser tests failed` : `all ${tests.length} browser tests passed`);
+console.log(failures ? `${failures} of ${chosen.length} browser tests failed` : `all ${chosen.length} browser tests passed`);
 process.exit(failures ? 1 : 0);

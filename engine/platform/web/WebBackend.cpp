@@ -385,6 +385,14 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int mm_web_step() { return engine::running ? engine::running->StepFrame() : 0; }
 
+// The page could not keep a file it was given (IndexedDB refused or dropped
+// the write): a failed save, as on the desktop. The page tries it again at
+// the next save.
+EMSCRIPTEN_KEEPALIVE void mm_web_save_failed(const char* file) {
+  engine::Log::Warning(std::string("the browser did not keep ") + file + "; it is written again at the next save");
+  engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, file});
+}
+
 EMSCRIPTEN_KEEPALIVE void mm_web_suspend() {
   if (engine::running) engine::running->Suspend();
 }

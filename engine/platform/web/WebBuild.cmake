@@ -51,16 +51,20 @@ endif()
 # mm_web_site(TARGET NAME n SHORT_NAME s DESCRIPTION d THEME #rgb BACKGROUND #rgb
 #             BACKGROUND_END #rgb ACCENT #rgb TEXT #rgb)
 # makes the program a page: build/<preset>/site/ with index.html, the JS and
-# WASM, the packed assets (<target>.data and its loader), the manifest, the
-# icons and the service worker.
+# WASM, the packed assets (<target>.data and its loader), each named after
+# its content, the manifest, the icons and the service worker, and beside
+# every file that compresses a .gz and a .br for servers that send those.
 function(mm_web_site target)
   cmake_parse_arguments(S "" "NAME;SHORT_NAME;DESCRIPTION;THEME;BACKGROUND;BACKGROUND_END;ACCENT;TEXT" "" ${ARGN})
+  # The program and its data are linked and packed into program/; the site
+  # takes them under names made from their content.
+  set(program ${CMAKE_BINARY_DIR}/program)
   set(site ${CMAKE_BINARY_DIR}/site)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site})
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${program})
   target_link_libraries(${target} PRIVATE mm_engine_web)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1
-    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lGL -lidbfs.js
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1 -lGL
     --pre-js ${MM_WEB_DIR}/page.js --js-library ${MM_WEB_DIR}/library_web.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MM_WEB_DIR}/page.js ${MM_WEB_DIR}/library_web.js)
   # Packed apart from the program, so new assets need no new link. Runs on
@@ -74,9 +78,9 @@ function(mm_web_site target)
     endif()
   endforeach()
   add_custom_target(${target}_site ALL
-    COMMAND ${MM_PYTHON} ${MM_FILE_PACKAGER} ${site}/${target}.data --preload ${MM_WEB_ASSETS}@/assets ${fonts}
-            --js-output=${site}/${target}.data.js --no-node
-    COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATES=${MM_WEB_DIR}/site -DICONS=${MM_WEB_ICONS}
+    COMMAND ${MM_PYTHON} ${MM_FILE_PACKAGER} ${program}/${target}.data --preload ${MM_WEB_ASSETS}@/assets ${fonts}
+            --js-output=${program}/${target}.data.js --no-node
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DSITE=${site} -DTEMPLATES=${MM_WEB_DIR}/site -DICONS=${MM_WEB_ICONS}
             -DMM_PROGRAM=${target} -DMM_NAME=${S_NAME} -DMM_SHORT_NAME=${S_SHORT_NAME}
             "-DMM_DESCRIPTION=${S_DESCRIPTION}" -DMM_THEME=${S_THEME} -DMM_BACKGROUND=${S_BACKGROUND}
             -DMM_BACKGROUND_END=${S_BACKGROUND_END} -DMM_ACCENT=${S_ACCENT} -DMM_TEXT=${S_TEXT}

@@ -67,9 +67,83 @@ var Module = typeof Module != 'undefined' ? Module : {};
     page.showProblem('The game could not start: ' + why);
   }];
 
-  // The player's files: IndexedDB mounted at the data directory and read
-  // before the program starts. Without it (private browsing, no quota) the
-  // files stay in memory for this visit, and the game says so once.
+  // The player's files. The game reads and writes them in the page's memory
+  // (MEMFS at the data directory); IndexedDB keeps them between visits, one
+  // record a file, in the database and layout emscripten's IDBFS used, so
+  // the files of earlier builds load as they are. Every file a save changed
+  // is written in a transaction of its own, and every transaction has an
+  // outcome: a write that fails (a full quota, an abort) is told to the game
+  // as a failed save of that file and tried again at the next save, and no
+  // write waits for another. A tab deletes only the records of files it
+  // deleted itself, never one it did not know of. Without IndexedDB (private
+  // browsing, no quota at all) the files stay in memory for this visit, and
+  // the game says so once.
+  var store = { name: 'FILE_DATA', version: 21, db: null, asked: false };
+  var known = {};   // path -> the bytes IndexedDB holds for it, as far as this tab knows
+  var queued = {};  // path -> the bytes of the newest write in flight, or null for a delete
+  page.storageWrites = { done: 0, failed: 0 };
+
+  function openStore(done) {
+    var request;
+    try {
+      request = window.indexedDB.open(saveDir, store.version);
+    } catch (e) {
+      return done(String(e && e.message || e));
+    }
+    request.onupgradeneeded = function () {
+      var files = request.result.objectStoreNames.contains(store.name)
+        ? request.transaction.objectStore(store.name)
+        : request.result.createObjectStore(store.name);
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = function () {
+      store.db = request.result;
+      // Another tab or a new build asking for a newer layout: step aside.
+      store.db.onversionchange = function () { store.db.close(); store.db = null; };
+      done(null);
+    };
+    request.onerror = function () { done(String(request.error && request.error.message || request.error)); };
+    request.onblocked = function () { done('the storage is held by an older copy of the game in another tab'); };
+  }
+
+  function loadFiles(done) {
+    var entries = [];
+    var transaction;
+    try {
+      transaction = store.db.transaction([store.name], 'readonly');
+    } catch (e) {
+      return done(String(e && e.message || e));
+    }
+    transaction.objectStore(store.name).openCursor().onsuccess = function (e) {
+      var cursor = e.target.result;
+      if (!cursor) return;
+      entries.push([String(cursor.primaryKey), cursor.value]);
+      cursor.continue();
+    };
+    transaction.oncomplete = function () {
+      entries.sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
+      entries.forEach(function (entry) {
+        var path = entry[0], value = entry[1];
+        if (path.indexOf(saveDir + '/') !== 0 || !value) return;
+        try {
+          if (FS.isDir(value.mode)) {
+            if (!FS.analyzePath(path).exists) FS.mkdir(path);
+          } else if (value.contents) {
+            var bytes = new Uint8Array(value.contents);
+            FS.writeFile(path, bytes);
+            known[path] = bytes;
+          }
+        } catch (e) {
+          console.warn('warning: a stored file could not be put back (' + path + ': ' + (e.message || e) + ')');
+        }
+      });
+      done(null);
+    };
+    transaction.onabort = transaction.onerror = function () {
+      done(String(transaction.error && transaction.error.message || transaction.error || 'the read was aborted'));
+    };
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(saveDir);
@@ -79,32 +153,88 @@ var Module = typeof Module != 'undefined' ? Module : {};
       page.storageProblem = 'this browser offers no IndexedDB here';
       return;
     }
-    try {
-      FS.mount(IDBFS, {}, saveDir);
-    } catch (e) {
-      page.storageProblem = String(e && e.message || e);
-      return;
-    }
     addRunDependency('mm-save');
-    FS.syncfs(true, function (err) {
-      if (err) page.storageProblem = String(err && err.message || err);
-      removeRunDependency('mm-save');
+    openStore(function (problem) {
+      if (problem) {
+        page.storageProblem = problem;
+        return removeRunDependency('mm-save');
+      }
+      loadFiles(function (problem) {
+        if (problem) page.storageProblem = problem;
+        removeRunDependency('mm-save');
+      });
     });
   });
-  // Writes to IndexedDB, one at a time: a change made while one runs is
-  // written by a second pass right after it.
-  var persisting = false, persistAgain = false, persistWarned = false;
+
+  // Every regular file under the data directory, by path. Temporary files
+  // are halves of a write still under way, never the player's data.
+  function listFiles(dir, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name;
+      var stat = FS.stat(path);
+      if (FS.isDir(stat.mode)) listFiles(path, out);
+      else if (FS.isFile(stat.mode) && !/\.tmp$/.test(name)) out[path] = stat;
+    });
+    return out;
+  }
+  function same(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  function failed(path, error) {
+    page.storageWrites.failed++;
+    queued[path] = undefined;  // so the next save writes it again
+    console.warn('warning: the browser did not keep ' + path + ' (' + (error && (error.name + ': ' + error.message) || 'aborted') + ')');
+    var top = stackSave();
+    Module._mm_web_save_failed(allocateUTF8OnStack(path.slice(saveDir.length + 1)));
+    stackRestore(top);
+  }
+  function send(path, value) {
+    var transaction;
+    try {
+      transaction = store.db.transaction([store.name], 'readwrite');
+      var files = transaction.objectStore(store.name);
+      if (value) files.put(value, path); else files.delete(path);
+    } catch (e) {
+      return failed(path, e);
+    }
+    queued[path] = value ? value.contents : null;
+    var outcome = false;
+    transaction.oncomplete = function () {
+      outcome = true;
+      page.storageWrites.done++;
+      if (value) known[path] = value.contents; else delete known[path];
+      if (queued[path] === (value ? value.contents : null)) queued[path] = undefined;
+    };
+    transaction.onabort = function () {
+      if (outcome) return;
+      outcome = true;
+      failed(path, transaction.error);
+    };
+  }
+  // After every change to the player's files: writes what differs from
+  // what IndexedDB holds or is being given, and deletes what this tab had
+  // and no longer has.
   page.persist = function () {
-    if (page.storageProblem) return;
-    if (persisting) { persistAgain = true; return; }
-    persisting = true;
-    FS.syncfs(false, function (err) {
-      persisting = false;
-      if (err && !persistWarned) {
-        persistWarned = true;
-        console.warn('warning: the browser did not keep the player\'s files (' + (err.message || err) + ')');
-      }
-      if (persistAgain) { persistAgain = false; page.persist(); }
+    if (page.storageProblem || !store.db) return;
+    if (!store.asked && navigator.storage && navigator.storage.persist) {
+      store.asked = true;
+      navigator.storage.persist().catch(function () {});
+    }
+    var now = listFiles(saveDir, {});
+    Object.keys(now).forEach(function (path) {
+      var bytes = FS.readFile(path);
+      var pending = queued[path];
+      if (pending !== undefined ? same(pending, bytes) : same(known[path], bytes)) return;
+      send(path, { timestamp: new Date(now[path].mtime), mode: now[path].mode, contents: bytes });
+    });
+    var gone = {};
+    Object.keys(known).forEach(function (path) { gone[path] = true; });
+    Object.keys(queued).forEach(function (path) { if (queued[path]) gone[path] = true; });
+    Object.keys(gone).forEach(function (path) {
+      if (!now[path] && queued[path] !== null) send(path, null);
     });
   };
 
@@ -285,6 +415,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
     var box = element('loading');
     if (box) box.hidden = true;
     settle();
+    // The offline copy is made once the game is up, from what the page has
+    // just downloaded (the worker's install finds it in the HTTP cache).
+    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
   };
   page.ended = function () {
     page.showProblem('Thanks for playing. Reload the page to play again.');

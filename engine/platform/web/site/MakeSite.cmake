@@ -1,9 +1,15 @@
-# Finishes the site folder after the program is linked (cmake -P, run by
-# mm_web_site in WebBuild.cmake): the page and the manifest from their
-# templates, the icons, and the service worker with the list of every file
-# and a cache named after their content.
-#   -DSITE=dir -DTEMPLATES=dir -DICONS=dir and the MM_* words of the templates
-foreach(v SITE TEMPLATES ICONS MM_PROGRAM)
+# Makes the site folder after the program is linked and its data packed
+# (cmake -P, run by mm_web_site in WebBuild.cmake):
+# - the program's four files (<program>.js, .wasm, .data, .data.js) under
+#   names made from their content, so a server or the browser may keep them
+#   for good and a new build only brings what changed;
+# - the page (which maps the plain names to those), the manifest, the icons;
+# - the service worker, with the list of every file and a cache named after
+#   their content;
+# - beside every file that compresses, a .gz and a .br for servers that send
+#   them as they are (scripts/serve-site does).
+#   -DPROGRAM=dir -DSITE=dir -DTEMPLATES=dir -DICONS=dir and the MM_* words of the templates
+foreach(v PROGRAM SITE TEMPLATES ICONS MM_PROGRAM)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "MakeSite.cmake: ${v} is not set")
   endif()
@@ -11,10 +17,32 @@ endforeach()
 
 # The file packager stamps its loader with a random id (for a cache the
 # site does not use); the data's own hash keeps the same build byte-identical.
-file(READ ${SITE}/${MM_PROGRAM}.data.js loader)
-file(SHA256 ${SITE}/${MM_PROGRAM}.data data_hash)
+file(READ ${PROGRAM}/${MM_PROGRAM}.data.js loader)
+file(SHA256 ${PROGRAM}/${MM_PROGRAM}.data data_hash)
 string(REGEX REPLACE "\"package_uuid\": \"[^\"]*\"" "\"package_uuid\": \"${data_hash}\"" loader "${loader}")
-file(WRITE ${SITE}/${MM_PROGRAM}.data.js "${loader}")
+file(WRITE ${PROGRAM}/${MM_PROGRAM}.data.js "${loader}")
+
+# A site of this build only: what an earlier build left goes.
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE})
+
+set(map "")
+foreach(suffix .js .wasm .data .data.js)
+  set(plain ${MM_PROGRAM}${suffix})
+  file(SHA256 ${PROGRAM}/${plain} h)
+  string(SUBSTRING ${h} 0 16 h)
+  set(named ${MM_PROGRAM}.${h}${suffix})
+  configure_file(${PROGRAM}/${plain} ${SITE}/${named} COPYONLY)
+  if(map)
+    string(APPEND map ", ")
+  endif()
+  string(APPEND map "\"${plain}\": \"${named}\"")
+  string(MAKE_C_IDENTIFIER "MM_FILE${suffix}" var)
+  set(${var} ${named})
+endforeach()
+set(MM_FILE_MAP "{${map}}")
+set(MM_PROGRAM_JS ${MM_FILE_js})
+set(MM_PROGRAM_DATA_JS ${MM_FILE_data_js})
 
 configure_file(${TEMPLATES}/index.html.in ${SITE}/index.html @ONLY)
 configure_file(${TEMPLATES}/manifest.webmanifest.in ${SITE}/manifest.webmanifest @ONLY)
@@ -26,7 +54,6 @@ foreach(icon icon-192.png icon-512.png icon-maskable-512.png)
 endforeach()
 
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files sw.js)
 list(SORT files)
 set(digest "")
 set(list "\"./\"")
@@ -40,4 +67,29 @@ string(SUBSTRING ${version} 0 16 version)
 set(MM_CACHE_NAME "${MM_PROGRAM}-${version}")
 set(MM_FILES "[${list}]")
 configure_file(${TEMPLATES}/sw.js.in ${SITE}/sw.js @ONLY)
+list(APPEND files sw.js)
+
+# Pictures are compressed already; everything else is sent compressed when
+# that saves at least a tenth.
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli REQUIRED)
+foreach(f IN LISTS files)
+  if(f MATCHES "\\.png$")
+    continue()
+  endif()
+  file(SIZE ${SITE}/${f} size)
+  execute_process(COMMAND ${GZIP} -9 -n -k -f ${SITE}/${f} RESULT_VARIABLE gz_failed)
+  execute_process(COMMAND ${BROTLI} -q 11 -k -f ${SITE}/${f} RESULT_VARIABLE br_failed)
+  if(gz_failed OR br_failed)
+    message(FATAL_ERROR "MakeSite.cmake: ${f} could not be compressed (gzip ${gz_failed}, brotli ${br_failed})")
+  endif()
+  foreach(kind gz br)
+    file(SIZE ${SITE}/${f}.${kind} packed)
+    math(EXPR tenfold "${packed} * 10")
+    math(EXPR ninefold "${size} * 9")
+    if(NOT tenfold LESS ninefold)
+      file(REMOVE ${SITE}/${f}.${kind})
+    endif()
+  endforeach()
+endforeach()
 message(STATUS "site ${SITE}: ${MM_CACHE_NAME}")
