@@ -14,24 +14,26 @@ using Korvane::PayloadReader;
 using GameLimits::kLastDayNumber;
 
 nlohmann::json ResultPayload(const DailyGames::Result& r) {
-  return nlohmann::json::array({r.dailyDay, r.day, r.reputation, r.matches});
+  return nlohmann::json::array({r.dailyDay, r.day, r.reputation, r.matches, r.hearts});
 }
 
 DailyGames::Result ReadResult(const nlohmann::json& payload, const std::string& what) {
-  if (!payload.is_array() || payload.size() != 4)
-    PayloadReader::Fail(what + " is not a list of [date, day, reputation, matches]");
+  if (!payload.is_array() || payload.size() != 5)
+    PayloadReader::Fail(what + " is not a list of [date, day, reputation, matches, hearts]");
   DailyGames::Result r;
   r.dailyDay = PayloadReader::ToInt32(payload[0], what + " date", 1, kLastDayNumber);
   r.day = PayloadReader::ToInt32(payload[1], what + " day", 1, GameLimits::kMostDays);
   r.reputation = PayloadReader::ToInt32(payload[2], what + " reputation", -GameLimits::kMostReputation,
                                         GameLimits::kMostReputation);
   r.matches = PayloadReader::ToInt32(payload[3], what + " matches", 0, GameLimits::kMostDays);
+  r.hearts = PayloadReader::ToInt32(payload[4], what + " hearts", 0, 3);
   return r;
 }
 
 }  // namespace
 
 bool DailyGames::Result::BetterThan(const Result& other) const {
+  if (hearts != other.hearts) return hearts > other.hearts;
   if (matches != other.matches) return matches > other.matches;
   return reputation > other.reputation;
 }

@@ -28,8 +28,9 @@ class DailyGames : public Korvane::ISerializeData {
     int32_t day = 0;       // the day the game ended on
     int32_t reputation = 0;
     int32_t matches = 0;
+    int32_t hearts = 0;
     bool operator==(const Result&) const = default;
-    // More matches, then more reputation.
+    // More hearts, then more matches, then more reputation.
     bool BetterThan(const Result& other) const;
   };
 

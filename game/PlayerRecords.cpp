@@ -310,6 +310,7 @@ void PlayerRecords::OnGameEnded(int reputation) {
     result.day = gameManager_->dayManager->currentDay();
     result.reputation = reputation;
     result.matches = gameManager_->successfulMatches;
+    result.hearts = gameManager_->Hearts(result.matches);
     dailyGames().Count(result);
   }
 

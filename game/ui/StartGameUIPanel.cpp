@@ -82,8 +82,8 @@ std::string StartGameUIPanel::DailyStatus() const {
   const int32_t today = DailyGame::Today();
   const DailyGames& daily = playerRecords->dailyGames();
   if (std::optional<DailyGames::Result> result = daily.ResultOn(today))
-    return fmt::format("Today's game: done, {0} match{1}, {2} reputation", result->matches,
-                       result->matches == 1 ? "" : "es", result->reputation);
+    return fmt::format("Today's game: done, {0} heart{1}, {2} match{3}", result->hearts,
+                       result->hearts == 1 ? "" : "s", result->matches, result->matches == 1 ? "" : "es");
   if (daily.StartedOn(today)) return "Today's game: in progress";
   return daily.record.played > 0 ? "Today's game: not played yet" : "";
 }

@@ -42,6 +42,8 @@ class ToastUIPanel : public Korvane::UIPanel {
   // posted since the last call (engine::PlayerNotices). The game calls it
   // every frame: the toast is hidden until it has something to show.
   void ShowPlayerNotices();
+  // Queues a note of the game's own ("Copied", and what it was).
+  void ShowNote(std::string heading, std::string subject) { Queue(std::move(heading), std::move(subject)); }
   // The words of a notice: what happened, and to what.
   static std::pair<std::string, std::string> Wording(const engine::PlayerNotice& notice);
   bool showing() const { return toast && toast->activeSelf(); }

@@ -18,6 +18,8 @@
 #include "game/DailyGames.h"
 #include "game/GameManager.h"
 #include "game/PlayerRecords.h"
+#include "game/ui/EndGameUIPanel.h"
+#include "engine/platform/TextShare.h"
 #include "korvane/core/PayloadReader.h"
 #include "korvane/core/ProfileFileFormat.h"
 #include "tests/game/PlayFixture.h"
@@ -80,7 +82,7 @@ TEST(DailyGame, EachDateHasItsOwnSeedAndATryAfterTheFirstIsPractice) {
 TEST(DailyGames, TheRecordsFollowTheDays) {
   DailyGames games;
   auto result = [](const char* date, int matches, int reputation) {
-    return DailyGames::Result{Day(date), 30, reputation, matches};
+    return DailyGames::Result{Day(date), 30, reputation, matches, matches / 2};
   };
   EXPECT_FALSE(games.StartedOn(Day("2027-01-01")));
   EXPECT_TRUE(games.Count(result("2027-01-01", 2, 40)));
@@ -128,7 +130,8 @@ TEST(DailyGames, TheRecordsFollowTheDays) {
   EXPECT_NE(damaged([](nlohmann::json& p) { p["played"] = 2147483647; }), "");
   EXPECT_NE(damaged([](nlohmann::json& p) { p["recent"][1][0] = p["recent"][0][0]; }), "");
   EXPECT_NE(damaged([](nlohmann::json& p) { p["best"] = nlohmann::json::array(); }), "");
-  EXPECT_NE(damaged([](nlohmann::json& p) { p["recent"][6][3] = 100001; }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["recent"][6][3] = 366; }), "");
+  EXPECT_NE(damaged([](nlohmann::json& p) { p["recent"][6][4] = 4; }), "");
   EXPECT_EQ(damaged([](nlohmann::json&) {}), "");
 }
 
@@ -232,17 +235,32 @@ TEST_F(DailyTitleTest, OnceADayForTheRecordsThenPractice) {
   Click("Continue");
   EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Daily);
   ASSERT_NO_FATAL_FAILURE(PlayOut());
-  const int matches = Game().successfulMatches;
-  const int reputation = Game().endReputation();
+  const int matches = Game().successfulMatches, hearts = Game().Hearts(matches);
+  // The end screen offers the result as a line to paste, with a "Copied" note.
+  std::vector<std::string> shared;
+  engine::TextShare::SetHandler([&](const std::string& text) {
+    shared.push_back(text);
+    return engine::TextShare::Outcome::Copied;
+  });
+  Click("Share");
+  engine().RunFor(0.5);
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0], DailyGame::ShareText(Day("2027-01-02"), Game().endDay(), Game().endReputation(), matches,
+                                            hearts));
+  EXPECT_TRUE(Shows("Copied")) << ScreenDump();
+  engine::TextShare::SetHandler(nullptr);
   Click("Back to title");
-  EXPECT_EQ(TextAt(kDailyText), fmt::format("Today's game: done, {0} match{1}, {2} reputation", matches,
-                                            matches == 1 ? "" : "es", reputation));
+  EXPECT_EQ(TextAt(kDailyText), fmt::format("Today's game: done, {0} heart{1}, {2} match{3}", hearts,
+                                            hearts == 1 ? "" : "s", matches, matches == 1 ? "" : "es"));
   EXPECT_EQ(Daily().record.played, 1);
 
-  // A second try the same day plays the same deal, as practice.
+  // A second try the same day plays the same deal, as practice, and says so
+  // when shared.
   Click("Today's game");
   EXPECT_EQ(Game().setup().kind, GameSetup::Kind::Practice);
   ASSERT_NO_FATAL_FAILURE(PlayOut());
+  EXPECT_EQ(EndGameUIPanel::ShareText().rfind("Matchmaker, 2 Jan 2027 (practice): ", 0), 0u)
+      << EndGameUIPanel::ShareText();
   Click("Back to title");
   EXPECT_EQ(Daily().record.played, 1);
 
@@ -258,6 +276,11 @@ TEST_F(DailyTitleTest, OnceADayForTheRecordsThenPractice) {
   // A gap breaks it.
   ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-06"));
   EXPECT_EQ(Daily().RunOn(Day("2027-01-06")), 0);
+  // A game of its own has nothing to share.
+  Click("Start");
+  ASSERT_NO_FATAL_FAILURE(PlayOut());
+  EXPECT_FALSE(Shows("Share"));
+  EXPECT_EQ(EndGameUIPanel::ShareText(), "");
 }
 
 TEST_F(DailyTitleTest, StartAndTodaysGameAskBeforeReplacingAGameInProgress) {

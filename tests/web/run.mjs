@@ -552,7 +552,7 @@ try {
     const port = await freePort();
     const logFile = join(mkdtempSync(join(tmpdir(), 'mm-site-')), 'served.log');
     let server = await serve(port, logFile);
-    const url = `http://127.0.0.1:${port}/?seed=7`;
+    const url = `http://127.0.0.1:${port}/?draws=7`;
     const served = () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : '').trim().split('\n').filter(Boolean)
       .map((line) => { const [path, status, encoding, bytes] = line.split(' '); return { path, status: Number(status), encoding, bytes: Number(bytes) }; });
     const began = Date.now();
