@@ -276,6 +276,31 @@ TEST_F(DailyTitleTest, OnceADayForTheRecordsThenPractice) {
   // A gap breaks it.
   ASSERT_NO_FATAL_FAILURE(OpenOn("2027-01-06"));
   EXPECT_EQ(Daily().RunOn(Day("2027-01-06")), 0);
+  // The Records: the counts, and a mark for each of the last seven days.
+  Click("Records");
+  auto texts = [](const char* path) {
+    std::vector<std::string> out;
+    for (engine::SceneObject* row : engine::AutomationScript::FindPath(path)->children()) {
+      engine::SceneObject* holder = row->Find("label") ? row->Find("label") : row;
+      out.push_back(holder->GetComponent<engine::Text>()->text);
+    }
+    return out;
+  };
+  const auto best = *Daily().record.best;
+  EXPECT_EQ(texts("UIRoot/RecordsUIPanel/card/scroll/content/daily"),
+            (std::vector<std::string>{"Daily games played: 2", "Days in a row: 0", "Most days in a row: 2",
+                                      fmt::format("Best: {0} heart{1}, {2} match{3}", best.hearts,
+                                                  best.hearts == 1 ? "" : "s", best.matches,
+                                                  best.matches == 1 ? "" : "es")}));
+  const auto marks = texts("UIRoot/RecordsUIPanel/card/scroll/content/dailyMarks");
+  ASSERT_EQ(marks.size(), 7u);
+  // 31 Dec to 6 Jan: the 2nd and the 3rd were played.
+  for (size_t i = 0; i < marks.size(); ++i)
+    EXPECT_EQ(marks[i], i == 2 ? std::to_string(Daily().ResultOn(Day("2027-01-02"))->hearts)
+                        : i == 3 ? std::to_string(Daily().ResultOn(Day("2027-01-03"))->hearts)
+                                 : "-")
+        << i;
+  Click("Back");
   // A game of its own has nothing to share.
   Click("Start");
   ASSERT_NO_FATAL_FAILURE(PlayOut());

@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/ReplayPlayer.h"
 #include "game/ReplayShelf.h"
+#include "game/ui/RecordsUIPanel.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/StatisticsManager.h"
 #include "korvane/core/UserProfileManager.h"
@@ -186,6 +187,47 @@ TEST_F(ReplayTest, ATamperedReplayIsToldWhereItParted) {
         << Player().verdict();
     EXPECT_EQ(LogTexts(engine::LogLevel::Warning).back(), Player().verdict());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The Records list the kept games, newest first with the best marked, and
+// Watch plays one at its pace to the same end screen.
+TEST_F(ReplayTest, TheRecordsListTheKeptGamesAndWatchPlaysOne) {
+  ASSERT_NO_FATAL_FAILURE(PlayToEnd("ISM"));
+  const std::vector<std::string> endScreen = EndScreen();
+  Click("Back to title");
+  ASSERT_NO_FATAL_FAILURE(PlayToEnd("S"));
+  Click("Back to title");
+  Click("Records");
+  // The rows below the fold, as they are laid out.
+  std::vector<std::string> rows;
+  auto* list = engine::AutomationScript::FindPath("UIRoot/RecordsUIPanel/card/scroll/content/replays");
+  ASSERT_NE(list, nullptr);
+  for (engine::SceneObject* row : list->children())
+    if (row->activeSelf()) rows.push_back(row->Find("summaryText")->GetComponent<engine::Text>()->text);
+  ASSERT_EQ(rows.size(), 2u);
+  const std::vector<ReplayShelf::Entry> kept = ReplayShelf::List();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_GT(kept[0].replay.number, kept[1].replay.number);
+  for (size_t i = 0; i < kept.size(); ++i)
+    EXPECT_EQ(rows[i], RecordsUIPanel::Summary(kept[i].replay, GameManager::instance()->Hearts(kept[i].replay.endMatches),
+                                               kept[i].best));
+  // The older game: its row's Watch (below the fold: pressed as a click).
+  auto* row = engine::AutomationScript::FindPath("UIRoot/RecordsUIPanel/card/scroll/content/replays/RecordsReplayRow[1]");
+  ASSERT_NE(row, nullptr);
+  row->Find("watchButton")->GetComponent<engine::Button>()->Click();
+  engine().Step(2);
+  EXPECT_TRUE(GameManager::instance()->watching());
+  EXPECT_FALSE(ShowsAnyUnder("UIRoot/RecordsUIPanel/"));
+  for (int i = 0; i < 60 && !Ended(); ++i) engine().RunFor(1.0);
+  ASSERT_TRUE(Ended()) << ScreenDump();
+  EXPECT_EQ(EndScreen(), endScreen);
+  EXPECT_FALSE(Player().parted()) << Player().verdict();
+  Click("Back to title");
+  EXPECT_TRUE(Shows("Start"));
 }
 
 }  // namespace
