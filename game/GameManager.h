@@ -19,7 +19,6 @@ class ReputationManager;
 class ClientManager;
 class PopupUIPanel;
 class TipsUIPanel;
-class ToastUIPanel;
 class LaptopUIPanel;
 class PhoneUIPanel;
 class OfficeUIPanel;
@@ -66,7 +65,6 @@ class GameManager : public engine::Component {
   engine::Ref<EndGameUIPanel> endGameUIPanel;
   engine::Ref<InGameUIPanel> inGameUIPanel;
   engine::Ref<TipsUIPanel> tipsUIPanel;
-  engine::Ref<ToastUIPanel> toastUIPanel;
 
   // Editor-set.
   int matchmakePointReq = 0;  // the lowest pair score that counts as a match
@@ -109,8 +107,6 @@ class GameManager : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
-  // Tells the player of problems with their data as they come.
-  void OnUpdate() override;
   void OnDestroy() override;
 
   // A new game replaces a saved one at once. The setup says what kind of

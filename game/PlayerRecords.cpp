@@ -12,6 +12,7 @@
 #include "game/ClientManager.h"
 #include "game/DailyGame.h"
 #include "game/DayManager.h"
+#include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "korvane/core/AchievementManager.h"
 #include "korvane/core/AchievementProgress.h"
@@ -154,6 +155,12 @@ void PlayerRecords::LoadAchievements() {
       problem = fmt::format("counts '{}', which the game does not keep", entry.statistic);
     else if (entry.goal < 1)
       problem = fmt::format("has the goal {}, not 1 or more", entry.goal);
+    else if (entry.name.size() > GameLimits::kLongestLabel)
+      problem = fmt::format("has a name of {} bytes, more than the {} it may have", entry.name.size(),
+                            GameLimits::kLongestLabel);
+    else if (entry.description.size() > GameLimits::kLongestLine)
+      problem = fmt::format("has a description of {} bytes, more than the {} it may have", entry.description.size(),
+                            GameLimits::kLongestLine);
     if (!problem.empty()) {
       engine::Log::Error(fmt::format("{} '{}' {}; it is left out", where, entry.key, problem));
       continue;

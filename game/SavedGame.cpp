@@ -64,6 +64,9 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   SavedGame::Client c;
   c.clientId = in.Int32("clientId");
   c.clientName = in.String("clientName");
+  if (c.clientName.size() > GameLimits::kLongestClientName)
+    PayloadReader::Fail(fmt::format("{} has a name of {} bytes, longer than any the name lists give", what,
+                                    c.clientName.size()));
   c.age = in.Int32("age", GameLimits::kYoungestClient, GameLimits::kOldestClient);
   c.identity = ReadEnum(in.Int32("identity"), {Identity::Male, Identity::Female, Identity::NonBinary},
                         what + " identity");
@@ -229,6 +232,10 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version
   game.randomState = in.String("randomState");
   game.music = in.String("music");
   game.leavingClients = ReadStrings(in.List("leavingClients"), "leaving client");
+  for (size_t i = 0; i < game.leavingClients.size(); ++i)
+    if (game.leavingClients[i].size() > GameLimits::kLongestClientName)
+      PayloadReader::Fail(fmt::format("leaving client {} has a name of {} bytes, longer than any the name lists give",
+                                      i, game.leavingClients[i].size()));
   if (version >= 2) game.records = ReadRecords(in.Record("records"), game.clientIdCount);
   if (version >= 3) ReadSetup(in, game);
   in.Finish();

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   app.letterbox = engine::Color::FromHex("#2B2140").value();  // the dusk of the title screen
   app.mainScene = "Main";
   app.summary = "Matchmaker: run a matchmaking agency, pair your clients well and keep your reputation.";
+  app.version = MM_VERSION;
   app.options = {
       engine::ProgramOption("replay", "FILE", "a file",
                             "watch a kept game (a replay-NN.dat of the data folder) play again;\n"

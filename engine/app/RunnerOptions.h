@@ -15,6 +15,7 @@ namespace engine {
 struct RunnerOptions {
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::optional<uint64_t> seed;
   std::string dataDir;
   std::string assetRoot;
@@ -58,6 +59,7 @@ struct AppInfo {
   Color letterbox = Color::Black();    // the bars around the reference area
   std::string mainScene = "Main";      // assets/scenes/<mainScene>.scene.json
   std::string summary;                 // one line for --help
+  std::string version;                 // for --version
   std::vector<RunnerOption> options;   // the program's own, listed before --help
 };
 

@@ -245,19 +245,23 @@ TEST_F(PlayerRecordsTest, CountsKeptBeforeHeartsKeepTheirMeaning) {
 
 // A broken entry of the authored list is named and left out; the rest work.
 TEST_F(PlayerRecordsTest, AchievementsAuthoredWrongAreNamedAndLeftOut) {
-  const char* catalogue = R"({"type": "AchievementCatalogue", "fields": {"achievements": [
+  const std::string catalogue = R"({"type": "AchievementCatalogue", "fields": {"achievements": [
     {"key": "first", "name": "First", "description": "d", "statistic": "matchesMade", "goal": 1},
     {"key": "first", "name": "Again", "description": "d", "statistic": "matchesMade", "goal": 2},
     {"key": "luck", "name": "Luck", "description": "d", "statistic": "luck", "goal": 1},
     {"key": "none", "name": "None", "description": "d", "statistic": "gamesWon", "goal": 0},
-    {"key": "", "name": "Nameless", "description": "d", "statistic": "gamesWon", "goal": 1}]}})";
+    {"key": "", "name": "Nameless", "description": "d", "statistic": "gamesWon", "goal": 1},
+    {"key": "long", "name": "Long", "description": ")" + std::string(401, 'd') + R"(", "statistic": "gamesWon", "goal": 1},
+    {"key": "named", "name": ")" + std::string(65, 'n') + R"(", "description": "d", "statistic": "gamesWon", "goal": 1}]}})";
   const std::string where = "records/Achievements: achievement ";
   ExpectError(where + "'first' repeats a key; it is left out");
   ExpectError(where + "'luck' counts 'luck', which the game does not keep; it is left out");
   ExpectError(where + "'none' has the goal 0, not 1 or more; it is left out");
   ExpectError(where + "'' has no key; it is left out");
+  ExpectError(where + "'long' has a description of 401 bytes, more than the 400 it may have; it is left out");
+  ExpectError(where + "'named' has a name of 65 bytes, more than the 64 it may have; it is left out");
   Launch({2025, 3, 3, 10, 0, 0}, catalogue);
-  EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), 4u);
+  EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), 6u);
   ASSERT_EQ(records->achievements().size(), 1u);
   PlayGame(1, 0);
   EXPECT_EQ(reached, (Lines{"first"}));

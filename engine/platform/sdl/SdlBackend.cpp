@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <fmt/core.h>
 
@@ -175,6 +176,8 @@ bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* prob
   return true;
 }
 
+bool SdlBackend::HasTerminal() const { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
 void SdlBackend::ShowStartErrors(const std::string& title, const std::string& heading,
                                  const std::vector<std::string>& errors) {
   if (!HasDisplay()) return;  // nobody would see it; standard error has it all
@@ -208,7 +211,8 @@ void SdlBackend::OpenAudio(Engine& engine) {
     return;
   }
   uint32_t device = audioDevice_;
-  mixer_ = module->AttachDevice([device] { SDL_LockAudioDevice(device); }, [device] { SDL_UnlockAudioDevice(device); });
+  mixer_ = module->AttachDevice([device] { SDL_LockAudioDevice(device); }, [device] { SDL_UnlockAudioDevice(device); },
+                               AudioModule::Decoding::OnThread);
   SDL_PauseAudioDevice(audioDevice_, 0);
 }
 
