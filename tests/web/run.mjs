@@ -476,7 +476,7 @@ test('a new build on the server is offered at once, and the button reloads into 
   const server = await serve(port, join(dir, 'served.log'), dir);
   try {
     await withPhone(browser, {}, async ({ page }) => {
-      const url = `http://127.0.0.1:${port}/?seed=7`;
+      const url = `http://127.0.0.1:${port}/?draws=7`;
       await start(page, url);
       await page.evaluate(async () => {
         await navigator.serviceWorker.ready;
