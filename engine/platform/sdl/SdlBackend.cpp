@@ -17,6 +17,7 @@
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/InputSource.h"
+#include "engine/platform/TextShare.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SolidFill.h"
@@ -89,6 +90,7 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
     setenv("XCOMPOSEFILE", "/dev/null", 0);
   }
   ~SdlWindow() override {
+    TextShare::SetHandler(nullptr);
     audio_.Close();
     textures_.Clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -124,6 +126,12 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
     // there, so they sleep instead.
     const char* driver = SDL_GetCurrentVideoDriver();
     canWaitForEvents_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
+    // The desktop has no share sheet: the text goes on the clipboard.
+    TextShare::SetHandler([](const std::string& text) {
+      if (SDL_SetClipboardText(text.c_str()) == 0) return TextShare::Outcome::Copied;
+      Log::Warning(std::string("the text could not be put on the clipboard: ") + SDL_GetError());
+      return TextShare::Outcome::Failed;
+    });
     return true;
   }
 
