@@ -18,6 +18,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenQuery.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIParts.h"
@@ -99,8 +100,7 @@ bool UIModule::PressBackButton() {
   Button* close = nullptr;
   for (Button* b : VisibleButtons()) {
     if (b->role == ButtonRole::None) continue;
-    Graphic* hit = Raycast(VisibleRectOf(b->sceneObject()).center());
-    if (!hit || (hit->sceneObject() != b->sceneObject() && !hit->sceneObject()->IsChildOf(b->sceneObject()))) continue;
+    if (!ScreenQuery::Reachable(*this, b->sceneObject())) continue;
     if (b->role == ButtonRole::Back) {
       b->Click();
       return true;
