@@ -1,13 +1,19 @@
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/VorbisStream.h"
 
@@ -15,6 +21,8 @@
 // under 2 ms, pulled in device-sized blocks. The music's: loading it costs
 // the start of the game well under a millisecond, and no step of decoding
 // it as it plays takes more than a fraction of a device buffer (11.6 ms).
+// The device's callback: never more than a quarter of its buffer's time,
+// whatever plays (BM_DeviceCallbackWorstCase).
 
 namespace {
 
@@ -129,5 +137,88 @@ void BM_VorbisSeekAndPiece(benchmark::State& state) {
   state.SetLabel("4096 frames");
 }
 BENCHMARK(BM_VorbisSeekAndPiece)->Unit(benchmark::kMicrosecond);
+
+// The worst a sound device's callback meets in the game: the first play of
+// a song at a point well into it (never decoded, so its decoder must go
+// through everything before it), and the band music swapped in at that same
+// point. With a decoder thread, as the desktop runs, the callback only mixes
+// what is ready; without one, as every device pulled before decoding ahead,
+// it decodes in the callback. The callbacks come at a device's pace, and
+// each iteration goes through a song's points 0, 4, ..., 36 s with fresh
+// clips. "worst_cpu_ms" is the most time the
+// thread spent in one callback of 512 frames (11.6 ms of sound) and
+// "buffer_share" that over the buffer's time: the goal is at most 0.25.
+// "worst_ms" is the same by the wall clock, which on a busy machine also
+// counts the thread waiting for a core; "over_quarter" counts the
+// callbacks past the goal.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+void BM_DeviceCallbackWorstCase(benchmark::State& state) {
+  const bool ahead = state.range(0) != 0;
+  const std::string title = AudioFile("bgm.ogg"), band = AudioFile("bgmHigh.ogg");
+  constexpr int kBlock = 512;
+  const double bufferMs = 1000.0 * kBlock / AudioMixer::kSampleRate;
+  engine::AudioDecoder& decoder = engine::AudioDecoder::Shared();
+  if (ahead) decoder.StartThread();
+  std::vector<float> out(size_t(kBlock) * AudioMixer::kChannels);
+  double worst = 0, worstCpu = 0;
+  int64_t callbacks = 0, slow = 0;
+  for (auto _ : state) {
+    for (int second = 0; second < 40; second += 4) {
+      std::string problem;
+      auto first = AudioClip::OpenVorbis(title, "bgm.ogg", &problem);
+      auto swapped = AudioClip::OpenVorbis(band, "bgmHigh.ogg", &problem);
+      if (!first || !swapped) {
+        state.SkipWithError(problem.c_str());
+        break;
+      }
+      AudioMixer mixer;
+      mixer.SetDecoder(ahead ? &decoder : nullptr);
+      AudioMixer::Channel music;
+      music.loop = true;
+      mixer.Add(&music);
+      auto next = std::chrono::steady_clock::now();
+      auto callback = [&] {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::microseconds(int64_t(bufferMs * 1000));
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuMs();
+        mixer.Mix(out.data(), kBlock);
+        const double cpu = ThreadCpuMs() - startCpu;
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, took.count());
+        worstCpu = std::max(worstCpu, cpu);
+        if (cpu > bufferMs / 4) ++slow;
+        ++callbacks;
+        benchmark::DoNotOptimize(out.data());
+      };
+      music.Assign(first.get());
+      music.SetTime(second);
+      music.Play();
+      // Until the first song is heard where it was started.
+      auto at = [&] { return int64_t(music.Time() * first->sampleRate()); };
+      for (int i = 0; i < 400 && !first->Ready(at(), at() + 2); ++i) callback();
+      for (int i = 0; i < 4; ++i) callback();
+      const double position = music.Time();
+      music.Assign(swapped.get());
+      music.SetTime(position);
+      music.Play();
+      for (int i = 0; i < 30; ++i) callback();
+      mixer.Clear();
+    }
+  }
+  if (ahead) decoder.StopThread();
+  state.counters["worst_ms"] = worst;
+  state.counters["worst_cpu_ms"] = worstCpu;
+  state.counters["buffer_share"] = worstCpu / bufferMs;
+  state.counters["callbacks"] = double(callbacks);
+  state.counters["over_quarter"] = double(slow);
+  state.SetLabel(ahead ? "decoded ahead on a thread" : "decoded in the callback");
+}
+BENCHMARK(BM_DeviceCallbackWorstCase)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

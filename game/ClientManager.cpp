@@ -12,6 +12,7 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
+#include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "game/MatchInsight.h"
 #include "game/NameLibrary.h"
@@ -22,8 +23,8 @@
 
 void ClientManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
-  v.Field("startingClientCount", startingClientCount, 1, 50);
-  v.Field("startingSatisfactionPoint", startingSatisfactionPoint, 1, 100);
+  v.Field("startingClientCount", startingClientCount, 1, GameLimits::kMostStartingClients);
+  v.Field("startingSatisfactionPoint", startingSatisfactionPoint, 1, GameLimits::kMostSatisfaction);
   v.Field("idealHatePoint", idealHatePoint, 0, 1000);
   v.Field("likeDislikePoint", likeDislikePoint, 0, 1000);
   v.Field("matchingAffinityLevel1", matchingAffinityLevel1, 0, 100);
@@ -132,7 +133,7 @@ void ClientManager::AddNewClient() {
   if (first.empty() || surname.empty()) client->clientName = first + surname;
   else client->clientName = fmt::format("{0} {1}", first, surname);
 
-  client->age = engine::Random::Range(21, 50);
+  client->age = engine::Random::Range(GameLimits::kYoungestClient, GameLimits::kOldestClient + 1);
   DrawSelfPerks(*client);
   DrawFeelings(*client);
   for (size_t list = 0; list < ClientInfo::kKnownAtStart.size(); ++list)

@@ -1,6 +1,7 @@
 #include "game/DayManager.h"
 
 #include "engine/scene/FieldVisitor.h"
+#include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "game/ui/InGameUIPanel.h"
 #include "korvane/core/Toolbox.h"
@@ -8,7 +9,7 @@
 
 void DayManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
-  v.Field("endGameDay", endGameDay, 1, 365);
+  v.Field("endGameDay", endGameDay, 1, GameLimits::kMostDays);
 }
 
 void DayManager::OnStart() {

@@ -10,6 +10,7 @@
 #include "engine/scene/FieldVisitor.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
+#include "game/GameLimits.h"
 #include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
 #include "game/SavedGame.h"
@@ -30,8 +31,8 @@
 void GameManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
   v.Field("matchmakePointReq", matchmakePointReq, -1000, 1000);
-  v.Field("successRep", successRep, 0, 1000);
-  v.Field("failRep", failRep, 0, 1000);
+  v.Field("successRep", successRep, 0, GameLimits::kMostReputationChange);
+  v.Field("failRep", failRep, 0, GameLimits::kMostReputationChange);
   // A game lasts at most a few dozen actions, so no heart needs more.
   v.Field("oneHeartMatches", oneHeartMatches, 1, 100);
   v.Field("twoHeartMatches", twoHeartMatches, 1, 100);
@@ -191,7 +192,7 @@ void GameManager::RunSearch() {
   // A search spends the day on nobody in particular: everyone waits.
   lastActionResult.clear();
   clientManager->ReduceAllClientSatisfaction({});
-  const int found = engine::Random::Range(0, 3);
+  const int found = engine::Random::Range(0, GameLimits::kMostClientsFoundADay + 1);
   for (int i = 0; i < found; ++i) clientManager->AddNewClient();
   // Those who walked out while the agency searched come after the finds.
   lastActionResult = fmt::format("your search found {0} client{1}.", found, found == 1 ? "" : "s") + lastActionResult;

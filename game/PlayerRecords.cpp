@@ -175,9 +175,7 @@ void PlayerRecords::UpdateAchievements() {
   }
 }
 
-void PlayerRecords::Add(const char* key, int32_t amount) {
-  statistics().staticsticsDictionary[key] += amount;
-}
+void PlayerRecords::Add(const char* key, int32_t amount) { statistics().Add(key, amount); }
 
 void PlayerRecords::RaiseTo(const char* key, int32_t value) {
   int32_t& stored = statistics().staticsticsDictionary[key];

@@ -1,12 +1,16 @@
 #include "game/SavedGame.h"
 
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "game/Affinity.h"
 #include "game/ClientInfo.h"
+#include "game/GameLimits.h"
+#include "game/ReputationManager.h"
+#include "korvane/core/StatisticsManager.h"
 #include "korvane/core/PayloadReader.h"
 
 namespace {
@@ -59,7 +63,7 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   SavedGame::Client c;
   c.clientId = in.Int32("clientId");
   c.clientName = in.String("clientName");
-  c.age = in.Int32("age");
+  c.age = in.Int32("age", GameLimits::kYoungestClient, GameLimits::kOldestClient);
   c.identity = ReadEnum(in.Int32("identity"), {Identity::Male, Identity::Female, Identity::NonBinary},
                         what + " identity");
   c.orientation = in.Int32("orientation");
@@ -86,7 +90,8 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
       PayloadReader::Fail(fmt::format("{} has {} of {} {} revealed, which the game never gives", what,
                                       c.showNumOfPerks[i], sizes[i], i == 0 ? "own perks" : "feelings"));
   }
-  c.satisfactionPoint = in.Int32("satisfactionPoint");
+  // Those at 0 or below have left by the time the game is saved.
+  c.satisfactionPoint = in.Int32("satisfactionPoint", 1, GameLimits::kMostSatisfaction);
   c.skinTone = ReadEnum(in.Int32("skinTone"),
                         {ClientInfo::SkinTone::black, ClientInfo::SkinTone::brown, ClientInfo::SkinTone::white},
                         what + " skin tone");
@@ -134,6 +139,15 @@ SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCo
     if (*count < 0)
       PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, below 0", field, *count));
   }
+  // A client leaves once; the game's matches count on from here, and the
+  // best of the earlier games is a statistic.
+  const std::tuple<const char*, int32_t, int64_t> highest[] = {
+      {"clientsLeft", r.clientsLeft, clientIdCount},
+      {"matches", r.matches, Korvane::StatisticsManager::kHighest},
+      {"mostMatchesBefore", r.mostMatchesBefore, Korvane::StatisticsManager::kHighest}};
+  for (const auto& [field, count, most] : highest)
+    if (count > most)
+      PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, above {}", field, count, most));
   in.Finish();
   return r;
 }
@@ -158,10 +172,17 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version
   PayloadReader in(payload, "the saved game");
   SavedGame game;
   game.currentDay = in.Int32("currentDay");
-  if (game.currentDay < 1) PayloadReader::Fail(fmt::format("the saved game is on day {}", game.currentDay));
-  game.reputation = in.Int32("reputation");
-  game.successfulMatches = in.Int32("successfulMatches");
-  game.clientIdCount = in.Int32("clientIdCount");
+  if (game.currentDay < 1 || game.currentDay > GameLimits::kLatestSavedDay)
+    PayloadReader::Fail(fmt::format("the saved game is on day {}, not between 1 and {}", game.currentDay,
+                                    GameLimits::kLatestSavedDay));
+  // Each day passed brought at most one match, one change of reputation and
+  // one search's finds; a reputation down to 0 ended the game unsaved.
+  const int64_t daysPassed = game.currentDay - 1;
+  game.reputation = in.Int32("reputation", 1,
+                             ReputationManager::kStartingReputation + GameLimits::kMostReputationChange * daysPassed);
+  game.successfulMatches = in.Int32("successfulMatches", 0, daysPassed);
+  game.clientIdCount =
+      in.Int32("clientIdCount", 1, GameLimits::kMostStartingClients + GameLimits::kMostClientsFoundADay * daysPassed);
   const auto& list = in.List("clients");
   std::set<int32_t> ids;
   for (size_t i = 0; i < list.size(); ++i) {

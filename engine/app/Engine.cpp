@@ -8,6 +8,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessBackend.h"
@@ -18,28 +19,24 @@
 namespace engine {
 
 namespace {
-struct ModuleEntry {
-  int order;
-  EngineModule::Factory factory;
-};
-std::vector<ModuleEntry>& ModuleFactories() {
-  static std::vector<ModuleEntry> factories;
+Registry<int, EngineModule::Factory>& ModuleFactories() {
+  static Registry<int, EngineModule::Factory> factories("engine modules");
   return factories;
 }
 }  // namespace
 
-bool EngineModule::Register(int order, Factory factory) {
-  ModuleFactories().push_back({order, std::move(factory)});
-  return true;
+bool EngineModule::Register(int order, Factory factory, const char* file, int line) {
+  return ModuleFactories().Add(order, std::move(factory), Registries::Site(file, line));
 }
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       random_(options_.seed ? *options_.seed : RandomSource::SeedFromClock()),
       handleRandom_(RandomSource::SeedFromClock() ^ 0x9E3779B97F4A7C15ULL) {
-  // Which of two classes a name in a file makes would be up to the order of
-  // static initialisation: an error at start instead.
-  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+  // Which of two classes a name in a file makes (or which of two modules
+  // runs first) would be up to the order of static initialisation: an
+  // error at start instead.
+  if (std::vector<std::string> clashes = Registries::Clashes(); !clashes.empty()) {
     std::string all;
     for (auto& clash : clashes) all += (all.empty() ? "" : "; ") + clash;
     throw std::logic_error("the engine cannot start: " + all);
@@ -56,9 +53,7 @@ Engine::Engine(EngineOptions options)
     Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
     world_ = std::make_unique<World>();
     services_.world = world_.get();
-    auto factories = ModuleFactories();
-    std::stable_sort(factories.begin(), factories.end(), [](auto& a, auto& b) { return a.order < b.order; });
-    for (auto& f : factories) modules_.push_back(f.factory(*this));
+    for (auto& [order, factory] : ModuleFactories().entries()) modules_.push_back(factory.value(*this));
     services_.ui = Module<UIModule>();
     backend_ = std::make_unique<HeadlessBackend>();
   } catch (...) {

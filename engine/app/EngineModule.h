@@ -25,8 +25,9 @@ class EngineModule {
   virtual void OnAudio(float) {}
 
   using Factory = std::function<std::unique_ptr<EngineModule>(Engine&)>;
-  // Lower order runs first in every step.
-  static bool Register(int order, Factory factory);
+  // Lower order runs first in every step; two modules at one order would
+  // run in an order nobody chose, so that is a clash (Registries::Clashes).
+  static bool Register(int order, Factory factory, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunBeside.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Registry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -155,8 +155,8 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     return 1;
   };
 
-  // The engine refuses to start on a type name given to two classes.
-  if (std::vector<std::string> clashes = TypeRegistry::Conflicts(); !clashes.empty()) {
+  // The engine refuses to start on a key two parts of the program registered.
+  if (std::vector<std::string> clashes = Registries::Clashes(); !clashes.empty()) {
     for (auto& clash : clashes) std::fprintf(stderr, "%s: %s\n", app.program.c_str(), clash.c_str());
     return 1;
   }

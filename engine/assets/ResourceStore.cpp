@@ -18,6 +18,7 @@
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TypeRegistry.h"
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-std::vector<std::pair<std::string, ResourceStore::Loader>>& Loaders() {
-  static std::vector<std::pair<std::string, ResourceStore::Loader>> loaders;
+Registry<std::string, ResourceStore::Loader>& Loaders() {
+  static Registry<std::string, ResourceStore::Loader> loaders("asset loaders");
   return loaders;
 }
 
@@ -153,8 +154,8 @@ std::unique_ptr<Asset> LoadImage(ResourceStore& store, const std::string& file, 
 ResourceStore::ResourceStore(std::string root) : root_(std::move(root)) {}
 ResourceStore::~ResourceStore() = default;
 
-void ResourceStore::RegisterLoader(std::string extension, Loader loader) {
-  Loaders().emplace_back(std::move(extension), std::move(loader));
+bool ResourceStore::RegisterLoader(std::string extension, Loader loader, const char* file, int line) {
+  return Loaders().Add(std::move(extension), std::move(loader), Registries::Site(file, line));
 }
 
 void ResourceStore::AddFile(std::string relativePath, std::string content) {
@@ -358,10 +359,10 @@ Asset* ResourceStore::LoadAsset(std::string_view path, std::string* problem) {
     found = true;
     asset = LoadImage(*this, key + ".png", problem);
   } else {
-    for (auto& [extension, loader] : Loaders()) {
+    for (auto& [extension, loader] : Loaders().entries()) {
       if (Exists(key + extension)) {
         found = true;
-        asset = loader(*this, key + extension, problem);
+        asset = loader.value(*this, key + extension, problem);
         break;
       }
     }

@@ -77,10 +77,13 @@ class ResourceStore {
     return typed;
   }
 
-  // Other kinds of asset files ("audio" registers ".ogg" and ".wav"). The loader gets
-  // the store, the asset path and the file's path relative to the root.
+  // Other kinds of asset files ("audio" registers ".ogg" and ".wav"), tried
+  // in the order of their extensions; one extension has one loader (a second
+  // is a clash: Registries::Clashes). The loader gets the store, the asset
+  // path and the file's path relative to the root.
   using Loader = std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& file, std::string* problem)>;
-  static void RegisterLoader(std::string extension, Loader loader);
+  static bool RegisterLoader(std::string extension, Loader loader, const char* file = __builtin_FILE(),
+                             int line = __builtin_LINE());
 
   // Threads on which every picture loaded from now on starts decoding at
   // once, instead of on its first use (Image::DecodeAhead); empty: none.

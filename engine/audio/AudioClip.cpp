@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/ResourceStore.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/VorbisStream.h"
 
 namespace engine {
@@ -66,24 +67,97 @@ AudioClip::AudioClip(std::string name, std::unique_ptr<VorbisStream> stream)
       // until a piece is decoded into them.
       samples_(new int16_t[size_t(frames_ * channels_)]),
       stream_(std::move(stream)),
-      pieceDecoded_(size_t((frames_ + kPieceFrames - 1) / kPieceFrames), false),
-      piecesLeft_(int64_t(pieceDecoded_.size())) {}
+      pieces_((frames_ + kPieceFrames - 1) / kPieceFrames),
+      pieceReady_(new std::atomic<uint8_t>[size_t(pieces_)]),
+      pieceWanted_(new std::atomic<uint8_t>[size_t(pieces_)]),
+      piecesLeft_(pieces_) {
+  for (int64_t p = 0; p < pieces_; ++p) {
+    pieceReady_[size_t(p)].store(0, std::memory_order_relaxed);
+    pieceWanted_[size_t(p)].store(0, std::memory_order_relaxed);
+  }
+  allDecoded_.store(pieces_ == 0, std::memory_order_release);
+  if (pieces_ == 0) stream_.reset();
+  AudioDecoder::Shared().Register(this);
+}
 
-AudioClip::~AudioClip() = default;
+AudioClip::~AudioClip() {
+  if (pieceReady_) AudioDecoder::Shared().Unregister(this);
+}
+
+std::string AudioClip::decodeProblem() const {
+  std::lock_guard<std::mutex> lock(decodeMutex_);
+  return decodeProblem_;
+}
+
+int64_t AudioClip::FirstMissing(int64_t first, int64_t end) const {
+  if (decoded()) return -1;
+  first = std::max<int64_t>(first, 0);
+  end = std::min(end, frames_);
+  for (int64_t piece = first / kPieceFrames; piece * kPieceFrames < end; ++piece)
+    if (!PieceReady(piece)) return std::max(first, piece * kPieceFrames);
+  return -1;
+}
+
+bool AudioClip::Want(int64_t first, int64_t end) {
+  if (decoded()) return false;
+  first = std::max<int64_t>(first, 0);
+  end = std::min(end, frames_);
+  bool asked = false;
+  for (int64_t piece = first / kPieceFrames; piece * kPieceFrames < end; ++piece) {
+    if (PieceReady(piece)) continue;
+    if (pieceWanted_[size_t(piece)].exchange(1, std::memory_order_relaxed) == 0) asked = true;
+  }
+  return asked;
+}
+
+bool AudioClip::DecodeWanted(std::string* problem) {
+  // One piece a call, so a device's callback that decodes the next piece
+  // itself never waits for more than one.
+  std::lock_guard<std::mutex> lock(decodeMutex_);
+  if (!stream_) return false;
+  for (int64_t piece = 0; piece < pieces_; ++piece) {
+    if (PieceReady(piece) || !pieceWanted_[size_t(piece)].load(std::memory_order_relaxed)) continue;
+    if (!DecodePiece(OnTheWayTo(piece))) *problem = decodeProblem_;
+    return true;
+  }
+  return false;
+}
+
+bool AudioClip::DecodeNext(int64_t first, std::string* problem) {
+  if (decoded()) return true;
+  const int64_t piece = std::clamp<int64_t>(first, 0, frames_ - 1) / kPieceFrames;
+  // The decoder's thread decodes one piece at a time under this lock, so
+  // waiting for it costs one piece at most; it may well bring this one.
+  std::lock_guard<std::mutex> lock(decodeMutex_);
+  if (!stream_ || PieceReady(piece)) return true;
+  if (stream_->position() != piece * kPieceFrames) return false;
+  if (!DecodePiece(piece)) *problem = decodeProblem_;
+  return true;
+}
 
 bool AudioClip::DecodePieces(int64_t first, int64_t end) {
+  std::lock_guard<std::mutex> lock(decodeMutex_);
   first = std::max<int64_t>(first, 0);
   end = std::min(end, frames_);
   bool ok = true;
-  for (int64_t piece = first / kPieceFrames; stream_ && piece * kPieceFrames < end; ++piece) {
-    if (pieceDecoded_[size_t(piece)]) continue;
-    // The decoder only goes forward, so the pieces it passes on its way to
-    // this one are decoded into place rather than decoded and thrown away.
-    const int64_t at = stream_->position();
-    const int64_t from = (at >= 0 && at < piece * kPieceFrames && at % kPieceFrames == 0) ? at / kPieceFrames : piece;
-    for (int64_t p = from; stream_ && p <= piece; ++p)
-      if (!pieceDecoded_[size_t(p)]) ok = DecodePiece(p) && ok;
-  }
+  for (int64_t piece = first / kPieceFrames; stream_ && piece * kPieceFrames < end; ++piece)
+    if (!PieceReady(piece)) ok = DecodeUpTo(piece) && ok;
+  return ok;
+}
+
+int64_t AudioClip::OnTheWayTo(int64_t piece) const {
+  // The decoder only goes forward, so the pieces it passes on its way to
+  // this one are decoded into place rather than decoded and thrown away.
+  const int64_t at = stream_->position();
+  if (at < 0 || at >= piece * kPieceFrames || at % kPieceFrames != 0) return piece;
+  for (int64_t p = at / kPieceFrames; p < piece; ++p)
+    if (!PieceReady(p)) return p;
+  return piece;
+}
+
+bool AudioClip::DecodeUpTo(int64_t piece) {
+  bool ok = true;
+  while (stream_ && !PieceReady(piece)) ok = DecodePiece(OnTheWayTo(piece)) && ok;
   return ok;
 }
 
@@ -97,10 +171,10 @@ bool AudioClip::DecodePiece(int64_t piece) {
     decodeProblem_ = problem;
     ok = false;
   }
-  pieceDecoded_[size_t(piece)] = true;
+  pieceReady_[size_t(piece)].store(1, std::memory_order_release);
   if (--piecesLeft_ == 0) {
     stream_.reset();
-    pieceDecoded_.clear();
+    allDecoded_.store(true, std::memory_order_release);
   }
   return ok;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDecoder.h"
 
 namespace engine {
 
@@ -88,29 +89,42 @@ bool RenderVoice(AudioMixer::Voice& v, bool loop, float g0, float g1, float* out
   return loop || pos < end;
 }
 
-// Decodes what this mix will read of a compressed clip: from the voice's
-// position to where `frames` output frames take it, and one frame more (the
-// interpolation reads ahead), across the loop point when it loops.
-void PrepareClip(const AudioMixer::Voice& v, bool loop, int frames, std::vector<std::string>& problems) {
-  AudioClip& clip = *v.clip;
-  const int64_t n = clip.frames();
+// What a mix of `frames` output frames reads of a voice's clip: from its
+// position to where the mix takes it, and one frame more (the interpolation
+// reads ahead), across the loop point when it loops. At most two ranges.
+struct ClipRanges {
+  int64_t first[2], end[2];
+  int count = 0;
+};
+
+ClipRanges RangesRead(const AudioMixer::Voice& v, bool loop, int64_t frames, int64_t extra) {
+  const int64_t n = v.clip->frames();
   const int64_t first = int64_t(v.position >> 32);
-  const int64_t end = int64_t((v.position + v.step * uint64_t(frames)) >> 32) + 2;
-  bool ok = true;
+  const int64_t end = int64_t((v.position + v.step * uint64_t(frames)) >> 32) + 2 + extra;
+  ClipRanges r;
   if (!loop || end <= n) {
-    ok = clip.Prepare(first, end);
+    r = {{first, 0}, {end, 0}, 1};
   } else if (end - first >= n) {
-    ok = clip.Prepare(0, n);
+    r = {{0, 0}, {n, 0}, 1};
   } else {
-    ok = clip.Prepare(first, n);
-    ok = clip.Prepare(0, end - n) && ok;
+    r = {{first, 0}, {n, end - n}, 2};
   }
-  if (!ok) problems.push_back(clip.decodeProblem());
+  return r;
 }
 
-bool Render(AudioMixer::Voice& v, bool loop, float target, float* mono, float* stereo, int frames,
-            std::vector<std::string>& problems) {
-  if (!v.clip->decoded()) PrepareClip(v, loop, frames, problems);
+// Moves a voice on as a mix of `frames` would, without mixing it. False once
+// a clip that does not loop has played its last frame.
+bool Skip(AudioMixer::Voice& v, bool loop, int frames) {
+  const uint64_t end = uint64_t(v.clip->frames()) << 32;
+  if (end == 0 || v.step == 0) return false;
+  v.position += v.step * uint64_t(frames);
+  if (v.position < end) return true;
+  if (!loop) return false;
+  v.position %= end;
+  return true;
+}
+
+bool Render(AudioMixer::Voice& v, bool loop, float target, float* mono, float* stereo, int frames) {
   float from = v.lastGain < 0.0f ? target : v.lastGain;
   v.lastGain = target;
   const bool ramp = from != target;
@@ -130,6 +144,10 @@ uint64_t AudioMixer::StepFor(int sampleRate) {
 
 void AudioMixer::Channel::Assign(AudioClip* clip) {
   if (clip == main.clip) return;
+  // A clip swapped in while one plays (and not swapped out again before it
+  // was heard) lets the playing one stand in while it is decoded.
+  if (!mainPlaying) standIn = Voice{};
+  else if (!standIn.clip) standIn = main;
   main = Voice{};
   main.clip = clip;
   main.step = clip ? StepFor(clip->sampleRate()) : 0;
@@ -154,6 +172,7 @@ void AudioMixer::Channel::PlayOneShot(AudioClip* clip, float scale) {
 
 void AudioMixer::Channel::Stop() {
   mainPlaying = false;
+  standIn = Voice{};
   main.position = 0;
   main.lastGain = -1.0f;
   oneShots.clear();
@@ -223,6 +242,34 @@ void AudioMixer::Mix(float* out, int frames) {
   if (frames > 0) MixBlock(out, frames);
 }
 
+bool AudioMixer::Available(const Voice& v, bool loop, int frames) {
+  AudioClip& clip = *v.clip;
+  if (clip.decoded()) return true;
+  if (!decoder_) {
+    const ClipRanges r = RangesRead(v, loop, frames, 0);
+    bool ok = true;
+    for (int i = 0; i < r.count; ++i) ok = clip.Prepare(r.first[i], r.end[i]) && ok;
+    if (!ok) decodeProblems_.push_back(clip.decodeProblem());
+    return true;
+  }
+  const ClipRanges wanted = RangesRead(v, loop, frames, kDecodeAhead);
+  bool asked = false;
+  for (int i = 0; i < wanted.count; ++i) asked = clip.Want(wanted.first[i], wanted.end[i]) || asked;
+  if (asked) decoder_->Wake();
+  // Behind the decoder's thread, the piece that comes next in the clip is
+  // decoded here (one piece costs a small share of a callback); a piece
+  // that takes a jump to reach waits for the thread.
+  const ClipRanges r = RangesRead(v, loop, frames, 0);
+  for (int i = 0; i < r.count; ++i) {
+    for (int64_t missing; (missing = clip.FirstMissing(r.first[i], r.end[i])) >= 0;) {
+      std::string problem;
+      if (!clip.DecodeNext(missing, &problem)) return false;
+      if (!problem.empty()) decodeProblems_.push_back(std::move(problem));
+    }
+  }
+  return true;
+}
+
 void AudioMixer::MixBlock(float* out, int frames) {
   // Mono clips are summed on a mono bus and spread to both sides once at
   // the end, which halves their work.
@@ -233,17 +280,34 @@ void AudioMixer::MixBlock(float* out, int frames) {
     if (!c->isPlaying()) continue;
     const float volume = c->volume * c->outputVolume;
     if (c->mainPlaying) {
-      if (!c->main.clip || !Render(c->main, c->loop, volume, mono, out, frames, decodeProblems_)) {
+      bool playing = false;
+      if (!c->main.clip || c->main.clip->frames() <= 0 || c->main.step == 0) {
+        playing = false;
+      } else if (Available(c->main, c->loop, frames)) {
+        c->standIn = Voice{};
+        playing = Render(c->main, c->loop, volume, mono, out, frames);
+      } else if (c->standIn.clip) {
+        // The new clip keeps its place while the old one is heard for it.
+        if (Available(c->standIn, c->loop, frames) && !Render(c->standIn, c->loop, volume, mono, out, frames))
+          c->standIn = Voice{};
+        playing = Skip(c->main, c->loop, frames);
+      } else {
+        playing = true;  // waits for its piece
+      }
+      if (!playing) {
         // Finished: rewound, as a source reads after its clip ends.
         c->mainPlaying = false;
         c->main.position = 0;
         c->main.lastGain = -1.0f;
+        c->standIn = Voice{};
       }
     }
     auto& shots = c->oneShots;
     size_t kept = 0;
     for (size_t i = 0; i < shots.size(); ++i) {
-      if (Render(shots[i], false, volume * shots[i].scale, mono, out, frames, decodeProblems_)) {
+      // A one-shot whose start is not decoded yet waits for it.
+      const bool waits = !Available(shots[i], false, frames);
+      if (waits || Render(shots[i], false, volume * shots[i].scale, mono, out, frames)) {
         if (kept != i) shots[kept] = shots[i];
         ++kept;
       }

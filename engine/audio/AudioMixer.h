@@ -8,13 +8,26 @@
 namespace engine {
 
 class AudioClip;
+class AudioDecoder;
 
 // The engine's software mixer. Every audio source owns a channel: the clip
 // assigned to it plus the one-shots layered over it. Mix renders all of them
 // into interleaved F32 stereo at 44100 Hz, resampling each clip linearly from
 // its own rate, and advances their playback: a device's callback or, with no
-// device, the engine's frame time (AudioModule) drives it, never both. A
-// compressed clip is decoded here, piece by piece, just before it is heard.
+// device, the engine's frame time (AudioModule) drives it, never both.
+//
+// A compressed clip is decoded piece by piece before it is heard. Without a
+// device the mixer decodes what it is about to read itself. Pulled by a
+// device (SetDecoder), it asks the decoder for the pieces each voice will
+// need next, ahead of it, and mixes only pieces that are ready. Should the
+// decoder be behind, the mixer decodes the clip's next piece itself, which
+// costs a small share of a callback; a piece that would take a jump through
+// the clip (a song started or swapped in well into it) is never decoded
+// here. Until it is ready the voice waits where it is (a sound starts a
+// moment late rather than the device going short), except a clip swapped in
+// for a playing one: the old clip plays on in its place, the new one's
+// position moving with it, until the new one is ready where it plays (a
+// song swapped for another at the same point keeps playing without a gap).
 //
 // Threads: a device pulls on its own thread. The backend that attaches one
 // installs its device lock (SetLock); the main thread takes it (Guard) around
@@ -48,6 +61,9 @@ class AudioMixer {
   // The playing state of one audio source.
   struct Channel {
     Voice main;             // the assigned clip (main.clip)
+    // The clip main took over from while it played, heard until main is
+    // ready where it plays.
+    Voice standIn;
     bool mainPlaying = false;
     bool loop = false;
     float volume = 1.0f;
@@ -82,6 +98,13 @@ class AudioMixer {
   // Output gain over everything, kept within 0..1.
   float masterVolume() const { return masterVolume_; }
   void SetMasterVolume(float volume);
+
+  // Decodes ahead through this decoder from now on (nullptr: the mixer
+  // decodes itself, as without a device). The caller holds the lock.
+  void SetDecoder(AudioDecoder* decoder) { decoder_ = decoder; }
+  AudioDecoder* decoder() const { return decoder_; }
+  // Frames a voice's pieces are asked for ahead of where it plays.
+  static constexpr int64_t kDecodeAhead = 2 * 4096;
 
   // Total frames mixed so far.
   uint64_t framesMixed() const { return framesMixed_; }
@@ -122,10 +145,14 @@ class AudioMixer {
 
  private:
   void MixBlock(float* out, int frames);
+  // Whether a voice's next `frames` can be mixed now; decodes them without
+  // a decoder, asks for them (and what follows) with one.
+  bool Available(const Voice& v, bool loop, int frames);
 
   std::vector<Channel*> channels_;
   std::vector<float> monoBus_;
   std::vector<std::string> decodeProblems_;
+  AudioDecoder* decoder_ = nullptr;
   float masterVolume_ = 1.0f;
   float limiterGain_ = 1.0f;
   uint64_t framesMixed_ = 0;

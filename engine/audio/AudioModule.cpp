@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,14 +20,24 @@ AudioModule::AudioModule() : mixer_(std::make_shared<AudioMixer>()) {}
 AudioModule::~AudioModule() {
   // A device may still hold the mixer; leave it nothing to play.
   mixer_->Clear();
+  if (decoderThread_) AudioDecoder::Shared().StopThread();
 }
 
 AudioModule* AudioModule::Current() {
   return Engine::Current()->Module<AudioModule>();
 }
 
-std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock, std::function<void()> unlock) {
+std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock, std::function<void()> unlock,
+                                                      Decoding decoding) {
   mixer_->SetLock(std::move(lock), std::move(unlock));
+  {
+    AudioMixer::Guard guard(mixer_.get());
+    mixer_->SetDecoder(&AudioDecoder::Shared());
+  }
+  if (decoding == Decoding::OnThread && !decoderThread_) {
+    AudioDecoder::Shared().StartThread();
+    decoderThread_ = true;
+  }
   deviceDriven_ = true;
   pendingFrames_ = 0.0;
   lastOutput_.clear();
@@ -34,13 +45,18 @@ std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock
 }
 
 void AudioModule::DetachDevice() {
+  // The device has stopped pulling: the mixer decodes for itself again.
   mixer_->SetLock(nullptr, nullptr);
+  mixer_->SetDecoder(nullptr);
+  if (decoderThread_) AudioDecoder::Shared().StopThread();
+  decoderThread_ = false;
   deviceDriven_ = false;
   pendingFrames_ = 0.0;
 }
 
 void AudioModule::OnAudio(float dt) {
   if (!deviceDriven_) Advance(dt);
+  else if (!decoderThread_) AudioDecoder::Shared().DecodeWanted();
   ReportDecodeProblems();
 }
 
@@ -64,6 +80,7 @@ void AudioModule::ReportDecodeProblems() {
     AudioMixer::Guard guard(mixer_.get());
     problems = mixer_->TakeDecodeProblems();
   }
+  for (std::string& problem : AudioDecoder::Shared().TakeProblems()) problems.push_back(std::move(problem));
   for (const std::string& problem : problems) Log::Warning(problem + "; it plays on silent from there");
 }
 

@@ -14,12 +14,14 @@ namespace engine {
 // finish and loop headless exactly as they would on a device. A backend that
 // opens a device attaches it and pulls from the mixer in its callback:
 //
-//   auto mixer = engine.Module<AudioModule>()->AttachDevice(lockFn, unlockFn);
+//   auto mixer = engine.Module<AudioModule>()->AttachDevice(lockFn, unlockFn, decoding);
 //   callback: mixer->Mix(out, frames);   // F32, 2 channels, 44100 Hz; lock held
 //   closing:  close the device first, then DetachDevice()
 //
 // While a device is attached the engine's frames no longer advance playback,
-// so nothing is advanced twice.
+// so nothing is advanced twice, and compressed clips are decoded ahead of
+// the callback: on a thread of the decoder's own where the backend can have
+// one (Decoding::OnThread), else in each frame's sound step.
 class AudioModule : public EngineModule {
  public:
   AudioModule();
@@ -33,7 +35,9 @@ class AudioModule : public EngineModule {
   // even after the engine is gone (it then plays silence).
   std::shared_ptr<AudioMixer> sharedMixer() const { return mixer_; }
 
-  std::shared_ptr<AudioMixer> AttachDevice(std::function<void()> lock, std::function<void()> unlock);
+  enum class Decoding { InFrame, OnThread };
+  std::shared_ptr<AudioMixer> AttachDevice(std::function<void()> lock, std::function<void()> unlock,
+                                           Decoding decoding = Decoding::InFrame);
   void DetachDevice();
   bool deviceDriven() const { return deviceDriven_; }
 
@@ -50,6 +54,7 @@ class AudioModule : public EngineModule {
 
   std::shared_ptr<AudioMixer> mixer_;
   bool deviceDriven_ = false;
+  bool decoderThread_ = false;
   double pendingFrames_ = 0.0;
   std::vector<float> lastOutput_;
 };

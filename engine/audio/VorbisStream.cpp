@@ -325,7 +325,8 @@ bool VorbisStream::Decode(int64_t first, int64_t count, int16_t* out, std::strin
   // did, and a clip that never plays never needs it.
   if (!decoder_ && unusable_.empty()) {
     int error = 0;
-    if (!decoderMemory_) decoderMemory_ = std::make_unique<char[]>(kDecoderMemory);
+    // Uninitialised: the decoder touches only the part it uses (about a tenth).
+    if (!decoderMemory_) decoderMemory_.reset(new char[kDecoderMemory]);
     stb_vorbis_alloc memory{decoderMemory_.get(), int(kDecoderMemory)};
     decoder_ = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes_.data()), int(bytes_.size()),
                                       &error, &memory);

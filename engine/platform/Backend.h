@@ -65,9 +65,11 @@ class Backend {
   virtual void ShowStartErrors(const std::string& /*title*/, const std::string& /*heading*/,
                                const std::vector<std::string>& /*errors*/) {}
 
-  // The desktop backend registers itself when it is linked in.
+  // The desktop or the browser's backend registers itself when it is
+  // linked in; a program has one (a second is a clash: Registries::Clashes).
   using Factory = std::function<std::unique_ptr<Backend>()>;
-  static bool RegisterWindowBackend(Factory factory);
+  static bool RegisterWindowBackend(Factory factory, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+  static void UnregisterWindowBackend();  // a test's own, when the test ends
   static std::unique_ptr<Backend> MakeWindowBackend();  // nullptr when none is built in
 };
 

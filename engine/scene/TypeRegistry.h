@@ -21,10 +21,8 @@ struct TypeInfo {
   std::function<std::unique_ptr<DataAsset>()> makeAsset;
 };
 
-// Registration runs during static initialisation, in an order nobody
-// chooses, so a name given to two classes is not settled there: the first
-// keeps the name, the clash is kept, and the engine refuses to start while
-// there is any (Conflicts).
+// The classes that files name by type. A name given to two classes is a
+// clash naming both, and the engine refuses to start (Registries::Clashes).
 class TypeRegistry {
  public:
   template <class T>
@@ -41,9 +39,6 @@ class TypeRegistry {
     return true;
   }
   static const TypeInfo* Find(std::string_view name);
-  // One message for each name registered by more than one class, naming
-  // them: "two classes are registered as 'game.Card': Card and OldCard".
-  static std::vector<std::string> Conflicts();
 
  private:
   static void Add(TypeInfo info, const std::type_info& cls);

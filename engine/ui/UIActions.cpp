@@ -1,10 +1,9 @@
 #include "engine/ui/UIActions.h"
 
-#include <map>
-
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Json.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
@@ -13,8 +12,8 @@
 namespace engine {
 
 namespace {
-std::map<std::string, UIActions::Entry, std::less<>>& Table() {
-  static std::map<std::string, UIActions::Entry, std::less<>> table;
+Registry<std::string, UIActions::Entry>& Table() {
+  static Registry<std::string, UIActions::Entry> table("UI actions");
   return table;
 }
 
@@ -39,21 +38,16 @@ const bool engineActions = [] {
 }();
 }  // namespace
 
-bool UIActions::Add(std::string name, ActionArgument argument, Action action) {
+bool UIActions::Add(std::string name, ActionArgument argument, Action action, const char* file, int line) {
   Entry entry{name, argument, std::move(action)};
-  Table()[std::move(name)] = std::move(entry);
-  return true;
+  return Table().Add(std::move(name), std::move(entry), Registries::Site(file, line));
 }
 
-const UIActions::Entry* UIActions::Find(std::string_view name) {
-  auto& table = Table();
-  auto it = table.find(name);
-  return it == table.end() ? nullptr : &it->second;
-}
+const UIActions::Entry* UIActions::Find(std::string_view name) { return Table().Find(name); }
 
 std::vector<std::string> UIActions::Names() {
   std::vector<std::string> out;
-  for (auto& [name, entry] : Table()) out.push_back(name);
+  for (auto& [name, entry] : Table().entries()) out.push_back(name);
   return out;
 }
 

@@ -21,6 +21,8 @@ enum class ActionArgument { None, Bool, Number, String };
 //   engine.AudioSource.Play, engine.AudioSource.Stop
 // Other layers add theirs with Register<T>("Method", ...), named
 // "<T's full name>.Method"; the component is looked up on the target object.
+// A name registered twice is a clash naming both places, and the engine
+// refuses to start (Registries::Clashes).
 class UIActions {
  public:
   using Action = std::function<void(SceneObject& target, const engine::Json& argument)>;
@@ -32,16 +34,18 @@ class UIActions {
 
   template <class T>
   static bool Register(std::string_view method, ActionArgument argument,
-                       std::function<void(T&, const engine::Json&)> action) {
+                       std::function<void(T&, const engine::Json&)> action, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
     std::string name = std::string(T::StaticTypeName()) + "." + std::string(method);
     return Add(name, argument, [name, action](SceneObject& target, const engine::Json& arg) {
       T* component = target.GetComponent<T>();
       if (!component)
         throw std::runtime_error(name + ": '" + target.GetPath() + "' has no " + std::string(T::StaticTypeName()));
       action(*component, arg);
-    });
+    }, file, line);
   }
-  static bool Add(std::string name, ActionArgument argument, Action action);
+  static bool Add(std::string name, ActionArgument argument, Action action, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE());
   static const Entry* Find(std::string_view name);
   static std::vector<std::string> Names();
   // Whether the JSON value fits the kind ("" when it does, else the problem).

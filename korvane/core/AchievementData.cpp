@@ -1,5 +1,7 @@
 #include "korvane/core/AchievementData.h"
 
+#include <limits>
+
 #include "korvane/core/PayloadReader.h"
 
 namespace Korvane::Achievements {
@@ -17,8 +19,10 @@ AchievementData AchievementData::FromPayload(const nlohmann::json& payload) {
   AchievementData data;
   data.achievementKey = in.String("achievementKey");
   data.achievementType = in.String("achievementType");
-  data.currentProgress = in.Int32("currentProgress");
-  data.maxProgress = in.Int32("maxProgress");
+  // Progress only ever moves up from 0, towards a goal of 1 or more; it may
+  // stand above a goal that was lowered since.
+  data.currentProgress = in.Int32("currentProgress", 0, std::numeric_limits<int32_t>::max());
+  data.maxProgress = in.Int32("maxProgress", 1, std::numeric_limits<int32_t>::max());
   data.achievementClaimed = in.Bool("achievementClaimed");
   in.Finish();
   return data;

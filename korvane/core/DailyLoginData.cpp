@@ -57,8 +57,12 @@ DailyLoginData DailyLoginData::FromPayload(const nlohmann::json& payload) {
   if (engine::DateTime::FromDayNumber(t.DayNumber()).day != t.day)
     PayloadReader::Fail(fmt::format("lastLogin {} is not a calendar date", DateTimeText(t)));
   data.lastLogin = t;
-  data.dailyLoginStreak = in.Int32("dailyLoginStreak");
-  data.totalDailyLogin = in.Int32("totalDailyLogin");
+  // A visit is counted at most once a calendar day, on a day after the last
+  // one counted, and the streak is the last of the visits; so no count goes
+  // past the days from the first date a record can hold to lastLogin.
+  const int64_t days = int64_t(t.DayNumber()) - MinDateTime().DayNumber() + 1;
+  data.totalDailyLogin = in.Int32("totalDailyLogin", 0, days);
+  data.dailyLoginStreak = in.Int32("dailyLoginStreak", data.totalDailyLogin > 0 ? 1 : 0, data.totalDailyLogin);
   in.Finish();
   return data;
 }

@@ -65,6 +65,12 @@ int32_t PayloadReader::ToInt32(const nlohmann::json& value, std::string_view whe
   Fail(fmt::format("{} is {}, not a whole number", where, Kind(value)));
 }
 
+int32_t PayloadReader::ToInt32(const nlohmann::json& value, std::string_view where, int64_t lowest, int64_t highest) {
+  const int32_t n = ToInt32(value, where);
+  if (n < lowest || n > highest) Fail(fmt::format("{} is {}, not between {} and {}", where, n, lowest, highest));
+  return n;
+}
+
 std::string PayloadReader::ToString(const nlohmann::json& value, std::string_view where) {
   if (!value.is_string()) Fail(fmt::format("{} is {}, not a string", where, Kind(value)));
   return value.get<std::string>();
@@ -73,6 +79,10 @@ std::string PayloadReader::ToString(const nlohmann::json& value, std::string_vie
 std::string PayloadReader::String(const char* field) { return ToString(Take(field), Where(field)); }
 
 int32_t PayloadReader::Int32(const char* field) { return ToInt32(Take(field), Where(field)); }
+
+int32_t PayloadReader::Int32(const char* field, int64_t lowest, int64_t highest) {
+  return ToInt32(Take(field), Where(field), lowest, highest);
+}
 
 bool PayloadReader::Bool(const char* field) {
   const auto& v = Take(field);

@@ -25,6 +25,9 @@ class PayloadReader {
 
   std::string String(const char* field);
   int32_t Int32(const char* field);
+  // A whole number from `lowest` to `highest`: the range the game can reach,
+  // so that what loads never overflows where the game counts on.
+  int32_t Int32(const char* field, int64_t lowest, int64_t highest);
   bool Bool(const char* field);
   // A list of exactly `size` values.
   const nlohmann::json& List(const char* field, size_t size);
@@ -37,6 +40,7 @@ class PayloadReader {
 
   // The same checks for a bare value; `where` names it in messages.
   static int32_t ToInt32(const nlohmann::json& value, std::string_view where);
+  static int32_t ToInt32(const nlohmann::json& value, std::string_view where, int64_t lowest, int64_t highest);
   static std::string ToString(const nlohmann::json& value, std::string_view where);
   static std::string Kind(const nlohmann::json& value);
   // A stored text made safe to put into a log line: quoted, control

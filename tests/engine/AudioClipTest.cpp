@@ -10,6 +10,7 @@
 
 #include "engine/app/Scene.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
@@ -293,6 +294,76 @@ TEST_F(AudioClipTest, AVorbisClipDecodedAsItPlaysSoundsLikeTheWholeClip) {
   EXPECT_TRUE(channels[0].isPlaying());
   EXPECT_DOUBLE_EQ(channels[0].Time(), channels[1].Time());
   EXPECT_TRUE(streamed->decoded()) << "every piece has been decoded, and the decoder is let go";
+}
+
+// Pulled by a device, the mixer decodes no piece that takes a jump: a song
+// started well into it waits for its piece (one block late) and then sounds
+// exactly as when the mixer decoded it, the pieces ahead being ready before
+// it gets there; a clip's start it decodes itself. A song
+// swapped in for a playing one at the same point lets the old one play on
+// for it until it is ready there, and then sounds as the same swap decoded
+// in the mixer, at the same point.
+TEST_F(AudioClipTest, DecodedAheadTheMixerSoundsTheSameAndASwapLeavesNoGap) {
+  const std::string low = ShippedFile("bgmLow.ogg"), high = ShippedFile("bgmHigh.ogg"), win = ShippedFile("win.ogg");
+  if (low.empty() || high.empty() || win.empty()) GTEST_SKIP() << "sound was not generated in this build";
+  constexpr int kBlock = 512;
+  using Block = std::vector<float>;
+  // inMixer decodes as it mixes; ahead goes through the decoder, run
+  // between blocks as a frame runs it between a device's callbacks.
+  struct Player {
+    std::unique_ptr<AudioClip> song, band, shot;
+    engine::AudioMixer mixer;
+    engine::AudioMixer::Channel channel;
+    Block Mix() {
+      Block out(size_t(kBlock) * 2);
+      mixer.Mix(out.data(), kBlock);
+      engine::AudioDecoder::Shared().DecodeWanted();
+      return out;
+    }
+  } inMixer, ahead, unswapped;
+  for (Player* p : {&inMixer, &ahead, &unswapped}) {
+    std::string problem;
+    p->song = AudioClip::OpenVorbis(low, "audio/bgmLow.ogg", &problem);
+    p->band = AudioClip::OpenVorbis(high, "audio/bgmHigh.ogg", &problem);
+    p->shot = AudioClip::OpenVorbis(win, "audio/win.ogg", &problem);
+    ASSERT_TRUE(p->song && p->band && p->shot) << problem;
+    p->channel.loop = true;
+    p->channel.Assign(p->song.get());
+    p->channel.SetTime(10.0);
+    p->channel.Play();
+    p->mixer.Add(&p->channel);
+  }
+  ahead.mixer.SetDecoder(&engine::AudioDecoder::Shared());
+
+  const Block silence(size_t(kBlock) * 2, 0.0f);
+  EXPECT_EQ(ahead.Mix(), silence) << "10 s into the song is a jump for the decoder: the song waits for it";
+  EXPECT_DOUBLE_EQ(ahead.channel.Time(), 10.0);
+  for (int block = 0; block < 40; ++block) {
+    unswapped.Mix();
+    ASSERT_EQ(ahead.Mix(), inMixer.Mix()) << "block " << block;
+  }
+  // A clip's start is the next piece for its decoder: decoded in the mix
+  // itself, so a one-shot is heard at once.
+  for (Player* p : {&inMixer, &ahead, &unswapped}) p->channel.PlayOneShot(p->shot.get(), 0.5f);
+  for (int block = 0; block < 20; ++block) {
+    unswapped.Mix();
+    ASSERT_EQ(ahead.Mix(), inMixer.Mix()) << "block " << block << " of the one-shot";
+  }
+  EXPECT_FALSE(ahead.song->decoded()) << "only what is heard, and a little ahead, is decoded";
+
+  // The swap: the band music at the same point, on both.
+  for (Player* p : {&inMixer, &ahead}) {
+    const double at = p->channel.Time();
+    p->channel.Assign(p->band.get());
+    p->channel.SetTime(at);
+    p->channel.Play();
+  }
+  // Ahead, the old song is heard for one block while the new one is
+  // decoded up to where it plays, and its place moves on meanwhile.
+  EXPECT_EQ(ahead.Mix(), unswapped.Mix()) << "no gap while the new song is decoded";
+  inMixer.Mix();
+  for (int block = 0; block < 40; ++block) ASSERT_EQ(ahead.Mix(), inMixer.Mix()) << "block " << block << " after the swap";
+  EXPECT_DOUBLE_EQ(ahead.channel.Time(), inMixer.channel.Time());
 }
 
 // The decoder reaches a frame out of order by decoding forward, or by

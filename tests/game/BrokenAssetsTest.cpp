@@ -119,7 +119,7 @@ class BrokenAssetsTest : public ::testing::Test {
     testing::internal::CaptureStderr();
     int status = engine::RunApp(int(argv.size()), argv.data(), app);
     err = testing::internal::GetCapturedStderr();
-    engine::Backend::RegisterWindowBackend(nullptr);
+    engine::Backend::UnregisterWindowBackend();
     return status;
   }
 

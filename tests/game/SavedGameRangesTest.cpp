@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "game/ClientManager.h"
+#include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "game/SavedGame.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/ProfileFileFormat.h"
+#include "korvane/core/StatisticsManager.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -136,6 +139,115 @@ TEST_F(SavedGameRangesTest, RevealedCountsTheGameNeverGivesAreRefused) {
       EXPECT_NE(error.find("revealed"), std::string::npos) << error;
     }
   }
+}
+
+// The numbers of the saved game at the ends of what a game can reach, and
+// one step beyond: from the longest tuning (365 days, 50 clients to start,
+// 1000 reputation a match, 100 satisfaction) and the game's own draws.
+TEST_F(SavedGameRangesTest, EveryNumberIsRefusedBeyondTheRangeAGameCanReach) {
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* what;
+    std::function<void(SavedGame&)> change;
+    const char* problem;  // null: it loads
+  };
+  auto lastDay = [](SavedGame& g) { g.currentDay = GameLimits::kLatestSavedDay; };
+  const Case cases[] = {
+      {"the last day a game is saved on", lastDay, nullptr},
+      {"the day after", [](SavedGame& g) { g.currentDay = GameLimits::kLatestSavedDay + 1; },
+       "the saved game is on day 365, not between 1 and 364"},
+      {"the top day of the type", [](SavedGame& g) { g.currentDay = kTop; }, "on day 2147483647"},
+      {"day 0", [](SavedGame& g) { g.currentDay = 0; }, "on day 0"},
+      {"a match every day at the most reputation",
+       [&](SavedGame& g) {
+         lastDay(g);
+         g.successfulMatches = g.currentDay - 1;
+         g.reputation = 50 + 1000 * (g.currentDay - 1);
+       },
+       nullptr},
+      {"more matches than days", [](SavedGame& g) { g.successfulMatches = g.currentDay; },
+       "'successfulMatches' is 1, not between 0 and 0"},
+      {"more reputation than the days could earn", [](SavedGame& g) { g.reputation = 51; },
+       "'reputation' is 51, not between 1 and 50"},
+      {"the top reputation of the type", [&](SavedGame& g) { lastDay(g), g.reputation = kTop; },
+       "'reputation' is 2147483647"},
+      {"no reputation left", [](SavedGame& g) { g.reputation = 0; }, "'reputation' is 0"},
+      {"the most clients a game can have given out, the last one on the roster",
+       [&](SavedGame& g) {
+         lastDay(g);
+         g.clientIdCount = 50 + 2 * (g.currentDay - 1);
+         g.clients[0].clientId = g.clientIdCount - 1;
+       },
+       nullptr},
+      {"one client more", [](SavedGame& g) { g.clientIdCount = 51; }, "'clientIdCount' is 51, not between 1 and 50"},
+      {"the top client identifier of the type",
+       [](SavedGame& g) {
+         g.clientIdCount = kTop;
+         g.clients[0].clientId = kTop - 1;
+       },
+       "'clientIdCount' is 2147483647"},
+      {"the most satisfaction", [](SavedGame& g) { g.clients[0].satisfactionPoint = 100; }, nullptr},
+      {"more satisfaction", [](SavedGame& g) { g.clients[0].satisfactionPoint = 101; },
+       "client 0 field 'satisfactionPoint' is 101, not between 1 and 100"},
+      {"the top satisfaction of the type", [](SavedGame& g) { g.clients[0].satisfactionPoint = kTop; },
+       "'satisfactionPoint' is 2147483647"},
+      {"a client who should have left", [](SavedGame& g) { g.clients[0].satisfactionPoint = 0; },
+       "'satisfactionPoint' is 0"},
+      {"the youngest and the oldest",
+       [](SavedGame& g) {
+         g.clients[0].age = 21;
+         g.clients[1].age = 49;
+       },
+       nullptr},
+      {"too young", [](SavedGame& g) { g.clients[0].age = 20; }, "'age' is 20, not between 21 and 49"},
+      {"too old", [](SavedGame& g) { g.clients[1].age = 50; }, "client 1 field 'age' is 50"},
+      {"the best of earlier games at the statistic's limit",
+       [](SavedGame& g) { g.records->mostMatchesBefore = Korvane::StatisticsManager::kHighest; }, nullptr},
+      {"beyond the statistic's limit",
+       [](SavedGame& g) { g.records->mostMatchesBefore = Korvane::StatisticsManager::kHighest + 1; },
+       "'mostMatchesBefore' is 1000000001, above 1000000000"},
+      {"the game's matches at the top of the type", [](SavedGame& g) { g.records->matches = kTop; },
+       "'matches' is 2147483647, above"},
+      {"more clients left than were given out",
+       [](SavedGame& g) { g.records->clientsLeft = g.clientIdCount + 1; }, "'clientsLeft' is 5, above 4"},
+  };
+  ASSERT_EQ(good.currentDay, 1);
+  ASSERT_EQ(good.clientIdCount, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SavedGame game = good;
+    c.change(game);
+    SavedGame back;
+    std::string error;
+    const ProfileFileFormat::Verdict verdict = RoundTrip(game, back, error);
+    if (!c.problem) {
+      EXPECT_EQ(verdict, ProfileFileFormat::Verdict::Good) << error;
+      EXPECT_EQ(back, game);
+    } else {
+      EXPECT_EQ(verdict, ProfileFileFormat::Verdict::Damaged);
+      EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+  }
+}
+
+// A game saved at the far ends continues and plays its next day: the day,
+// the reputation and the satisfaction count on from there (the sanitizer
+// build fails on any overflow), and the game ends as its days are over.
+TEST_F(SavedGameRangesTest, AGameSavedAtTheEndsOfItsRangesPlaysOn) {
+  SavedGame game = good;
+  game.currentDay = GameLimits::kLatestSavedDay;
+  game.reputation = 50 + 1000 * (game.currentDay - 1);
+  game.successfulMatches = game.currentDay - 1;
+  for (SavedGame::Client& c : game.clients) c.satisfactionPoint = GameLimits::kMostSatisfaction;
+  game.records->mostMatchesBefore = Korvane::StatisticsManager::kHighest;
+  ASSERT_TRUE(Korvane::FileSerializer::SaveDataToFile(game, SavedGame::kFileName));
+  Relaunch();
+  Click("Continue");
+  EXPECT_EQ(TextAt("UIRoot/InGameUIPanel/bar/dayText"), fmt::format("day {}", GameLimits::kLatestSavedDay));
+  ASSERT_NO_FATAL_FAILURE(Search());
+  // The shipped game lasts thirty days, so the next day ends it.
+  EXPECT_TRUE(ShowsAnyUnder("UIRoot/EndGameUIPanel/"));
+  EXPECT_TRUE(LogTexts(engine::LogLevel::Error).empty());
 }
 
 }  // namespace

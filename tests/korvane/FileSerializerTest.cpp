@@ -93,7 +93,7 @@ TEST_F(FileSerializerTest, EveryProfileTypeSavesAndLoadsWithEveryField) {
   EXPECT_EQ(inventoryBack.stackableDictionary, inventory.stackableDictionary);
   EXPECT_EQ(inventoryBack.stackableDictionary.keys(), (Lines{"gem-red", "coin-gold", "a-b-c"}));
 
-  auto statistics = Statistics({{"matches", 12}, {"lowest", kMin}, {"", 0}});
+  auto statistics = Statistics({{"matches", 12}, {"lowest", Korvane::StatisticsManager::kLowest}, {"", 0}});
   statistics.SaveData();
   Korvane::StatisticsManager statisticsBack;
   statisticsBack.LoadData();

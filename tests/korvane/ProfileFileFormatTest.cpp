@@ -80,7 +80,7 @@ TEST(ProfileFileFormat, EveryTypeRoundTripsWithEveryField) {
   EXPECT_EQ(loginBack, login);
   AchievementMap achievements;
   achievements.insert("firstMatch", {"firstMatch", "matchesMade", 1, 1, true});
-  achievements.insert("tenMatches", {"tenMatches", "", kMin, kMax, false});
+  achievements.insert("tenMatches", {"tenMatches", "", kMax, kMax, false});
   AchievementMap achievementsBack;
   ASSERT_EQ(Verdict::Good, ProfileFileFormat::Decode(ProfileFileFormat::Encode(achievements), achievementsBack, error))
       << error;

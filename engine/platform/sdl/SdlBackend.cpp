@@ -200,7 +200,8 @@ void SdlBackend::OpenAudio(Engine& engine) {
     return;
   }
   uint32_t device = audioDevice_;
-  mixer_ = module->AttachDevice([device] { SDL_LockAudioDevice(device); }, [device] { SDL_UnlockAudioDevice(device); });
+  mixer_ = module->AttachDevice([device] { SDL_LockAudioDevice(device); }, [device] { SDL_UnlockAudioDevice(device); },
+                               AudioModule::Decoding::OnThread);
   SDL_PauseAudioDevice(audioDevice_, 0);
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// The bounds of the authored tuning and of the game's own draws, and so of
+// every number a game can reach. The tuning fields are declared with these
+// bounds, the draws draw within them, and the saved game refuses what lies
+// beyond them as damage: what loads is always something play can go on from.
+namespace GameLimits {
+
+inline constexpr int kMostDays = 365;             // DayManager.endGameDay
+inline constexpr int kMostStartingClients = 50;   // ClientManager.startingClientCount
+inline constexpr int kMostSatisfaction = 100;     // ClientManager.startingSatisfactionPoint
+inline constexpr int kMostReputationChange = 1000;  // GameManager.successRep and failRep
+inline constexpr int kMostClientsFoundADay = 2;   // a search finds 0 to this many
+inline constexpr int kYoungestClient = 21;
+inline constexpr int kOldestClient = 49;
+
+// A saved game is saved while its last day has not come, so on a day
+// before the longest game's last.
+inline constexpr int kLatestSavedDay = kMostDays - 1;
+
+}  // namespace GameLimits
