@@ -20,7 +20,7 @@ engine::EngineOptions Quiet() {
   o.seed = 1;
   o.dataDir = "/tmp/mm-bench-data";
   // The staged assets beside the benchmarks, for the game's font.
-  o.assetRoot = engine::DefaultAssetRoot(nullptr);
+  o.assetRoot = engine::DefaultAssetRoot(nullptr, "matchmaker");
   return o;
 }
 

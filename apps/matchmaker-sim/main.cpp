@@ -50,7 +50,8 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   long long games = 100, seed = 1;
-  std::string svgPath, assets = engine::DefaultAssetRoot(argv[0]);
+  std::string svgPath, assets = engine::DefaultAssetRoot(argv[0], "matchmaker");
+  if (assets.empty()) assets = engine::AssetRootCandidates(argv[0], "matchmaker").front();  // named in the error
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help") {

@@ -27,11 +27,20 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-std::string DefaultAssetRoot(const char* argv0) {
+std::vector<std::string> AssetRootCandidates(const char* argv0, const std::string& dataName) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  return (exe.parent_path().parent_path() / "assets").lexically_normal().string();
+  const fs::path prefix = exe.parent_path().parent_path();
+  return {(prefix / "assets").lexically_normal().string(),
+          (prefix / "share" / dataName).lexically_normal().string()};
+}
+
+std::string DefaultAssetRoot(const char* argv0, const std::string& dataName) {
+  std::error_code ec;
+  for (const std::string& root : AssetRootCandidates(argv0, dataName))
+    if (fs::is_directory(root, ec)) return root;
+  return "";
 }
 
 namespace {
@@ -102,6 +111,10 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     std::fputs(RunnerHelp(app).c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::fputs(fmt::format("{} {}\n", app.program, app.version.empty() ? "(no version)" : app.version).c_str(), stdout);
+    return 0;
+  }
   std::error_code ec;
   if (!o.dataDir.empty() && fs::exists(o.dataDir, ec) && !fs::is_directory(o.dataDir, ec)) {
     std::fprintf(stderr, "%s: --data-dir %s is not a directory\n", app.program.c_str(), o.dataDir.c_str());
@@ -112,10 +125,31 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
                  app.program.c_str());
     return 2;
   }
-  std::string assetRoot = o.assetRoot.empty() ? DefaultAssetRoot(argc > 0 ? argv[0] : nullptr) : o.assetRoot;
-  if (!fs::is_directory(assetRoot, ec)) {
-    std::fprintf(stderr, "%s: no asset folder at %s\n", app.program.c_str(), assetRoot.c_str());
+  std::unique_ptr<Backend> window;
+  bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
+  if (windowWanted) {
+    window = Backend::MakeWindowBackend();
+    if (!window) Log::Info("this build has no window; running headless");
+  }
+
+  // A game that cannot be played stops here with every reason, on standard
+  // error and, for a player who started it from a desktop menu (or a
+  // browser), where they can see it.
+  auto cannotStart = [&](const std::string& heading, const std::vector<std::string>& errors) {
+    std::fprintf(stderr, "%s: %s\n", app.program.c_str(), heading.c_str());
+    for (auto& e : errors) std::fprintf(stderr, "  %s\n", e.c_str());
+    if (window && o.script.empty()) window->ShowStartErrors(app.title, heading, errors);
     return 1;
+  };
+
+  const char* argv0 = argc > 0 ? argv[0] : nullptr;
+  std::string assetRoot = o.assetRoot.empty() ? DefaultAssetRoot(argv0, app.program) : o.assetRoot;
+  if (!o.assetRoot.empty() && !fs::is_directory(assetRoot, ec))
+    return cannotStart(fmt::format("there is no asset folder at {}", assetRoot), {});
+  if (assetRoot.empty()) {
+    std::vector<std::string> looked;
+    for (const std::string& root : AssetRootCandidates(argv0, app.program)) looked.push_back(root + ": no folder there");
+    return cannotStart("the game's assets are neither beside the program nor installed with it:", looked);
   }
 
   AutomationScript script;
@@ -211,23 +245,6 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     return finish(status);
   };
 
-  std::unique_ptr<Backend> window;
-  bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
-  if (windowWanted) {
-    window = Backend::MakeWindowBackend();
-    if (!window) Log::Info("this build has no window; running headless");
-  }
-
-  // A game that cannot be played stops here with every reason, on standard
-  // error and, for a player who started it from a desktop menu (or a
-  // browser), where they can see it.
-  auto cannotStart = [&](const std::string& heading, const std::vector<std::string>& errors) {
-    std::fprintf(stderr, "%s: %s\n", app.program.c_str(), heading.c_str());
-    for (auto& e : errors) std::fprintf(stderr, "  %s\n", e.c_str());
-    if (window && o.script.empty()) window->ShowStartErrors(app.title, heading, errors);
-    return 1;
-  };
-
   Log::Info(fmt::format("{}: assets {}, player data {}", app.title, assetRoot, engine.storage().dataDir()));
   // The main scene and the font the first frame needs. Where the window's
   // platform has threads this loads on one while the window opens, which
@@ -275,10 +292,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       }
       return finish(0);
     }
-    if (!window->HasTerminal()) {
-      std::fprintf(stderr, "%s: the game cannot be shown: %s\n", app.program.c_str(), problem.c_str());
-      return 1;
-    }
+    // Started from a desktop menu, with no terminal to play in: a box, when
+    // the display can still show one, tells the player why nothing opened.
+    // The reason stays on the heading's line, which is what a browser's page
+    // picks from standard error.
+    if (!window->HasTerminal()) return cannotStart("the game cannot be shown: " + problem, {});
     if (o.script.empty()) {
       std::fprintf(stderr, "No window could be opened (%s): playing in text mode.\n", problem.c_str());
       return playInText();

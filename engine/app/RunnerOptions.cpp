@@ -51,7 +51,9 @@ std::vector<RunnerOption> RunnerOptionTable() {
        "a directory",
        fmt::format("keep the player's files in DIR (default: {})", Storage::DefaultDataDir()),
        Keeps(&RunnerOptions::dataDir)},
-      {{"--assets"}, "DIR", "a directory", "read the game's assets from DIR (default: beside the program)",
+      {{"--assets"}, "DIR", "a directory",
+       "read the game's assets from DIR (default: beside the program, or where\n"
+       "it is installed: ../share/<program> from the program's folder)",
        Keeps(&RunnerOptions::assetRoot)},
       {{"--text"}, "", "", "play in the terminal: the screen's texts and a numbered list of buttons",
        Sets(&RunnerOptions::text)},
@@ -64,6 +66,7 @@ std::vector<RunnerOption> RunnerOptionTable() {
        "tap X Y, tap @PATH [FX FY], drag X1 Y1 X2 Y2 SECONDS, wait SECONDS,\n"
        "screen, expect TEXT; '#' starts a comment)",
        Keeps(&RunnerOptions::script)},
+      {{"--version"}, "", "", "print the version", Sets(&RunnerOptions::version)},
       {{"--help", "-h"}, "", "", "show this text", Sets(&RunnerOptions::help)},
   };
 }

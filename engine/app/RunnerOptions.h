@@ -17,12 +17,14 @@ struct AppInfo {
   Color letterbox = Color::Black();    // the bars around the reference area
   std::string mainScene = "Main";      // assets/scenes/<mainScene>.scene.json
   std::string summary;                 // one line for --help
+  std::string version;                 // for --version
 };
 
 // The runner's options (the host engine's, not the game's).
 struct RunnerOptions {
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::optional<uint64_t> seed;
   std::string dataDir;
   std::string assetRoot;

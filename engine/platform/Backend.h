@@ -57,11 +57,12 @@ class Backend {
   virtual void Present(Engine&) {}
   // The player closed the window.
   virtual bool CloseRequested() const { return false; }
-  // The game cannot start (its main scene or something it needs is missing
-  // or broken); called before Open, instead of it, for a player who started
-  // the game from a desktop menu (a message box) or in a browser (the
-  // loading screen), and never in headless, scripted or text runs. Every
-  // error is also on standard error already.
+  // The game cannot start (its assets, its main scene or something it needs
+  // is missing or broken, or the window did not open and there is no
+  // terminal to play in); called instead of Open or after it failed, for a
+  // player who started the game from a desktop menu (a message box) or in a
+  // browser (the loading screen), and never in headless, scripted or text
+  // runs. Every error is also on standard error already.
   virtual void ShowStartErrors(const std::string& /*title*/, const std::string& /*heading*/,
                                const std::vector<std::string>& /*errors*/) {}
 

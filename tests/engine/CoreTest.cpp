@@ -199,6 +199,8 @@ TEST(RunnerOptions, ParsesAndRejectsWithClearMessages) {
   EXPECT_EQ(ok.options.seed, std::optional<uint64_t>(42));
   EXPECT_EQ(ok.options.dataDir, "/tmp/d");
   EXPECT_EQ(ok.options.assetRoot, "a");
+  EXPECT_FALSE(ok.options.version);
+  EXPECT_TRUE(engine::ParseRunnerOptions({"--version"}, app).options.version);
   struct Case {
     std::vector<std::string> args;
     const char* error;
@@ -209,6 +211,7 @@ TEST(RunnerOptions, ParsesAndRejectsWithClearMessages) {
       {{"--frobnicate"}, "matchmaker: unknown option '--frobnicate' (see --help)"},
       {{"--data-dir="}, "matchmaker: --data-dir needs a directory"},
       {{"--headless=no"}, "matchmaker: --headless takes no value (got '--headless=no')"},
+      {{"--version=2"}, "matchmaker: --version takes no value (got '--version=2')"},
       {{"--script"}, "matchmaker: --script needs a file"},
       {{"--seed="}, "matchmaker: --seed needs a whole number"},
       {{"--text", "--script", "s"}, "matchmaker: --text and --script cannot be used together"},

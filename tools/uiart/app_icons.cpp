@@ -1,6 +1,6 @@
-// mm_app_icons: draws the app's icons for the browser build's manifest
-// (home screen, install prompt): every ICON_DIR/*.vart as OUT_DIR/<name>.png
-// at its own canvas size.
+// mm_app_icons: draws the app's icons, for the browser build's manifest
+// (home screen, install prompt) and for the desktop's icon theme: every
+// ICON_DIR/*.vart as OUT_DIR/<name>.png at its own canvas size.
 
 #include "tools/uiart/ArtFolder.h"
 #include "tools/vecart/CommandLine.h"

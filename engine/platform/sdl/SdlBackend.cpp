@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <fmt/core.h>
 
@@ -166,6 +167,8 @@ bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* prob
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
 }
+
+bool SdlBackend::HasTerminal() const { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 void SdlBackend::ShowStartErrors(const std::string& title, const std::string& heading,
                                  const std::vector<std::string>& errors) {

@@ -56,6 +56,9 @@ class SdlBackend : public Backend {
   void Present(Engine& engine) override;
   bool CloseRequested() const override { return closeRequested_; }
   RunBeside Beside() const override;
+  // Standard input and output both on a terminal: not so when started from
+  // a desktop menu, where the text mode would have nobody to play with.
+  bool HasTerminal() const override;
   void ShowStartErrors(const std::string& title, const std::string& heading,
                        const std::vector<std::string>& errors) override;
 
