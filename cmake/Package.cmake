@@ -26,6 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MM_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL shows the start errors' message box through zenity (Wayland) or with the X
+# server's core fonts; without either a game started from the menu that cannot
+# start shows nothing. Desktops have one of them as a rule.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "zenity | xfonts-base")
 if(MM_WEBSITE)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MM_WEBSITE}")
 endif()

@@ -22,7 +22,6 @@
 #include "game/ui/PopupUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "game/ui/TipsUIPanel.h"
-#include "game/ui/ToastUIPanel.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
@@ -91,11 +90,6 @@ void GameManager::OnStart() {
   endGameUIPanel = uiManager->GetPanel<EndGameUIPanel>();
   inGameUIPanel = uiManager->GetPanel<InGameUIPanel>();
   tipsUIPanel = uiManager->GetPanel<TipsUIPanel>();
-  toastUIPanel = uiManager->GetPanel<ToastUIPanel>();
-}
-
-void GameManager::OnUpdate() {
-  if (toastUIPanel) toastUIPanel->ShowPlayerNotices();
 }
 
 void GameManager::InitializeGame() {

@@ -17,7 +17,6 @@ class ReputationManager;
 class ClientManager;
 class PopupUIPanel;
 class TipsUIPanel;
-class ToastUIPanel;
 class LaptopUIPanel;
 class PhoneUIPanel;
 class OfficeUIPanel;
@@ -63,7 +62,6 @@ class GameManager : public engine::Component {
   engine::Ref<EndGameUIPanel> endGameUIPanel;
   engine::Ref<InGameUIPanel> inGameUIPanel;
   engine::Ref<TipsUIPanel> tipsUIPanel;
-  engine::Ref<ToastUIPanel> toastUIPanel;
 
   // Editor-set.
   int matchmakePointReq = 0;  // the lowest pair score that counts as a match
@@ -106,8 +104,6 @@ class GameManager : public engine::Component {
 
   void OnCreate() override;
   void OnStart() override;
-  // Tells the player of problems with their data as they come.
-  void OnUpdate() override;
   void OnDestroy() override;
 
   // A new game replaces a saved one at once.

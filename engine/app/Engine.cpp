@@ -8,6 +8,7 @@
 #include "engine/core/ClassState.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerNotices.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -167,6 +168,9 @@ void Engine::Step() {
   float dt = backend_->FrameDelta(options_.fixedStep);
   Time::BeginFrame(dt);
   world_->RunPendingStarts();
+  // What went wrong with the player's files since the last frame (the
+  // starts just run included), for the screens to tell.
+  PlayerNotices::Deliver();
 
   backend_->PollEvents(input_);
   auto events = std::move(input_);

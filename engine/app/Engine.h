@@ -72,7 +72,8 @@ class Engine {
   void ReportUnplayable(std::string problem);
   const std::vector<std::string>& unplayableProblems() const { return unplayable_; }
 
-  // One frame: pending scene load, starts, input, starts again, updates,
+  // One frame: pending scene load, starts, the player notices posted since
+  // the last frame (PlayerNotices), input, starts again, updates,
   // routines, layout, drawing, presenting, end-of-frame destruction, audio.
   void Step();
   void Step(int frames);

@@ -1,6 +1,7 @@
 #include "engine/core/PlayerNotices.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/ClassState.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct Notices {
   std::vector<PlayerNotice> posted;  // every one of the run, to drop repeats
   std::vector<PlayerNotice> waiting;
+  Event<const std::vector<PlayerNotice>&> delivered;
 };
 
 }  // namespace
@@ -22,10 +24,14 @@ void PlayerNotices::Post(PlayerNotice notice) {
   notices.waiting.push_back(std::move(notice));
 }
 
-std::vector<PlayerNotice> PlayerNotices::Take() {
+Event<const std::vector<PlayerNotice>&>& PlayerNotices::Delivered() { return ClassState<Notices>().delivered; }
+
+void PlayerNotices::Deliver() {
+  Notices& notices = ClassState<Notices>();
+  if (notices.waiting.empty() || notices.delivered.Empty()) return;
   std::vector<PlayerNotice> taken;
-  taken.swap(ClassState<Notices>().waiting);
-  return taken;
+  taken.swap(notices.waiting);
+  notices.delivered(taken);
 }
 
 }  // namespace engine

@@ -1,5 +1,10 @@
 #include "game/ui/ToastUIPanel.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
+
 #include "engine/core/PlayerNotices.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
@@ -8,6 +13,8 @@
 #include "game/SavedGame.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
+#include "korvane/core/LevelManager.h"
+#include "korvane/core/PlayerInventory.h"
 #include "korvane/core/StatisticsManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SettingsManager.h"
@@ -22,36 +29,90 @@ void ToastUIPanel::DeclareFields(engine::FieldVisitor& v) {
 }
 
 // At creation, as the panel is made hidden: it must hear of achievements
-// before it is ever shown.
+// and of notices before it is ever shown.
 void ToastUIPanel::OnCreate() {
   Korvane::Toolbox::Instance()->GetManager<PlayerRecords>()->onAchievementReached +=
       [this](const AchievementEntry& entry) { ShowAchievement(entry); };
+  engine::Ref<ToastUIPanel> self = this;
+  noticesSubscription_ = engine::PlayerNotices::Delivered().Subscribe([self](const auto& notices) {
+    if (self) self->ShowPlayerNotices(notices);
+  });
 }
+
+void ToastUIPanel::OnDestroy() { engine::PlayerNotices::Delivered().Unsubscribe(noticesSubscription_); }
 
 void ToastUIPanel::ShowAchievement(const AchievementEntry& entry) { Queue("Achievement reached", entry.name); }
 
-void ToastUIPanel::ShowPlayerNotices() {
-  for (const engine::PlayerNotice& notice : engine::PlayerNotices::Take()) {
-    auto [heading, subject] = Wording(notice);
-    Queue(std::move(heading), std::move(subject));
+namespace {
+
+// What each of the player's files holds, as they know it, most precious
+// first.
+const std::pair<const char*, const char*> kSubjects[] = {
+    {SavedGame::kFileName, "Your saved game"},
+    {Korvane::StatisticsManager::statisticsFileName, "Your records"},
+    {Korvane::Achievements::AchievementProgress::achievementsFileName, "Your achievements"},
+    {Korvane::DailyLoginManager::dailyLoginRecordFileName, "Your daily visits"},
+    {Korvane::SettingsManager::kFileName, "Your settings"},
+    {Korvane::LevelManager::levelManagerFileName, "Your levels"},
+    {Korvane::Inventory::PlayerInventory::stackableFileName, "Your inventory"},
+};
+
+// Its place in kSubjects; after them all for a file not listed there.
+size_t Rank(const std::string& file) {
+  for (size_t i = 0; i < std::size(kSubjects); ++i)
+    if (file == kSubjects[i].first) return i;
+  return std::size(kSubjects);
+}
+
+}  // namespace
+
+void ToastUIPanel::ShowPlayerNotices(const std::vector<engine::PlayerNotice>& notices) {
+  // A folder whose path is too long, or a full disk, says the same of
+  // several files at once: one note, not a row of them, naming the one
+  // that matters most.
+  struct Note {
+    std::string heading;
+    std::vector<std::pair<size_t, std::string>> subjects;  // rank, words
+  };
+  std::vector<Note> notes;
+  for (const engine::PlayerNotice& notice : notices) {
+    std::pair<std::string, std::string> words = Wording(notice);
+    auto same = std::find_if(notes.begin(), notes.end(), [&](const Note& n) { return n.heading == words.first; });
+    if (same == notes.end()) same = notes.insert(notes.end(), Note{std::move(words.first), {}});
+    same->subjects.emplace_back(Rank(notice.file), std::move(words.second));
+  }
+  for (Note& note : notes) {
+    std::stable_sort(note.subjects.begin(), note.subjects.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::string& first = note.subjects.front().second;
+    Queue(std::move(note.heading),
+          note.subjects.size() == 1 ? first : fmt::format("{} and {} more", first, note.subjects.size() - 1));
   }
 }
 
 std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNotice& notice) {
   using Kind = engine::PlayerNotice::Kind;
+  using Why = engine::PlayerNotice::Why;
   if (notice.kind == Kind::NothingKept) return {"This device's storage cannot be used", "Progress will not be kept"};
-  static const std::pair<const char*, const char*> kSubjects[] = {
-      {SavedGame::kFileName, "Your saved game"},
-      {Korvane::StatisticsManager::statisticsFileName, "Your records"},
-      {Korvane::Achievements::AchievementProgress::achievementsFileName, "Your achievements"},
-      {Korvane::DailyLoginManager::dailyLoginRecordFileName, "Your daily visits"},
-      {Korvane::SettingsManager::kFileName, "Your settings"},
-  };
-  std::string subject = notice.file;
-  for (const auto& [file, words] : kSubjects)
-    if (notice.file == file) subject = words;
-  if (notice.kind == Kind::FileNotSaved) return {"Could not be saved", subject};
-  return {"Could not be read, so it starts afresh", subject};
+  // A file the player never heard of is still theirs.
+  const size_t rank = Rank(notice.file);
+  const std::string subject = rank < std::size(kSubjects) ? kSubjects[rank].second : "Part of your progress";
+  switch (notice.kind) {
+    case Kind::FileNotSaved:
+      return {"Could not be saved", subject};
+    case Kind::FileLeftAlone:
+      // Left where it is, so this run's progress of that kind is not kept.
+      switch (notice.why) {
+        case Why::NewerVersion: return {"Made by a newer version: progress not kept", subject};
+        case Why::SomethingInItsPlace: return {"Something is in its place: progress not kept", subject};
+        case Why::PathTooLong: return {"Its folder's path is too long: progress not kept", subject};
+        case Why::CannotOpen: return {"Cannot be opened: progress not kept", subject};
+        case Why::None: break;
+      }
+      return {"Cannot be used: progress not kept", subject};
+    default:
+      return {"Could not be read, so it starts afresh", subject};
+  }
 }
 
 void ToastUIPanel::Queue(std::string heading, std::string subject) {

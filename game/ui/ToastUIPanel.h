@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -16,8 +18,9 @@ struct PlayerNotice;
 }
 
 // A small note that slides in at the top of the screen when an achievement
-// is reached, or when a saved file could not be read or saved (the engine's
-// player notices), stays a moment and slides out; several wait their turn. It
+// is reached, or when a saved file could not be read, saved or used (the
+// engine's player notices, which it hears of as the engine delivers them),
+// stays a moment and slides out; several wait their turn. It
 // sits between the heads-up bar and the popup card, so it never covers the
 // card's OK, and nothing in it is a raycast target, so a tap goes through
 // it to whatever is below.
@@ -34,15 +37,17 @@ class ToastUIPanel : public Korvane::UIPanel {
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
+  void OnDestroy() override;
   void OnUpdate() override;
 
   // Queues the note of one reached achievement.
   void ShowAchievement(const AchievementEntry& entry);
-  // Queues the notes of the problems with the player's data or storage
-  // posted since the last call (engine::PlayerNotices). The game calls it
-  // every frame: the toast is hidden until it has something to show.
-  void ShowPlayerNotices();
-  // The words of a notice: what happened, and to what.
+  // Queues the notes of problems with the player's data or storage: one
+  // note for the notices of one delivery that say the same, naming the
+  // first thing and how many more.
+  void ShowPlayerNotices(const std::vector<engine::PlayerNotice>& notices);
+  // The words of a notice: what happened and why, and to what, named as
+  // the player knows it ("Your records"), never by its file.
   static std::pair<std::string, std::string> Wording(const engine::PlayerNotice& notice);
   bool showing() const { return toast && toast->activeSelf(); }
 
@@ -53,4 +58,5 @@ class ToastUIPanel : public Korvane::UIPanel {
   std::deque<std::pair<std::string, std::string>> waiting_;  // heading, name
   float shownFor_ = 0;
   bool hiding_ = false;
+  uint64_t noticesSubscription_ = 0;
 };

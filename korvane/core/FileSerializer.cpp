@@ -36,7 +36,8 @@ bool FileSerializer::IsKept(const std::string& fileName) {
   return engine::ClassState<KeptFiles>().names.count(fileName) > 0;
 }
 
-void FileSerializer::Keep(const std::string& fileName, const char* verb, const std::string& problem, bool warning) {
+void FileSerializer::Keep(const std::string& fileName, const char* verb, const std::string& problem,
+                          engine::PlayerNotice::Why why, bool warning) {
   engine::ClassState<KeptFiles>().names.insert(fileName);
   std::string line = fmt::format("{0} {1}: {2}. It is left as it is and will not be saved over while the game runs; "
                                  "starting with a fresh {1}.",
@@ -45,7 +46,7 @@ void FileSerializer::Keep(const std::string& fileName, const char* verb, const s
     engine::Log::Warning(line);
   else
     engine::Log::Error(line);
-  engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotRead, fileName});
+  engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileLeftAlone, fileName, why});
 }
 
 bool FileSerializer::SaveBytes(const std::string& fileName, const std::string& bytes) {
@@ -90,14 +91,18 @@ FileSerializer::LoadOutcome FileSerializer::ReadBytes(const std::string& fileNam
       break;
     default:
       Keep(fileName, "Cannot load", fmt::format("{} is {}, not a file", path, engine::Storage::EntryText(entry)),
-           true);
+           engine::PlayerNotice::Why::SomethingInItsPlace, true);
       return LoadOutcome::Kept;
   }
   // Checked before reading so that a huge file is never pulled into memory.
   std::error_code ec;
   auto size = std::filesystem::file_size(path, ec);
   if (ec) {
-    Keep(fileName, "Cannot read", fmt::format("its size cannot be read: {}", ec.message()));
+    // A path too long to look at is met here first (nothing could tell
+    // what was there), and so is a folder that may not be looked into.
+    Keep(fileName, "Cannot read", fmt::format("its size cannot be read: {}", ec.message()),
+         ec == std::errc::filename_too_long ? engine::PlayerNotice::Why::PathTooLong
+                                            : engine::PlayerNotice::Why::CannotOpen);
     return LoadOutcome::Kept;
   }
   if (size > ProfileFileFormat::kMaxFileSize) {
@@ -108,7 +113,7 @@ FileSerializer::LoadOutcome FileSerializer::ReadBytes(const std::string& fileNam
   std::string error;
   auto read = storage.Read(path, &error);
   if (!read) {
-    Keep(fileName, "Cannot read", error);
+    Keep(fileName, "Cannot read", error, engine::PlayerNotice::Why::CannotOpen);
     return LoadOutcome::Kept;
   }
   bytes = std::move(*read);

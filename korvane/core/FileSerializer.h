@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/PlayerNotices.h"
 #include "korvane/core/ProfileFileFormat.h"
 
 namespace Korvane {
@@ -58,7 +59,7 @@ class FileSerializer {
         data = std::move(loaded);
         return LoadOutcome::Loaded;
       case ProfileFileFormat::Verdict::Newer:
-        Keep(fileName, "Cannot load", problem);
+        Keep(fileName, "Cannot load", problem, engine::PlayerNotice::Why::NewerVersion);
         data = T();
         return LoadOutcome::Kept;
       case ProfileFileFormat::Verdict::Damaged:
@@ -95,8 +96,10 @@ class FileSerializer {
   static LoadOutcome ReadBytes(const std::string& fileName, std::string& bytes);
   // Marks the file as kept for this run, with one line in the host log:
   // "<verb> <fileName>: <problem>. It is left as it is ...", an error, or a
-  // warning when `warning` is set.
-  static void Keep(const std::string& fileName, const char* verb, const std::string& problem, bool warning = false);
+  // warning when `warning` is set; the player hears that this part of their
+  // progress is not kept, and `why`.
+  static void Keep(const std::string& fileName, const char* verb, const std::string& problem,
+                   engine::PlayerNotice::Why why, bool warning = false);
 };
 
 }  // namespace Korvane

@@ -22,6 +22,9 @@ for dependency in libsdl2-2.0-0 libc6 libstdc++6; do
   field Depends | grep -q "$dependency" || fail "Depends: $(field Depends) lacks $dependency"
 done
 
+# What SDL needs to show the start errors' message box.
+[ "$(field Recommends)" = "zenity | xfonts-base" ] || fail "Recommends: $(field Recommends)"
+
 root="$tmp/root"
 dpkg -x "$deb" "$root"
 for f in usr/games/matchmaker usr/share/matchmaker/scenes/Main.scene.json usr/share/matchmaker/fonts/DejaVuSans.ttf \
@@ -43,6 +46,11 @@ out=$("$root/usr/games/matchmaker" --version)
 "$root/usr/games/matchmaker" --headless --seed 7 --data-dir "$tmp/data" --script "$scripts/end.script" >/dev/null 2>"$tmp/play.log" \
   || { cat "$tmp/play.log"; fail "the packaged game did not play the game through"; }
 grep -qF "assets $root/usr/share/matchmaker," "$tmp/play.log" || { cat "$tmp/play.log"; fail "the packaged game did not take its own assets"; }
+
+# The screenshots the metadata names once published, drawn beside the package.
+for screen in office profile; do
+  file -b "$(dirname "$deb")/screenshots/$screen.png" | grep -q "PNG image data, 720 x 1280," || fail "no $screen screenshot"
+done
 
 desktop-file-validate "$root/usr/share/applications/matchmaker.desktop" || fail "desktop-file-validate"
 grep -qx "Terminal=false" "$root/usr/share/applications/matchmaker.desktop" || fail "the menu entry would open a terminal"

@@ -14,6 +14,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Errors.h"
+#include "engine/core/PlayerNotices.h"
 #include "engine/storage/Storage.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/FileSerializer.h"
@@ -335,32 +336,35 @@ TEST_F(FileSerializerTest, AnOversizedFileIsRefusedBeforeItIsRead) {
 TEST_F(FileSerializerTest, AFileThisRunCannotUseIsKeptAsItIs) {
   const std::string path = PathOf("statistics.dat");
   const std::string newerFile = ProfileFileFormat::Frame("map<string, int32>", ProfileFileFormat::EncodePayload({}), 2);
+  using Why = engine::PlayerNotice::Why;
   struct Case {
     const char* what;
     std::function<void()> make;
     LogLevel level;
     std::string message;
+    Why why;  // what the player is told
   };
   const std::string kept = ". It is left as it is and will not be saved over while the game runs; starting with a "
                            "fresh statistics.dat.";
   const Case cases[] = {
       {"written by a newer version", [&] { WriteRaw("statistics.dat", newerFile); }, LogLevel::Error,
        "Cannot load statistics.dat: it holds version 2 of 'map<string, int32>', newer than the 1 this game reads" +
-           kept},
+           kept,
+       Why::NewerVersion},
       {"unreadable",
        [&] {
          Statistics({{"matches", 3}}).SaveData();
          engine().storage().FailNext(Storage::Step::Read);
        },
-       LogLevel::Error, "Cannot read statistics.dat: cannot read " + path + ": injected failure" + kept},
+       LogLevel::Error, "Cannot read statistics.dat: cannot read " + path + ": injected failure" + kept, Why::CannotOpen},
       {"a directory", [&] { fs::create_directory(path); }, LogLevel::Warning,
-       "Cannot load statistics.dat: " + path + " is a directory, not a file" + kept},
+       "Cannot load statistics.dat: " + path + " is a directory, not a file" + kept, Why::SomethingInItsPlace},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, LogLevel::Warning,
-       "Cannot load statistics.dat: " + path + " is a FIFO, not a file" + kept},
+       "Cannot load statistics.dat: " + path + " is a FIFO, not a file" + kept, Why::SomethingInItsPlace},
       {"a dangling link", [&] { fs::create_symlink(PathOf("gone"), path); }, LogLevel::Warning,
-       "Cannot load statistics.dat: " + path + " is a link to nothing, not a file" + kept},
+       "Cannot load statistics.dat: " + path + " is a link to nothing, not a file" + kept, Why::SomethingInItsPlace},
       {"a looping link", [&] { fs::create_symlink(path, path); }, LogLevel::Warning,
-       "Cannot load statistics.dat: " + path + " is a link that loops, not a file" + kept},
+       "Cannot load statistics.dat: " + path + " is a link that loops, not a file" + kept, Why::SomethingInItsPlace},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,6 +382,13 @@ TEST_F(FileSerializerTest, AFileThisRunCannotUseIsKeptAsItIs) {
     EXPECT_EQ(FileSerializer::LoadFile("statistics.dat", counters), FileSerializer::LoadOutcome::Kept);
     EXPECT_TRUE(counters.empty());
     EXPECT_EQ(LogLines(), (Lines{std::string(c.level == LogLevel::Error ? "error: " : "warning: ") + c.message}));
+    // The player hears that this part of their progress is not kept, and why.
+    std::vector<engine::PlayerNotice> told;
+    auto listening = engine::PlayerNotices::Delivered().Subscribe([&](const auto& notices) { told = notices; });
+    engine::PlayerNotices::Deliver();
+    engine::PlayerNotices::Delivered().Unsubscribe(listening);
+    EXPECT_EQ(told, (std::vector<engine::PlayerNotice>{
+                        {engine::PlayerNotice::Kind::FileLeftAlone, "statistics.dat", c.why}}));
 
     // Neither a save nor a delete touches it, and nothing is put beside it.
     Korvane::StatisticsManager later = Statistics({{"matches", 4}});

@@ -10,7 +10,7 @@
 
 import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, existsSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import net from 'node:net';
@@ -39,8 +39,8 @@ function freePort() {
 // The project's own static server (scripts/serve-site), which sends the
 // compressed copies and logs every answer's body size to logFile.
 const serveSite = new URL('../../scripts/serve-site', import.meta.url).pathname;
-async function serve(port, logFile) {
-  const server = spawn('/usr/bin/python3', [serveSite, siteDir, '--port', String(port), '--bind', '127.0.0.1',
+async function serve(port, logFile, dir = siteDir) {
+  const server = spawn('/usr/bin/python3', [serveSite, dir, '--port', String(port), '--bind', '127.0.0.1',
                                             '--log', logFile], { stdio: 'ignore' });
   for (let i = 0; i < 100; i++) {
     const up = await new Promise((resolve) => {
@@ -75,6 +75,8 @@ async function openPhone(browser, { before, serviceWorkers = 'allow' } = {}) {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
   });
   page.on('pageerror', (e) => problems.push(`uncaught exception: ${e.message}`));
+  page.on('requestfailed', (r) => log.push(`request failed: ${r.url()} ${r.failure() && r.failure().errorText}`));
+  page.on('crash', () => problems.push('the page crashed'));
   return { context, page, problems, log };
 }
 
@@ -84,7 +86,7 @@ async function withPhone(browser, options, body) {
   const run = await openPhone(browser, options);
   try {
     await body(run);
-    if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n'));
+    if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n') + '\n' + run.log.filter((l) => l.startsWith('request failed')).join('\n'));
   } finally {
     await run.context.close();
   }
@@ -406,6 +408,63 @@ test('a first visit downloads each file once, compressed, and the offline copy t
   });
 });
 
+test('the game keeps inside the safe area, the letterbox colour beyond it', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page, context }) => {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34 } });
+    await start(page, url);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('game').getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, height: r.height, body: getComputedStyle(document.body).backgroundColor };
+    });
+    if (box.top !== 47 || box.bottom !== 844 - 34) throw new Error(`the game's area is ${JSON.stringify(box)}, not 47 to 810`);
+    // A tap at a button's reported place still reaches it.
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await waitForText(page, 'Phone');
+  });
+});
+
+test('a new build on the server is offered at once, and the button reloads into it after saving', async ({ browser }) => {
+  // A copy of the site that can be "deployed" again.
+  const dir = mkdtempSync(join(tmpdir(), 'mm-site-copy-'));
+  cpSync(siteDir, dir, { recursive: true });
+  const port = await freePort();
+  const server = await serve(port, join(dir, 'served.log'), dir);
+  try {
+    await withPhone(browser, {}, async ({ page }) => {
+      const url = `http://127.0.0.1:${port}/?seed=7`;
+      await start(page, url);
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      });
+      await tap(page, 'Start');
+      await tap(page, 'OK');
+      await waitForText(page, 'Phone');
+      const offered = () => page.evaluate(() => !document.getElementById('update').hidden);
+      if (await offered()) throw new Error('an update is offered with no new build');
+      // The new build: a worker with another cache and another program.
+      for (const kind of ['gz', 'br']) rmSync(join(dir, `sw.js.${kind}`), { force: true });
+      writeFileSync(join(dir, 'next-build.txt'), 'next');
+      writeFileSync(join(dir, 'sw.js'), readFileSync(join(dir, 'sw.js'), 'utf8')
+        .replace(/const CACHE = '([^']*)'/, "const CACHE = '$1-next'").replace(/"matchmaker\.[0-9a-f]{16}\.js"/, '"next-build.txt"'));
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await until(offered, 'the new build was not offered');
+      const text = await page.evaluate(() => document.getElementById('update').textContent);
+      if (!text.includes('A new version is ready')) throw new Error(`the offer says '${text}'`);
+      await Promise.all([page.waitForEvent('load', { timeout: 20000 }), page.click('#updateButton')]);
+      await ready(page);
+      // The game was saved before the reload: it continues.
+      await tap(page, (b) => b.path.endsWith('continueButton'));
+      await waitForText(page, 'Phone');
+    });
+  } finally {
+    await stop(server);
+  }
+});
+
 test('storage that cannot be opened is told once, on screen too, and the game runs', async ({ browser, url }) => {
   await withPhone(browser, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } }, async ({ page, log }) => {
     await start(page, url);
@@ -418,7 +477,7 @@ test('storage that cannot be opened is told once, on screen too, and the game ru
   });
 });
 
-test('the back gesture and Escape go back, a turned phone still taps true, an idle game draws nothing', async ({ browser, url }) => {
+test('the back gesture and Escape go back, a phone held sideways is asked to turn, a tablet taps true, an idle game draws nothing', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await tap(page, 'Start');
@@ -431,12 +490,29 @@ test('the back gesture and Escape go back, a turned phone still taps true, an id
     await waitForText(page, 'Your clients');
     await page.keyboard.press('Escape');
     await waitForGone(page, 'Your clients');
-    // Landscape: the reference area is letterboxed at the sides, and a tap
-    // at a button's reported place still reaches it.
+    // A phone turned sideways: the page asks for it upright and the game
+    // waits, no frame stepped.
+    const upright = () => page.evaluate(() => !document.getElementById('upright').hidden &&
+                                               document.getElementById('upright').textContent);
     await page.setViewportSize({ width: 844, height: 390 });
     await sleep(300);
+    if ((await upright()) !== 'Turn your phone upright to play') throw new Error('a phone held sideways is not asked to turn');
+    const waiting = await page.evaluate(() => window.matchmaker.frames());
+    await sleep(500);
+    if ((await page.evaluate(() => window.matchmaker.frames())).stepped !== waiting.stepped)
+      throw new Error('the game ran frames while the phone was sideways');
+    await page.setViewportSize({ width: 390, height: 844 });
+    await sleep(300);
+    if (await upright()) throw new Error('the turn notice stayed once the phone was upright');
+    await waitForText(page, 'Phone');
+    // A screen large enough sideways (a tablet): the reference area is
+    // letterboxed at the sides, and a tap at a button's reported place
+    // still reaches it.
+    await page.setViewportSize({ width: 1180, height: 820 });
+    await sleep(300);
+    if (await upright()) throw new Error('a tablet held sideways is asked to turn');
     const size = await page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]);
-    if (size[0] !== 844 * 3 || size[1] !== 390 * 3) throw new Error(`the canvas's backing store is ${size}, not 2532,1170`);
+    if (size[0] !== 1180 * 3 || size[1] !== 820 * 3) throw new Error(`the canvas's backing store is ${size}, not 3540,2460`);
     await tap(page, 'Phone');
     await waitForText(page, 'Find clients');
     // Nothing moves on the phone: the frames go on, the picture is not redrawn.
@@ -490,13 +566,15 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
       }, expect: /WebGL is not available/ },
   ];
   for (const c of cases) {
-    await withPhone(browser, { before: c.before, serviceWorkers: c.serviceWorkers, problemsExpected: true }, async ({ page }) => {
+    await withPhone(browser, { before: c.before, serviceWorkers: c.serviceWorkers, problemsExpected: true }, async ({ page, log: run_log }) => {
       if (c.setUp) await c.setUp(page);
       await page.goto(url);
       const handle = await page.waitForFunction(() => {
         const box = document.getElementById('loading');
         return box && !box.hidden && box.classList.contains('failed') && document.getElementById('status').textContent;
-      }, null, { timeout: 20000 });
+      }, null, { timeout: 20000 }).catch(async (e) => {
+        throw new Error(`${e.message}\n${run_log.join('\n')}\nstatus: ${await page.evaluate(() => document.getElementById('status').textContent)}`);
+      });
       const text = await handle.jsonValue();
       if (!c.expect.test(text)) throw new Error(`without ${c.what} the loading screen says '${text}'`);
       console.log(`    without ${c.what}: "${text}"`);

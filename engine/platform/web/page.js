@@ -46,6 +46,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
   window.addEventListener('error', function (e) {
     if (!page.shown) page.showProblem('The game could not start: ' + (e.message || 'a file did not load') + '.');
   });
+  (window.mmEarlyErrors || []).forEach(function (message) {
+    page.showProblem('The game could not start: ' + message + '.');
+  });
 
   // The log's lines by level, so the browser's console shows errors as errors.
   Module.print = function (line) { console.log(line); };
@@ -214,6 +217,15 @@ var Module = typeof Module != 'undefined' ? Module : {};
       failed(path, transaction.error);
     };
   }
+  // Calls back once no write is in flight (at most two seconds later: a
+  // write the browser never answers does not hold the page).
+  page.afterWrites = function (callback) {
+    var end = Date.now() + 2000;
+    (function wait() {
+      var busy = Object.keys(queued).some(function (path) { return queued[path] !== undefined; });
+      if (!busy || Date.now() > end) callback(); else setTimeout(wait, 50);
+    })();
+  };
   // After every change to the player's files: writes what differs from
   // what IndexedDB holds or is being given, and deletes what this tab had
   // and no longer has.
@@ -332,7 +344,11 @@ var Module = typeof Module != 'undefined' ? Module : {};
       queue.push([4, 0, 0, 0]);
       history.pushState({ matchmaker: true }, '');
     });
-    function resized() { page.sizeCanvas(); queue.push([5, 0, 0, 0]); }
+    function resized() {
+      page.checkUpright();
+      page.sizeCanvas();
+      queue.push([5, 0, 0, 0]);
+    }
     window.addEventListener('resize', resized);
     window.addEventListener('orientationchange', resized);
     function watchPixelRatio() {
@@ -367,12 +383,30 @@ var Module = typeof Module != 'undefined' ? Module : {};
     canvas.addEventListener('webglcontextrestored', function () { queue.push([8, 0, 0, 0]); });
     page.sizeCanvas();
   };
+  // A phone held sideways would show the upright layout in a narrow column
+  // with tiny text: the page asks for it to be turned, and the game waits
+  // (no frame runs) till it is. A screen tall enough for the layout at a
+  // readable size (a tablet, a desktop browser) plays sideways too.
+  page.upright = true;
+  page.checkUpright = function () {
+    var sideways = window.innerWidth > window.innerHeight && window.innerHeight < 600;
+    page.upright = !sideways;
+    var note = element('upright');
+    if (note) note.hidden = !sideways || !page.shown;
+    if (page.upright) page.wake();
+  };
+
   // The frame loop: a step on every animation frame while the picture
   // changes; once it shows nothing new, the next step waits 50 ms or for
   // the next input. Browsers run no animation frame while the page is
   // hidden, so a hidden game does nothing.
   var idleTimer = null;
+  var waitingUpright = false;
   function tick() {
+    if (!page.upright) {
+      waitingUpright = true;
+      return;
+    }
     var result = Module._mm_web_step();
     if (result === 0) return;
     if (result === 1 || page.events.length) requestAnimationFrame(tick);
@@ -383,6 +417,11 @@ var Module = typeof Module != 'undefined' ? Module : {};
     requestAnimationFrame(tick);
   };
   page.wake = function () {
+    if (waitingUpright && page.upright) {
+      waitingUpright = false;
+      requestAnimationFrame(tick);
+      return;
+    }
     if (idleTimer === null) return;
     clearTimeout(idleTimer);
     idleTimer = null;
@@ -405,7 +444,16 @@ var Module = typeof Module != 'undefined' ? Module : {};
     ready: new Promise(function (resolve) { settle = resolve; }),
     firstFrameMs: null,
     screen: function () { return UTF8ToString(Module._mm_web_screen()); },
-    buttons: function () { return JSON.parse(UTF8ToString(Module._mm_web_buttons())); },
+    // Where each reachable button is, in the page's CSS pixels (the canvas
+    // may sit inside the safe area, away from the page's corner).
+    buttons: function () {
+      var r = page.canvas ? page.canvas.getBoundingClientRect() : { left: 0, top: 0 };
+      return JSON.parse(UTF8ToString(Module._mm_web_buttons())).map(function (b) {
+        b.x += r.left;
+        b.y += r.top;
+        return b;
+      });
+    },
     // Frames the engine stepped and frames that drew a new picture.
     frames: function () { return JSON.parse(UTF8ToString(Module._mm_web_frames())); },
   };
@@ -415,10 +463,56 @@ var Module = typeof Module != 'undefined' ? Module : {};
     var box = element('loading');
     if (box) box.hidden = true;
     settle();
-    // The offline copy is made once the game is up, from what the page has
-    // just downloaded (the worker's install finds it in the HTTP cache).
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(function () {});
+    page.checkUpright();
+    watchForUpdates();
   };
+
+  // The offline copy is made once the game is up, from what the page has
+  // just downloaded (the worker's install finds it in the HTTP cache). A
+  // newer build found later (at a visit, when the page comes back to the
+  // front, and every half hour) installs beside this one and is offered: the
+  // button saves the game, waits for the browser to hold the files and
+  // reloads into the new build.
+  function watchForUpdates() {
+    if (!('serviceWorker' in navigator)) return;
+    // A page the worker already serves asks nothing of the network here (it
+    // may have none); the worker itself looks for a new build whenever it
+    // fetched the page from the network.
+    var registered = navigator.serviceWorker.controller
+      ? navigator.serviceWorker.getRegistration().then(function (r) { return r || navigator.serviceWorker.register('sw.js'); })
+      : navigator.serviceWorker.register('sw.js');
+    registered.then(function (registration) {
+      function offer(worker) {
+        if (!worker) return;
+        var ready = function () {
+          // Offered once the new worker has taken over (it does at once), so
+          // the reload never waits on a worker still starting.
+          if (worker.state === 'activated') {
+            // A worker of the build this page already runs (the page came
+            // from the network, the worker after it) is no news.
+            if (navigator.serviceWorker.controller)
+              fetch('sw.js', { cache: 'no-cache' }).then(function (r) { return r.text(); }).then(function (text) {
+                if (text.indexOf(Module.mmBuild) < 0) element('update').hidden = false;
+              }).catch(function () {});
+            return true;
+          }
+          return false;
+        };
+        if (!ready()) worker.addEventListener('statechange', ready);
+      }
+      if (registration.waiting) offer(registration.waiting);
+      registration.addEventListener('updatefound', function () { offer(registration.installing); });
+      document.addEventListener('visibilitychange', function () {
+        if (!document.hidden) registration.update().catch(function () {});
+      });
+      setInterval(function () { registration.update().catch(function () {}); }, 30 * 60 * 1000);
+    }).catch(function () {});
+    element('updateButton').addEventListener('click', function () {
+      element('update').hidden = true;
+      Module._mm_web_suspend();
+      page.afterWrites(function () { location.reload(); });
+    });
+  }
   page.ended = function () {
     page.showProblem('Thanks for playing. Reload the page to play again.');
     element('loading').classList.remove('failed');
