@@ -35,6 +35,7 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Button> confirmStartButton;
   engine::Ref<engine::Button> confirmCancelButton;
   engine::Ref<engine::Button> recordsButton;
+  engine::Ref<engine::Button> howToPlayButton;  // optional: How to play, over the title
   engine::Ref<engine::Text> visitRunText;
   // Before the first frame.
   engine::Ref<CreditsUIPanel> creditsUIPanel;
@@ -57,6 +58,7 @@ class StartGameUIPanel : public Korvane::UIPanel {
   void OnClickCreditsButton();
   void OnClickExitButton();
   void OnClickRecordsButton();
+  void OnClickHowToPlayButton();
   void OnClickContinueButton();
   void OnClickSettingsButton();
   void OnClickConfirmStartButton();

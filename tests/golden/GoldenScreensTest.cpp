@@ -173,11 +173,12 @@ TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
 // reason; leaving: the page of clients who walked out; end: a game that ran
 // out of reputation; lasted: a game that lasted its thirty days; records:
 // the Records panel of a fresh player; pause: the pause menu over the
-// office; settings: the settings over the title.
+// office; settings: the settings over the title; howtoplay: How to play,
+// opened from the title.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
                          ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
                                            "known", "result", "failed", "leaving", "end", "lasted", "records",
-                                           "pause", "settings"),
+                                           "pause", "settings", "howtoplay"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
