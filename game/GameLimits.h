@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The bounds of the authored tuning and of the game's own draws, and so of
 // every number a game can reach. The tuning fields are declared with these
 // bounds, the draws draw within them, and the saved game refuses what lies
@@ -17,5 +19,14 @@ inline constexpr int kOldestClient = 49;
 // A saved game is saved while its last day has not come, so on a day
 // before the longest game's last.
 inline constexpr int kLatestSavedDay = kMostDays - 1;
+
+// Authored texts, in bytes of UTF-8: far more than the screens have room
+// for, and far less than would make laying them out slow. A longer one is
+// reported naming its file and left out.
+inline constexpr size_t kLongestNamePart = 64;  // a first name or a surname
+inline constexpr size_t kLongestLabel = 64;     // a perk's name or category, an achievement's name
+inline constexpr size_t kLongestLine = 400;     // a perk's or an achievement's description
+// A first name and a surname with the blank between.
+inline constexpr size_t kLongestClientName = 2 * kLongestNamePart + 1;
 
 }  // namespace GameLimits

@@ -14,6 +14,7 @@
 #include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
 #include "game/SavedGame.h"
+#include "game/SavedGameStore.h"
 #include "game/ui/EndGameUIPanel.h"
 #include "game/ui/InGameUIPanel.h"
 #include "game/ui/LaptopUIPanel.h"
@@ -26,6 +27,9 @@
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIManager.h"
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
 
 void GameManager::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
@@ -61,23 +65,11 @@ void GameManager::OnCreate() {
   dayManager = GetComponent<DayManager>();
   reputationManager = GetComponent<ReputationManager>();
   clientManager = GetComponent<ClientManager>();
-  // The game is kept when the program ends and when it goes to the
-  // background, where a phone may end it without a word.
-  engine::Engine* running = engine::Engine::Current();
-  engine::Ref<GameManager> self = this;
-  auto save = [self] {
-    if (self) self->SaveGame();
-  };
-  quitSubscription_ = running->onQuit.Subscribe(save);
-  suspendSubscription_ = running->onSuspend.Subscribe(save);
+  savedGames_ = std::make_unique<SavedGameStore>(*this);
 }
 
-void GameManager::OnDestroy() {
-  if (engine::Engine* running = engine::Engine::Current()) {
-    running->onQuit.Unsubscribe(quitSubscription_);
-    running->onSuspend.Unsubscribe(suspendSubscription_);
-  }
-}
+// Its saves on quit and suspend end with it.
+void GameManager::OnDestroy() { savedGames_.reset(); }
 
 void GameManager::OnStart() {
   engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
@@ -93,6 +85,8 @@ void GameManager::OnStart() {
 }
 
 void GameManager::InitializeGame() {
+  // Read before it is replaced, so the records keep what it counted.
+  HasSavedGame();
   endGame = false;
   successfulMatches = 0;
   lastActionResult.clear();
@@ -255,51 +249,29 @@ void GameManager::QueueClientLeaving(std::vector<std::string> clientNames) {
 }
 
 void GameManager::EndGame() {
+  // The records take the game in and only then does its save go: a run
+  // that dies in between leaves a save that the records name as counted.
+  Korvane::FileSerializer::Batch batch;
   endGame = true;
   gameInProgress_ = false;
-  engine::Storage& storage = engine::Storage::Current();
-  if (storage.Exists(storage.Path(SavedGame::kFileName))) Korvane::FileSerializer::DeleteFile(SavedGame::kFileName);
-  savedGameChecked_ = true;
-  savedGameAvailable_ = false;
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   tipsUIPanel->LeaveGame();
   const int reputation = reputationManager->reputation();
   onGameEnded(reputation);
+  savedGames_->Delete();
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), Hearts(successfulMatches), lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
 }
 
-bool GameManager::HasSavedGame() {
-  if (!savedGameChecked_) {
-    SavedGame game;
-    std::vector<std::shared_ptr<ClientInfo>> roster;
-    savedGameAvailable_ = ReadSavedGame(game, roster);
-    savedGameChecked_ = true;
-  }
-  return savedGameAvailable_;
-}
+bool GameManager::HasSavedGame() { return savedGames_->HasSavedGame(); }
 
-bool GameManager::ReadSavedGame(SavedGame& game, std::vector<std::shared_ptr<ClientInfo>>& roster) {
-  // Anything but a good file of this version (none, damaged, or one this
-  // version of the game must leave alone) is no saved game.
-  if (Korvane::FileSerializer::LoadFile(SavedGame::kFileName, game) != Korvane::FileSerializer::LoadOutcome::Loaded)
-    return false;
-  std::string problem;
-  if (!clientManager->LoadRoster(game.clients, roster, problem)) {
-    Korvane::FileSerializer::Quarantine(SavedGame::kFileName, problem);
-    return false;
-  }
-  if (!engine::RandomSource().SetState(game.randomState)) {
-    Korvane::FileSerializer::Quarantine(SavedGame::kFileName, "its random source state cannot be read");
-    return false;
-  }
-  return true;
-}
+void GameManager::SaveGame() { savedGames_->Save(); }
 
-void GameManager::SaveGame() {
-  if (!gameInProgress_ || endGame) return;
+const std::optional<SavedGame::Records>* GameManager::savedGameRecords() const { return savedGames_->records(); }
+
+SavedGame GameManager::Snapshot() const {
   SavedGame game;
   game.currentDay = dayManager->currentDay();
   game.reputation = reputationManager->reputation();
@@ -309,23 +281,13 @@ void GameManager::SaveGame() {
   game.randomState = engine::Random::Source().State();
   game.music = reputationManager->music();
   game.leavingClients = popupUIPanel->clientLeaving;
-  game.records.emplace();
-  onSavingRecords(*game.records);
-  // A failed save has said why; the file on disk is still the one before,
-  // so whether a game can be continued does not change.
-  if (Korvane::FileSerializer::SaveDataToFile(game, SavedGame::kFileName)) {
-    savedGameChecked_ = true;
-    savedGameAvailable_ = true;
-  }
-  onGameSaved();
+  return game;
 }
 
 bool GameManager::ContinueGame() {
   SavedGame game;
   std::vector<std::shared_ptr<ClientInfo>> roster;
-  savedGameChecked_ = true;
-  savedGameAvailable_ = ReadSavedGame(game, roster);
-  if (!savedGameAvailable_) return false;
+  if (!savedGames_->Read(game, roster)) return false;
 
   endGame = false;
   successfulMatches = game.successfulMatches;

@@ -13,6 +13,7 @@
 #include "game/SavedGame.h"
 
 class DayManager;
+class SavedGameStore;
 class ReputationManager;
 class ClientManager;
 class PopupUIPanel;
@@ -93,12 +94,16 @@ class GameManager : public engine::Component {
   engine::Event<int> onClientsLeft;      // how many left in a daily step, at least 1
   engine::Event<int> onGameEnded;        // the final reputation
   // The saved game keeps what the records counted of the game in play:
-  // asked for at every save, and handed back when a saved game continues
-  // (empty for a game saved before it kept them). onGameSaved follows every
-  // save, written or not, so the records can be kept with it.
+  // asked for at every save (inside the save's batch, so the records may
+  // save what the disk lacks ahead of the game), told when a saved game
+  // that can be continued is read, and handed back when it continues
+  // (empty for a game saved before it kept them).
   engine::Event<SavedGame::Records&> onSavingRecords;
-  engine::Event<> onGameSaved;
+  engine::Event<const std::optional<SavedGame::Records>&> onSavedGameFound;
   engine::Event<const std::optional<SavedGame::Records>&> onGameContinued;
+
+  GameManager();
+  ~GameManager() override;
 
   void DeclareFields(engine::FieldVisitor& v) override;
 
@@ -106,7 +111,8 @@ class GameManager : public engine::Component {
   void OnStart() override;
   void OnDestroy() override;
 
-  // A new game replaces a saved one at once.
+  // A new game replaces a saved one at once (the records keep what the
+  // saved one counted).
   void InitializeGame();
   void Interview(const std::shared_ptr<ClientInfo>& clientInfo);
   void SearchNewClients();
@@ -117,20 +123,11 @@ class GameManager : public engine::Component {
   // How many hearts, from 0 to 3, a game with that many matches earns.
   int Hearts(int matches) const;
   // Has no guard: a second call in one game repeats every step. Removes the
-  // saved game.
+  // saved game once the records have taken the game in.
   void EndGame();
 
-  // The game in progress is kept in savedgame.dat after every action, when
-  // the player leaves for the title and when the program ends or goes to
-  // the background, so it can be continued exactly where it was.
-  //
-  // Whether savedgame.dat holds a game that can be continued. The file is
-  // read once per run; one that cannot be used is moved aside then, with one
-  // error naming it.
+  // The game in progress is kept by a SavedGameStore (savedgame.dat).
   bool HasSavedGame();
-  // Saves the game in progress; nothing when none is running. A save that
-  // fails leaves the file before it as it was, with one error, and the game
-  // goes on.
   void SaveGame();
   // The saved game back on the office, with the heads-up display and both
   // lists as they were, and the leaving page when the player had not seen
@@ -139,6 +136,10 @@ class GameManager : public engine::Component {
   // Saves the game and leaves every game screen for the title.
   void BackToTitle();
   bool gameInProgress() const { return gameInProgress_; }
+  // The game as it stands, for its saved game (without the records).
+  SavedGame Snapshot() const;
+  // The records of the saved game read or written last; nullptr when none.
+  const std::optional<SavedGame::Records>* savedGameRecords() const;
 
  private:
   // Both lists get the same fresh copy of the roster.
@@ -152,13 +153,6 @@ class GameManager : public engine::Component {
   void RunInterview(const std::shared_ptr<ClientInfo>& clientInfo);
   void RunSearch();
   void RunMatch(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2);
-  // The saved game with its roster looked up, or false (the file moved
-  // aside when it cannot be used).
-  bool ReadSavedGame(SavedGame& game, std::vector<std::shared_ptr<ClientInfo>>& roster);
-
   bool gameInProgress_ = false;
-  bool savedGameChecked_ = false;
-  bool savedGameAvailable_ = false;
-  uint64_t quitSubscription_ = 0;
-  uint64_t suspendSubscription_ = 0;
+  std::unique_ptr<SavedGameStore> savedGames_;
 };

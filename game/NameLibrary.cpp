@@ -1,9 +1,12 @@
 #include "game/NameLibrary.h"
 
+#include <fmt/format.h>
+
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/RandomSource.h"
+#include "game/GameLimits.h"
 #include "korvane/core/TextAssetTool.h"
 
 namespace {
@@ -39,13 +42,20 @@ std::vector<std::string> NameLibrary::LoadNames(std::string_view resource) {
   // entry; nothing else is trimmed, so a stray blank stays visible.
   std::vector<std::string> names;
   names.reserve(lines->size());
-  for (std::string& line : *lines) {
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::string& line = (*lines)[i];
     size_t begin = line.find_first_not_of('\r');
     if (begin == std::string::npos) {
       names.emplace_back();
       continue;
     }
     size_t end = line.find_last_not_of('\r');
+    if (end - begin + 1 > GameLimits::kLongestNamePart) {
+      engine::Log::Error(fmt::format("NameLibrary: line {} of the name list '{}' is {} bytes long, more than the {} "
+                                     "a name may have; it is left out",
+                                     i + 1, resource, end - begin + 1, GameLimits::kLongestNamePart));
+      continue;
+    }
     names.push_back(line.substr(begin, end - begin + 1));
   }
   return names;

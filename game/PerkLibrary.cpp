@@ -1,6 +1,7 @@
 #include "game/PerkLibrary.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -8,11 +9,27 @@
 #include "engine/core/RandomSource.h"
 #include "engine/core/Text.h"
 #include "engine/scene/FieldVisitor.h"
+#include "game/GameLimits.h"
 
 void PerkLibrary::DeclareFields(engine::FieldVisitor& v) {
   engine::Component::DeclareFields(v);
   v.Field("perkList", perkList);
 }
+
+namespace {
+
+// What of a perk's texts is longer than a perk's text may be, or empty.
+std::string TooLong(const PerkData& perk) {
+  const std::tuple<const char*, const std::string&, size_t> texts[] = {
+      {"name", perk.perkName, GameLimits::kLongestLabel},
+      {"category", perk.perkCategory, GameLimits::kLongestLabel},
+      {"description", perk.perkDescription, GameLimits::kLongestLine}};
+  for (const auto& [what, text, most] : texts)
+    if (text.size() > most) return fmt::format("a {} of {} bytes, more than the {} it may have", what, text.size(), most);
+  return {};
+}
+
+}  // namespace
 
 void PerkLibrary::OnCreate() { BuildIndex(); }
 
@@ -30,6 +47,10 @@ void PerkLibrary::BuildIndex() {
       continue;
     }
     PerkData* perk = &asset->perkData;
+    if (std::string tooLong = TooLong(*perk); !tooLong.empty()) {
+      engine::Log::Error(fmt::format("PerkLibrary: the perk '{}' has {}; it is skipped", asset->path(), tooLong));
+      continue;
+    }
     std::string name(engine::TrimBlanks(perk->perkName));
     // A second perk of one name would make the two indistinguishable in
     // every comparison, so it is left out; the rest of the catalogue stays.

@@ -10,6 +10,7 @@
 #include "game/AchievementCatalogue.h"
 #include "game/ClientInfo.h"
 #include "game/ClientManager.h"
+#include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "korvane/core/AchievementManager.h"
 #include "korvane/core/AchievementProgress.h"
@@ -58,12 +59,7 @@ void PlayerRecords::OnStart() {
   gameManager_ = GameManager::instance();
   if (gameManager_) {
     GameManager& game = *gameManager_;
-    auto follow = [this](auto& event, auto handler) {
-      auto id = event.Subscribe(handler);
-      unsubscribe_.push_back([this, &event, id] {
-        if (gameManager_) event.Unsubscribe(id);
-      });
-    };
+    auto follow = [this](auto& event, auto handler) { subscriptions_.push_back(event.Listen(handler)); };
     follow(game.onGameStarted, [this] { OnGameStarted(); });
     follow(game.onClientInterviewed, [this](const ClientInfo& c) { OnClientInterviewed(c); });
     follow(game.onClientsFound, [this](int n) { OnClientsFound(n); });
@@ -71,23 +67,19 @@ void PlayerRecords::OnStart() {
     follow(game.onClientsLeft, [this](int n) { OnClientsLeft(n); });
     follow(game.onGameEnded, [this](int reputation) { OnGameEnded(reputation); });
     follow(game.onSavingRecords, [this](SavedGame::Records& r) { SaveGameRecords(r); });
-    // Saved with the game, so that a game continued after the program was
-    // stopped without a word (a phone ending it in the background) finds
-    // the statistics as far as the game itself has come.
-    follow(game.onGameSaved, [this] { SaveProfile(); });
+    follow(game.onSavedGameFound, [this](const std::optional<SavedGame::Records>& r) { HoldGame(r); });
     follow(game.onGameContinued, [this](const std::optional<SavedGame::Records>& r) { OnGameContinued(r); });
+    // The title may have read the saved game before this listened.
+    if (const std::optional<SavedGame::Records>* found = game.savedGameRecords()) HoldGame(*found);
   }
   UpdateAchievements();
-  // A visit counts even if this run ends without a word.
-  if (visitCounted_) SaveProfile();
-  engine::Engine* running = engine::Engine::Current();
-  auto id = running->onQuit.Subscribe([this] { SaveProfile(); });
-  unsubscribe_.push_back([running, id] { running->onQuit.Unsubscribe(id); });
-}
-
-void PlayerRecords::OnDestroy() {
-  for (auto& undo : unsubscribe_) undo();
-  unsubscribe_.clear();
+  // Raised at every start, not only at a counted visit, so that a visit
+  // whose files a dying run wrote only in part is put right.
+  RaiseTo(Statistic::bestDailyRun, dailyLogin().dailyLoginData.dailyLoginStreak);
+  // The visit counts even if this run ends without a word (unchanged files
+  // are not written).
+  SaveProfile();
+  subscriptions_.push_back(engine::Engine::Current()->onQuit.Listen([this] { SaveProfile(); }));
 }
 
 Korvane::StatisticsManager& PlayerRecords::statistics() const {
@@ -100,9 +92,18 @@ Korvane::Achievements::AchievementProgress& PlayerRecords::achievementProgress()
   return *profile_->GetDataManager<Korvane::Achievements::AchievementProgress>();
 }
 
-int32_t PlayerRecords::GetStatistic(const std::string& key) const {
+int32_t PlayerRecords::RecordedStatistic(const std::string& key) const {
   const int32_t* value = statistics().staticsticsDictionary.find(key);
   return value ? *value : 0;
+}
+
+int32_t PlayerRecords::GetStatistic(const std::string& key) const {
+  int32_t value = RecordedStatistic(key);
+  if (!holdingGame_) return value;
+  auto it = gameStatistics_.find(key);
+  const int32_t game = it != gameStatistics_.end() ? it->second : 0;
+  if (key == Statistic::mostMatchesInGame) return std::max({value, game, int32_t(matchesThisGame_)});
+  return value + game;
 }
 
 int32_t PlayerRecords::dailyRun() const { return dailyLogin().dailyLoginData.dailyLoginStreak; }
@@ -137,6 +138,12 @@ void PlayerRecords::LoadAchievements() {
       problem = fmt::format("counts '{}', which the game does not keep", entry.statistic);
     else if (entry.goal < 1)
       problem = fmt::format("has the goal {}, not 1 or more", entry.goal);
+    else if (entry.name.size() > GameLimits::kLongestLabel)
+      problem = fmt::format("has a name of {} bytes, more than the {} it may have", entry.name.size(),
+                            GameLimits::kLongestLabel);
+    else if (entry.description.size() > GameLimits::kLongestLine)
+      problem = fmt::format("has a description of {} bytes, more than the {} it may have", entry.description.size(),
+                            GameLimits::kLongestLine);
     if (!problem.empty()) {
       engine::Log::Error(fmt::format("{} '{}' {}; it is left out", where, entry.key, problem));
       continue;
@@ -170,12 +177,18 @@ void PlayerRecords::UpdateAchievements() {
     if (progress > data->currentProgress) achievementManager_->SetAchievementProgress(entry.key, progress);
     if (data->achievementCompleted() && !data->achievementClaimed && !onAchievementReached.Empty()) {
       achievementManager_->ClaimAchivement(entry.key);
+      if (holdingGame_) toldThisGame_.insert(entry.key);
       onAchievementReached(entry);
     }
   }
 }
 
-void PlayerRecords::Add(const char* key, int32_t amount) { statistics().Add(key, amount); }
+void PlayerRecords::Add(const char* key, int32_t amount) {
+  if (holdingGame_)
+    gameStatistics_[key] += amount;
+  else
+    statistics().Add(key, amount);
+}
 
 void PlayerRecords::RaiseTo(const char* key, int32_t value) {
   int32_t& stored = statistics().staticsticsDictionary[key];
@@ -183,13 +196,56 @@ void PlayerRecords::RaiseTo(const char* key, int32_t value) {
 }
 
 void PlayerRecords::SaveProfile() {
-  // Achievements the catalogue left out keep their saved entry.
+  // Achievements the catalogue left out keep their saved entry. While a
+  // game is held its progress and what it told are the saved game's: the
+  // file gets what the records alone reach.
   auto& saved = achievementProgress().achievementDictionary;
-  for (const auto& [key, data] : achievementManager_->achievementDictionary) saved[key] = data;
+  for (const AchievementEntry& entry : achievements_) {
+    const auto* data = achievementManager_->achievementDictionary.find(entry.key);
+    if (!data) continue;
+    Korvane::Achievements::AchievementData kept = *data;
+    if (holdingGame_) {
+      const auto* before = saved.find(entry.key);
+      kept.currentProgress = std::max(before ? before->currentProgress : 0,
+                                      std::min(RecordedStatistic(entry.statistic), entry.goal));
+      kept.achievementClaimed = data->achievementClaimed && !toldThisGame_.count(entry.key);
+    }
+    saved[entry.key] = kept;
+  }
   profile_->SaveAllData();
 }
 
+void PlayerRecords::TakeInGame() {
+  if (!holdingGame_) return;
+  for (const auto& [key, amount] : gameStatistics_)
+    if (key != Statistic::mostMatchesInGame) statistics().Add(key, amount);
+  holdingGame_ = false;
+  // A best, not a count: of this game and of any given up for it.
+  RaiseTo(Statistic::mostMatchesInGame, matchesThisGame_);
+  if (auto it = gameStatistics_.find(Statistic::mostMatchesInGame); it != gameStatistics_.end())
+    RaiseTo(Statistic::mostMatchesInGame, it->second);
+  if (gameNumber_ > 0) RaiseTo(Statistic::countedGame, gameNumber_);
+  gameStatistics_.clear();
+  toldThisGame_.clear();
+}
+
 void PlayerRecords::OnGameStarted() {
+  if (holdingGame_ && gameNumber_ != 0) {
+    // A game given up for this one: what it counted goes on with this one
+    // and reaches the records when this one ends, so that starting is still
+    // the one write of the new saved game.
+    if (matchesThisGame_ > 0) {
+      int32_t& most = gameStatistics_[Statistic::mostMatchesInGame];
+      most = std::max(most, int32_t(matchesThisGame_));
+    }
+  } else {
+    // Nothing held, or a game saved before games had numbers, which counted
+    // into the records as it went.
+    gameStatistics_.clear();
+    toldThisGame_.clear();
+    gameNumber_ = RecordedStatistic(Statistic::countedGame) + 1;
+  }
+  holdingGame_ = true;
   endCounted_ = false;
   interviewedThisGame_.clear();
   matchesThisGame_ = 0;
@@ -197,31 +253,63 @@ void PlayerRecords::OnGameStarted() {
   RememberBests();
 }
 
-void PlayerRecords::SaveGameRecords(SavedGame::Records& records) const {
+void PlayerRecords::SaveGameRecords(SavedGame::Records& records) {
+  // In the save's batch, so that records which have not reached the disk
+  // yet (a game given up for this one, an end whose write failed) land
+  // before the game that follows them; files that are already there are
+  // not written again.
+  SaveProfile();
   records.interviewedClients.assign(interviewedThisGame_.begin(), interviewedThisGame_.end());
   records.clientsLeft = clientsLeftThisGame_;
   records.matches = matchesThisGame_;
   records.mostMatchesBefore = mostMatchesBefore_;
+  // A game saved before games had numbers gets the next one now.
+  if (gameNumber_ == 0) gameNumber_ = RecordedStatistic(Statistic::countedGame) + 1;
+  records.game = gameNumber_;
+  records.statistics = gameStatistics_;
+  records.achievementsTold.assign(toldThisGame_.begin(), toldThisGame_.end());
 }
 
-void PlayerRecords::OnGameContinued(const std::optional<SavedGame::Records>& records) {
+void PlayerRecords::HoldGame(const std::optional<SavedGame::Records>& records) {
+  // The file's counts, even for the game in memory: what goes on from here
+  // is the game as the file has it.
+  holdingGame_ = true;
   endCounted_ = false;
   RememberBests();
+  gameStatistics_.clear();
+  toldThisGame_.clear();
+  gameNumber_ = 0;
   if (!records) {
     // Saved before the records were kept: the game's matches are known, the
     // rest goes on from nothing.
     interviewedThisGame_.clear();
     clientsLeftThisGame_ = 0;
-    matchesThisGame_ = gameManager_->successfulMatches;
+    matchesThisGame_ = gameManager_ ? gameManager_->successfulMatches : 0;
     return;
   }
   interviewedThisGame_ = {records->interviewedClients.begin(), records->interviewedClients.end()};
   clientsLeftThisGame_ = records->clientsLeft;
   matchesThisGame_ = records->matches;
   mostMatchesBefore_ = records->mostMatchesBefore;
+  gameNumber_ = records->game;
+  gameStatistics_ = records->statistics;
+  // Told in play: not told again.
+  for (const std::string& key : records->achievementsTold) {
+    auto* data = achievementManager_->achievementDictionary.find(key);
+    if (!data) continue;
+    data->achievementClaimed = true;
+    toldThisGame_.insert(key);
+  }
+  UpdateAchievements();
+}
+
+void PlayerRecords::OnGameContinued(const std::optional<SavedGame::Records>& records) {
+  HoldGame(records);
+  if (!records) matchesThisGame_ = gameManager_->successfulMatches;
 }
 
 void PlayerRecords::RememberBests() {
+  // Those of the records and of games given up for this one.
   playedBefore_ = GetStatistic(Statistic::gamesPlayed) > 0;
   bestReputationBefore_ = GetStatistic(Statistic::bestReputation);
   mostMatchesBefore_ = GetStatistic(Statistic::mostMatchesInGame);
@@ -248,7 +336,8 @@ void PlayerRecords::OnMatchMade(int score, bool success) {
   }
   Add(Statistic::matchesMade);
   matchesThisGame_ += 1;
-  RaiseTo(Statistic::mostMatchesInGame, matchesThisGame_);
+  // Counted with the game's statistics (GetStatistic) until it ends.
+  if (!holdingGame_) RaiseTo(Statistic::mostMatchesInGame, matchesThisGame_);
   if (score >= 2 * gameManager_->matchmakePointReq) Add(Statistic::strongMatches);
   UpdateAchievements();
 }
@@ -262,6 +351,8 @@ void PlayerRecords::OnGameEnded(int reputation) {
   // The controller may end a game twice; it is counted once.
   if (endCounted_) return;
   endCounted_ = true;
+  // The game's counts into the records, which from now on count this game.
+  TakeInGame();
   Add(Statistic::gamesPlayed);
   // Judged by the matches alone: a game that lasted its days without two
   // matches is no win, and one that ran out of reputation after them is.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ inline constexpr const char* cleanWins = "cleanHeartGames";              // won 
 inline constexpr const char* highReputationWins = "highReputationWins";  // won above kHighReputation
 inline constexpr const char* fullInterviewGames = "fullInterviewGames";  // every client interviewed
 inline constexpr const char* bestDailyRun = "bestDailyRun";
+// Not a count: the number of the last game the records have taken in (see
+// SavedGame::Records), so a saved game they already count is not counted
+// again.
+inline constexpr const char* countedGame = "countedGame";
 }  // namespace Statistic
 
 // The player's record over all games, kept through the framework's profile:
@@ -60,10 +65,15 @@ inline constexpr const char* bestDailyRun = "bestDailyRun";
 // achievements.dat) and the daily visits in the DailyLoginManager.
 //
 // A manager of the toolbox, set up after the profile has loaded: it counts
-// the day's visit then, follows play through the GameManager's events,
-// changing each statistic as things happen, and saves the whole profile
-// (UserProfileManager::SaveAllData) whenever the game in play is saved, at
-// the end of every game and when the program quits.
+// the day's visit then and follows play through the GameManager's events.
+//
+// What a game counts as it goes is the game's own until it ends: it is kept
+// in the saved game (SavedGame::Records), which every action writes, and
+// the records files change only between games: at the visit, when a game
+// ends, and at quit (a game given up for a new one hands its counts on to
+// the new one). The statistics shown are
+// the records' plus the game's. So the records on disk and the saved game
+// always describe the same moment (engine/storage/README.md).
 class PlayerRecords : public engine::Component, public Korvane::IManager {
   ENGINE_TYPE(PlayerRecords, "PlayerRecords")
 
@@ -80,9 +90,9 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   void DeclareFields(engine::FieldVisitor& v) override;
   void InitializeManager() override;
   void OnStart() override;
-  void OnDestroy() override;
 
-  // A statistic's value; 0 for one never counted.
+  // A statistic's value, the game in play's counts included; 0 for one
+  // never counted.
   int32_t GetStatistic(const std::string& key) const;
   // The current run of days with a visit (1 on a first or broken run).
   int32_t dailyRun() const;
@@ -110,9 +120,16 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   // The bests a game must beat for "New best!".
   void RememberBests();
   void OnGameStarted();
-  // What this game has counted so far, for the saved game, and back from it.
-  void SaveGameRecords(SavedGame::Records& records) const;
+  // What this game has counted so far, for the saved game (with the records
+  // first, in the same batch), and back from it.
+  void SaveGameRecords(SavedGame::Records& records);
   void OnGameContinued(const std::optional<SavedGame::Records>& records);
+  // A saved game that can be continued, read before it is: its counts are
+  // held as the game's, to be shown, and kept should a new game replace it.
+  void HoldGame(const std::optional<SavedGame::Records>& records);
+  // The game's counts into the records, which then name it as counted.
+  void TakeInGame();
+  int32_t RecordedStatistic(const std::string& key) const;
   void OnClientInterviewed(const ClientInfo& client);
   void OnClientsFound(int count);
   void OnMatchMade(int score, bool success);
@@ -128,11 +145,16 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   engine::Ref<Korvane::Achievements::AchievementManager> achievementManager_;
   engine::Ref<GameManager> gameManager_;
   std::vector<AchievementEntry> achievements_;
-  // Removed again when this goes first.
-  std::vector<std::function<void()>> unsubscribe_;
+  // Dropped with this.
+  std::vector<engine::Subscription> subscriptions_;
 
   bool visitCounted_ = false;  // the day's visit was counted at this start
-  // The game in play since its start, kept in the saved game.
+  // The game in play, or saved and not yet over, since its start: kept in
+  // the saved game, not yet in the records.
+  bool holdingGame_ = false;
+  int32_t gameNumber_ = 0;  // 0 for a game saved before games had numbers
+  std::map<std::string, int32_t> gameStatistics_;
+  std::set<std::string> toldThisGame_;
   bool endCounted_ = false;
   std::set<int> interviewedThisGame_;
   int matchesThisGame_ = 0;

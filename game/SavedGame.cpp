@@ -63,6 +63,9 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   SavedGame::Client c;
   c.clientId = in.Int32("clientId");
   c.clientName = in.String("clientName");
+  if (c.clientName.size() > GameLimits::kLongestClientName)
+    PayloadReader::Fail(fmt::format("{} has a name of {} bytes, longer than any the name lists give", what,
+                                    c.clientName.size()));
   c.age = in.Int32("age", GameLimits::kYoungestClient, GameLimits::kOldestClient);
   c.identity = ReadEnum(in.Int32("identity"), {Identity::Male, Identity::Female, Identity::NonBinary},
                         what + " identity");
@@ -111,16 +114,25 @@ SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
   return c;
 }
 
+// Far above what a game can count in its days, far below overflowing when
+// added to the records.
+constexpr int32_t kMaxCount = 1000000;
+
 nlohmann::json RecordsPayload(const SavedGame::Records& r) {
   auto interviewed = nlohmann::json::array();
   for (int32_t id : r.interviewedClients) interviewed.push_back(id);
+  auto statistics = nlohmann::json::object();
+  for (const auto& [key, amount] : r.statistics) statistics[key] = amount;
   return {{"interviewedClients", interviewed},
           {"clientsLeft", r.clientsLeft},
           {"matches", r.matches},
-          {"mostMatchesBefore", r.mostMatchesBefore}};
+          {"mostMatchesBefore", r.mostMatchesBefore},
+          {"game", r.game},
+          {"statistics", statistics},
+          {"achievementsTold", Strings(r.achievementsTold)}};
 }
 
-SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCount) {
+SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCount, uint16_t version) {
   PayloadReader in(payload, "the saved game's records");
   SavedGame::Records r;
   const auto& interviewed = in.List("interviewedClients");
@@ -148,6 +160,20 @@ SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCo
   for (const auto& [field, count, most] : highest)
     if (count > most)
       PayloadReader::Fail(fmt::format("the saved game's records field '{}' is {}, above {}", field, count, most));
+  if (version >= 3) {
+    r.game = in.Int32("game");
+    if (r.game < 1) PayloadReader::Fail(fmt::format("the saved game's number is {}, below 1", r.game));
+    const nlohmann::json& statistics = in.Record("statistics");
+    for (auto it = statistics.begin(); it != statistics.end(); ++it) {
+      const std::string where = fmt::format("the saved game's count of '{}'", it.key());
+      const int32_t amount = PayloadReader::ToInt32(it.value(), where);
+      // A game counts up, one action at a time: never below 0, never near the top.
+      if (it.key().empty() || amount < 0 || amount > kMaxCount)
+        PayloadReader::Fail(fmt::format("{} is {}, not from 0 to {}", where, amount, kMaxCount));
+      r.statistics[it.key()] = amount;
+    }
+    r.achievementsTold = ReadStrings(in.List("achievementsTold"), "told achievement");
+  }
   in.Finish();
   return r;
 }
@@ -197,7 +223,11 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version
   game.randomState = in.String("randomState");
   game.music = in.String("music");
   game.leavingClients = ReadStrings(in.List("leavingClients"), "leaving client");
-  if (version >= 2) game.records = ReadRecords(in.Record("records"), game.clientIdCount);
+  for (size_t i = 0; i < game.leavingClients.size(); ++i)
+    if (game.leavingClients[i].size() > GameLimits::kLongestClientName)
+      PayloadReader::Fail(fmt::format("leaving client {} has a name of {} bytes, longer than any the name lists give",
+                                      i, game.leavingClients[i].size()));
+  if (version >= 2) game.records = ReadRecords(in.Record("records"), game.clientIdCount, version);
   in.Finish();
   return game;
 }

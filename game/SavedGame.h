@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,8 +16,10 @@
 // continues, so this record knows nothing of the catalogue.
 struct SavedGame {
   static constexpr const char* PayloadTypeName = "Matchmaker.SavedGame";
-  // Version 2 added the records; a game saved by version 1 still continues.
-  static constexpr uint16_t PayloadVersion = 2;
+  // Version 2 added the records; version 3 the game's number and what it
+  // has counted that the records on disk do not hold yet. Games saved by
+  // versions 1 and 2 still continue.
+  static constexpr uint16_t PayloadVersion = 3;
   static constexpr uint16_t PayloadOldestVersion = 1;
   static constexpr const char* kFileName = "savedgame.dat";
 
@@ -57,6 +60,11 @@ struct SavedGame {
 
   // What the player's records have counted of this game so far, so that a
   // continued game counts exactly as it would have without the stop.
+  //
+  // The records files hold finished games only: what a game in play counts
+  // lives here, in the one file each action writes, until the game ends and
+  // the records take it in, with the game's number as the last they count.
+  // A saved game whose number the records already count is over.
   struct Records {
     std::vector<int32_t> interviewedClients;  // identifiers, each once, in ascending order
     int32_t clientsLeft = 0;
@@ -64,6 +72,13 @@ struct SavedGame {
     // The most matches of any earlier game: the statistic already counts
     // this game's own.
     int32_t mostMatchesBefore = 0;
+    // From version 3. The game's number, from 1; 0 for a game saved before,
+    // which counted into the records as it went and so holds nothing below.
+    int32_t game = 0;
+    // What the game has added to each statistic, and the achievements it
+    // has told the player of (claimed in play, recorded at the end).
+    std::map<std::string, int32_t> statistics;
+    std::vector<std::string> achievementsTold;
     bool operator==(const Records&) const = default;
   };
   // Empty for a game saved by version 1, which kept none.

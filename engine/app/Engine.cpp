@@ -49,6 +49,13 @@ Engine::Engine(EngineOptions options)
     resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
     storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
     services_.storage = storage_.get();
+    // A second run on the same folder (a second window) plays on but keeps
+    // nothing, so that it never replaces what the first one saves.
+    if (!storage_->Hold()) {
+      Log::Warning("The data folder " + storage_->dataDir() +
+                   " is in use by another run of the game; this run keeps nothing there.");
+      PlayerNotices::Post({PlayerNotice::Kind::FolderInUse, ""});
+    }
     Settings::SetDevelopment(options_.development.value_or(Settings::DevelopmentDefault()));
     Time::Reset();
     Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
@@ -65,10 +72,13 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+  // What was handed to the disk lands while its callers still exist.
+  FinishWrites();
   pendingScenes_.clear();
   // Components get their last calls while the modules and every service
   // still exist; the world stays reachable while it tears down.
   world_.reset();
+  FinishWrites();
   services_.world = nullptr;
   modules_.clear();
   services_.ui = nullptr;
@@ -97,6 +107,22 @@ void Engine::NotifyQuit() {
     onQuit();
   } catch (const std::exception& e) {
     Log::Error(std::string("while quitting: ") + e.what());
+  }
+  // The run ends once what it saved is on the disk.
+  FinishWrites();
+}
+
+void Engine::Suspend() {
+  onSuspend.Invoke();
+  // A phone may end a program in the background without a word.
+  FinishWrites();
+}
+
+void Engine::FinishWrites() {
+  try {
+    storage_->Finish();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("while saving: ") + e.what());
   }
 }
 
@@ -191,6 +217,8 @@ void Engine::Step() {
   backend_->Present(*this);
   world_->FlushDestroyed();
   for (auto& m : modules_) m->OnAudio(dt);
+  // Saves written beside the main thread report back here.
+  storage_->Deliver();
 }
 
 void Engine::Step(int frames) {

@@ -113,9 +113,12 @@ class Engine {
   // but the run may well go on. Backends send InputEvent::Kind::Suspend
   // for it (or call Suspend).
   Event<> onSuspend;
-  void Suspend() { onSuspend.Invoke(); }
+  void Suspend();
 
  private:
+  // Waits for the saves handed to the storage's writer.
+  void FinishWrites();
+
   EngineOptions options_;
   RunningEngine::Services services_;  // what RunningEngine hands out while this engine runs
   std::unique_ptr<ResourceStore> resources_;

@@ -8,6 +8,7 @@
 #include <stb/stb_image.h>
 
 #include <cstring>
+#include <new>
 
 #include <fmt/core.h>
 
@@ -38,7 +39,13 @@ struct Image::Decoding {
       failure = reason ? reason : "it holds no PNG data";
       return;
     }
-    pixels.assign(data, data + size_t(width) * size_t(height) * 4);
+    // A large picture on a device short of memory: a failure like any
+    // other, never a picture that claims pixels it does not have.
+    try {
+      pixels.assign(data, data + size_t(width) * size_t(height) * 4);
+    } catch (const std::bad_alloc&) {
+      failure = fmt::format("there is not enough memory for its {} x {} pixels", width, height);
+    }
     stbi_image_free(data);
   }
 };
@@ -129,7 +136,6 @@ void Image::DecodeAhead(const RunBeside& beside) {
 
 void Image::EnsureDecoded() {
   if (decoded_) return;
-  decoded_ = true;
   std::shared_ptr<Decoding> decoding = std::move(ahead_);
   if (decoding) {
     Waiter wait = std::move(waitForAhead_);
@@ -151,6 +157,9 @@ void Image::EnsureDecoded() {
     height_ = decoding->height;
     pixels_ = std::move(decoding->pixels);
   }
+  // Only now: an exception on the way leaves the picture undecoded, so
+  // nothing reads pixels that are not there.
+  decoded_ = true;
   wholeReady_ = false;
   ++revision_;
 }

@@ -54,6 +54,31 @@ std::optional<int> Pixels(const engine::Json& v) {
   return std::nullopt;
 }
 
+// How deep a JSON text nests its lists and records, counted over the text
+// without parsing it.
+size_t JsonNesting(std::string_view text) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+    else if ((c == ']' || c == '}') && depth > 0) --depth;
+  }
+  return deepest;
+}
+
+// The problem of a JSON asset too deeply nested to read, or empty.
+std::string NestingProblem(const std::string& file, std::string_view text) {
+  if (JsonNesting(text) <= ResourceStore::kMaxJsonDepth) return {};
+  return fmt::format("{}: nested deeper than {} levels of lists and records", file, ResourceStore::kMaxJsonDepth);
+}
+
 // Two finite numbers within what a picture can measure, or nothing.
 std::optional<Vector2> Pair(const engine::Json& v) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return std::nullopt;
@@ -67,6 +92,10 @@ std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, 
   FileRead text = store.Read(file);
   if (!text) {
     *problem = text.problem;
+    return nullptr;
+  }
+  if (std::string deep = NestingProblem(file, text.bytes); !deep.empty()) {
+    *problem = deep;
     return nullptr;
   }
   engine::Json j = engine::Json::parse(text.bytes, nullptr, false);
@@ -257,6 +286,10 @@ const ObjectFile* ResourceStore::ParseObjectFile(const std::string& file, std::s
   FileRead text = Read(file);
   if (!text) {
     *problem = text.problem;
+    return nullptr;
+  }
+  if (std::string deep = NestingProblem(file, text.bytes); !deep.empty()) {
+    *problem = deep;
     return nullptr;
   }
   engine::Json data = engine::Json::parse(text.bytes, nullptr, false);

@@ -40,6 +40,10 @@ class ResourceStore {
  public:
   // No asset file is larger than this; a bigger one is damaged or not ours.
   static constexpr size_t kMaxFileSize = size_t(256) << 20;
+  // No JSON asset nests its lists and records deeper than this (the deepest
+  // shipped template: 23). The loaders walk the nesting recursively, so a
+  // deeper file is refused before it is parsed, not left to run the stack out.
+  static constexpr size_t kMaxJsonDepth = 256;
 
   explicit ResourceStore(std::string root = "");
   ~ResourceStore();

@@ -17,6 +17,7 @@ struct PlayerNotice {
     FileNotSaved,   // what is on disk stays as it was
     FileLeftAlone,  // may be good but cannot be used: started afresh, and nothing is saved over it this run
     NothingKept,    // the device's storage cannot be opened: this run is not kept
+    FolderInUse,    // another live run of the game holds the data folder: this run is not kept
   };
   // Why a file is left alone, in the player's terms.
   enum class Why {
@@ -27,7 +28,7 @@ struct PlayerNotice {
     CannotOpen,           // no permission, an I/O error
   };
   Kind kind = Kind::FileNotRead;
-  std::string file;  // the data file concerned ("savedgame.dat"); empty for NothingKept
+  std::string file;  // the data file concerned ("savedgame.dat"); empty for NothingKept and FolderInUse
   Why why = Why::None;  // for FileLeftAlone
   bool operator==(const PlayerNotice&) const = default;
 };

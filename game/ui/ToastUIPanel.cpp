@@ -94,6 +94,7 @@ std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNo
   using Kind = engine::PlayerNotice::Kind;
   using Why = engine::PlayerNotice::Why;
   if (notice.kind == Kind::NothingKept) return {"This device's storage cannot be used", "Progress will not be kept"};
+  if (notice.kind == Kind::FolderInUse) return {"The game is already open elsewhere", "Progress will not be kept"};
   // A file the player never heard of is still theirs.
   const size_t rank = Rank(notice.file);
   const std::string subject = rank < std::size(kSubjects) ? kSubjects[rank].second : "Part of your progress";

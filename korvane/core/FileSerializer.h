@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -14,7 +15,13 @@ namespace Korvane {
 //
 // A save replaces the file atomically: the new bytes go to a temporary file
 // beside it, are flushed, and only then renamed over the old one, so a crash
-// or a full disk mid-save leaves the previous file as it was.
+// or a full disk mid-save leaves the previous file as it was. Saves and
+// deletes go to the storage (engine::Storage::Submit) in the order made,
+// each on its own, or together inside a Batch; where the storage has a
+// writer thread they are written there, and what failed is told on the main
+// thread once it is known. A save of the bytes this run last wrote to a file
+// that is still the one it wrote (the same stamp on disk) is not written
+// again.
 //
 // A file that exists but is damaged (cut short, a wrong checksum, another
 // type) is never overwritten: it is moved aside to
@@ -30,10 +37,32 @@ class FileSerializer {
   // False, with an error in the host log, when the file could not be
   // written; false, with a note through the logging facade, for a file kept
   // at load.
+  //
+  // `done`, when given, hears on the main thread whether the file now holds
+  // the data (written, or already there): at once without a writer thread
+  // or a batch, later otherwise. The result says whether the save was taken
+  // (written, already there, or handed to the disk).
   template <class T>
-  static bool SaveDataToFile(const T& data, const std::string& fileName) {
-    return SaveBytes(fileName, ProfileFileFormat::Encode(data));
+  static bool SaveDataToFile(const T& data, const std::string& fileName, std::function<void(bool)> done = {}) {
+    return SaveBytes(fileName, ProfileFileFormat::Encode(data), std::move(done));
   }
+
+  // Saves and deletes that belong together: while a Batch lives, those made
+  // on the main thread join it, and they go to the disk together when the
+  // outermost Batch ends, in the order made. The first that fails stops the
+  // rest (each told as not saved), so a later change never lands without an
+  // earlier one: deleting a finished game's save after the records that
+  // count it, say. The folder is synced once at the end.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // What the changes so far did to the folder is made durable before any
+    // change after it lands.
+    static void SyncFolder();
+  };
 
   // What a load found.
   enum class LoadOutcome {
@@ -76,6 +105,7 @@ class FileSerializer {
     return LoadFile(fileName, data) == LoadOutcome::Loaded;
   }
 
+  // Removes the file, durably (the folder is synced after it).
   static void DeleteFile(const std::string& fileName);
 
   // Moves a file that cannot be used aside, with an error naming it and the
@@ -90,7 +120,7 @@ class FileSerializer {
   // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS"
   // in local time, with "-2", "-3", ... when that is already taken.
   static std::string QuarantineName(const std::string& fileName);
-  static bool SaveBytes(const std::string& fileName, const std::string& bytes);
+  static bool SaveBytes(const std::string& fileName, std::string bytes, std::function<void(bool)> done);
   // Loaded with the file's bytes; Missing, Damaged or Kept otherwise, the
   // file already moved aside or kept and the message given.
   static LoadOutcome ReadBytes(const std::string& fileName, std::string& bytes);

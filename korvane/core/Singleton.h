@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -34,7 +35,10 @@ class Singleton : public engine::Component {
                            "' already destroyed on application quit. Won't create again - returning null.");
       return nullptr;
     }
-    std::lock_guard<std::mutex> guard(state.lock);
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    // Asked again from within the creation under way (the new T's OnCreate,
+    // or what that calls): the one being made, not a second.
+    if (state.making) return state.making;
     if (!state.instance) {
       std::vector<T*> found = engine::FindObjectsOfType<T>();
       state.instance = found.empty() ? nullptr : found.front();
@@ -44,7 +48,11 @@ class Singleton : public engine::Component {
             "Reopenning the scene might fix it.");
       } else if (!state.instance) {
         engine::SceneObject* holder = engine::CreateObject("(singleton) " + FullName());
-        T* made = holder->AddComponent<T>();
+        auto component = std::make_unique<T>();
+        T* made = component.get();
+        state.making = made;
+        holder->AddComponent(std::unique_ptr<engine::Component>(std::move(component)));
+        state.making = nullptr;
         state.instance = made;
         holder->DontDestroyOnLoad();
         engine::Log::Info("[Singleton] An instance of " + FullName() + " is needed in the scene, so '" +
@@ -70,8 +78,11 @@ class Singleton : public engine::Component {
   struct State {
     engine::Ref<T> instance;
     // Guards the find-or-create step. The game runs on one thread today;
-    // the lock keeps two simultaneous first requests from making two.
-    std::mutex lock;
+    // the lock keeps two simultaneous first requests from making two. It is
+    // held across the new T's OnCreate, which may ask for the instance
+    // again on the same thread.
+    std::recursive_mutex lock;
+    T* making = nullptr;  // the T whose creation is under way
     bool applicationIsQuitting = false;
     bool handedOut = false;  // instance has been set once
   };

@@ -46,12 +46,14 @@ void Toolbox::OnCreate() {
   }
 
   Collect();
-  // Only what collection found: a manager made on demand while its
-  // siblings initialise has been initialised already.
-  const std::vector<std::string> collected = order_;
-  for (const std::string& key : collected) {
+  // Only the managers collection found: one made on demand while its
+  // siblings initialise has been initialised already, also when it took
+  // the key of a collected one that was destroyed meanwhile.
+  std::vector<std::pair<std::string, engine::Ref<engine::Component>>> collected;
+  for (const std::string& key : order_) collected.emplace_back(key, managerDict_.find(key)->second.component);
+  for (const auto& [key, component] : collected) {
     auto it = managerDict_.find(key);
-    if (it == managerDict_.end() || !it->second.component) continue;
+    if (it == managerDict_.end() || !it->second.component || it->second.component.get() != component.get()) continue;
     Initialize(*it->second.manager, key);
     if (debugMode) ConsoleDebugger::LogFormat("Manager initialize timestamp: {0}", elapsed());
   }

@@ -15,21 +15,10 @@ void SettingsManager::InitializeManager() {
   FileSerializer::LoadFile(kFileName, settings_);
   changed_ = false;
   ApplyVolumes();
-  if (engine::Engine* running = engine::Engine::Current()) {
-    engine::Ref<SettingsManager> self = this;
-    auto save = [self] {
-      if (self) self->Save();
-    };
-    quitSubscription_ = running->onQuit.Subscribe(save);
-    suspendSubscription_ = running->onSuspend.Subscribe(save);
-  }
-}
-
-void SettingsManager::OnDestroy() {
-  if (engine::Engine* running = engine::Engine::Current()) {
-    running->onQuit.Unsubscribe(quitSubscription_);
-    running->onSuspend.Unsubscribe(suspendSubscription_);
-  }
+  engine::Engine* running = engine::Engine::Current();
+  // Dropped with this manager.
+  onQuit_ = running->onQuit.Listen([this] { Save(); });
+  onSuspend_ = running->onSuspend.Listen([this] { Save(); });
 }
 
 void SettingsManager::ApplyVolumes() const {
@@ -66,7 +55,11 @@ void SettingsManager::SetShowTips(bool show) {
 void SettingsManager::Save() {
   if (!changed_) return;
   // A failed save has said why; the change stays to be written next time.
-  if (FileSerializer::SaveDataToFile(settings_, kFileName)) changed_ = false;
+  engine::Ref<SettingsManager> self = this;
+  auto written = [self](bool done) {
+    if (!done && self) self->changed_ = true;
+  };
+  if (FileSerializer::SaveDataToFile(settings_, kFileName, written)) changed_ = false;
 }
 
 }  // namespace Korvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "korvane/core/IManager.h"
 #include "korvane/presentation/SettingsData.h"
@@ -21,7 +22,6 @@ class SettingsManager : public engine::Component, public IManager {
   static constexpr const char* kFileName = "settings.dat";
 
   void InitializeManager() override;
-  void OnDestroy() override;
 
   const SettingsData& settings() const { return settings_; }
   // Whole percentages, kept within 0..100.
@@ -37,8 +37,8 @@ class SettingsManager : public engine::Component, public IManager {
 
   SettingsData settings_;
   bool changed_ = false;
-  uint64_t quitSubscription_ = 0;
-  uint64_t suspendSubscription_ = 0;
+  engine::Subscription onQuit_;
+  engine::Subscription onSuspend_;
 };
 
 }  // namespace Korvane

@@ -119,6 +119,36 @@ TEST(Event, SubscribersInOrderRemovableAndSafeDuringInvoke) {
   EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1", "first 2"}));
 }
 
+// A subscription held by its owner ends with it, once, wherever it was moved
+// to, and may outlive its event.
+TEST(Event, ASubscriptionEndsWithItsHolderAndMayOutliveItsEvent) {
+  engine::Event<> e;
+  int calls = 0;
+  {
+    engine::Subscription held = e.Listen([&] { ++calls; });
+    e();
+    engine::Subscription moved = std::move(held);
+    EXPECT_FALSE(held.active());
+    e();
+  }
+  e();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(e.Empty());
+  engine::Subscription outliving;
+  {
+    engine::Event<> gone;
+    outliving = gone.Listen([&] { ++calls; });
+    // A copy is another event: the subscription does not end its callback.
+    engine::Event<> copy = gone;
+    outliving.Cancel();
+    EXPECT_TRUE(gone.Empty());
+    EXPECT_EQ(copy.Count(), 1u);
+    outliving = gone.Listen([&] { ++calls; });
+  }
+  EXPECT_TRUE(outliving.active());
+  outliving.Cancel();  // nothing left to remove, and no harm
+}
+
 TEST(Clock, CalendarArithmetic) {
   engine::DateTime d{2026, 12, 31, 10, 0, 0};
   EXPECT_EQ(d.AddDays(1), (engine::DateTime{2027, 1, 1, 10, 0, 0}));

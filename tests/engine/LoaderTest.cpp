@@ -150,6 +150,38 @@ TEST_F(LoaderTest, BrokenFilesAndMissingTemplates) {
   EXPECT_FALSE(engine().LoadScene("Nothing"));
 }
 
+// Nesting deeper than any asset needs is refused with the file named, before
+// a loader that walks it recursively runs out of stack; brackets inside
+// strings are text, not nesting.
+TEST_F(LoaderTest, JsonNestedTooDeeplyIsRefusedNamingTheFile) {
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // Objects within objects, ten thousand deep.
+  std::string objects = R"({"name": "Deep", "components": []})";
+  for (int i = 0; i < 10000; ++i) objects = R"({"name": "Deep", "children": [)" + objects + "]}";
+  AddFile("templates/Deep.template.json", objects);
+  AddFile("scenes/Deep.scene.json", R"({"roots": )" + nested(engine::ResourceStore::kMaxJsonDepth) + "}");
+  AddFile("Sprites/deep.atlas.json", nested(5000));
+  const std::string brackets(100000, '[');
+  AddFile("templates/Brackets.template.json", R"({"name": ")" + brackets + R"(", "components": []})");
+
+  std::vector<std::string> errors;
+  EXPECT_EQ(engine::Instantiator::Instantiate(engine().resources(), "Deep", nullptr, &errors), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "templates/Deep.template.json: nested deeper than 256 levels of lists and records");
+  errors.clear();
+  EXPECT_FALSE(engine().LoadScene("Deep", &errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("scenes/Deep.scene.json: nested deeper than 256 levels"), std::string::npos) << errors[0];
+  std::string problem;
+  EXPECT_EQ(engine().resources().LoadAsset("Sprites/deep", &problem), nullptr);
+  EXPECT_NE(problem.find("Sprites/deep.atlas.json: nested deeper than 256 levels"), std::string::npos) << problem;
+
+  errors.clear();
+  engine::SceneObject* made = engine::Instantiator::Instantiate(engine().resources(), "Brackets", nullptr, &errors);
+  ASSERT_NE(made, nullptr) << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(made->name(), brackets);
+}
+
 TEST_F(LoaderTest, TextResourcesByPathWithoutExtension) {
   AddFile("Data/names.txt", "Anna\r\nBert");
   EXPECT_EQ(engine().resources().LoadText("Data/names").bytes, "Anna\r\nBert");

@@ -58,11 +58,14 @@ TEST_F(RunningEngineTest, ServicesAreTheRunningEnginesAndAnErrorWithoutOne) {
 TEST_F(RunningEngineTest, OneEngineAtATimeAndTheNextOneTakesOver) {
   EXPECT_THROW(engine::Engine second(Options()), std::logic_error);
   EXPECT_EQ(engine::Engine::Current(), &engine()) << "the refused engine leaves the running one in place";
-  engine::Storage* before = &engine::Storage::Current();
   RestartEngine();
+  // The new engine's own services. Not compared with the old engine's
+  // addresses: those are freed, and an allocator may well hand the same
+  // address to the new storage.
   EXPECT_EQ(engine::Engine::Current(), &engine());
   EXPECT_EQ(&engine::Storage::Current(), &engine().storage());
-  EXPECT_NE(&engine::Storage::Current(), before);
+  EXPECT_EQ(engine::World::Current(), &world());
+  EXPECT_EQ(&engine::Random::Source(), &engine().random());
 }
 
 // Test programs run with the player's folder moved to an empty temporary

@@ -48,6 +48,22 @@ TEST_F(NameLibraryTest, LinesAreSplitAtLineFeedsAndStrippedOfCarriageReturns) {
   }
 }
 
+// A line far longer than a name (five megabytes of it once made a game take
+// half a minute) is named and left out; the names around it stay.
+TEST_F(NameLibraryTest, ALineLongerThanANameMayBeIsNamedAndLeftOut) {
+  const std::string longest(64, 'a');
+  ExpectError("NameLibrary: line 2 of the name list 'Data/surnames' is 5242880 bytes long, more than the 64 a name "
+              "may have; it is left out");
+  ExpectError("NameLibrary: line 1 of the name list 'Data/maleName' is 65 bytes long");
+  AddFile("Data/maleName.txt", longest + "a\r\n" + longest + "\r\nBert");
+  AddFile("Data/femaleName.txt", "F");
+  AddFile("Data/surnames.txt", "Kim\n" + std::string(5 << 20, 'x') + "\nLund");
+  NameLibrary* names = Load();
+  EXPECT_EQ(names->maleNames, (Names{longest, "Bert"}));
+  EXPECT_EQ(names->surnames, (Names{"Kim", "Lund"}));
+  EXPECT_EQ(LogTexts(LogLevel::Error).size(), 2u);
+}
+
 TEST_F(NameLibraryTest, DrawsCoverTheWholeList) {
   AddFile("Data/maleName.txt", "Adam\nBruno\nCyril");
   AddFile("Data/femaleName.txt", "Dora");

@@ -126,6 +126,20 @@ TEST_F(PerkLibraryTest, ADuplicateNameSkipsThatAssetOnly) {
   EXPECT_EQ(perks->perkCategories, (std::vector<std::string>{"First", "Third"}));
 }
 
+TEST_F(PerkLibraryTest, APerkWithATextLongerThanItMayBeIsSkipped) {
+  ExpectError("is skipped");
+  AddPerk(std::string(65, 'n'), "First");
+  AddPerk("Fine", std::string(65, 'c'));
+  AddPerk(std::string(64, 'n'), std::string(64, 'c'));
+  AddPerk("After", "Third");
+  LoadGame();
+  auto errors = CatalogueErrors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "PerkLibrary: the perk 'perks/p0' has a name of 65 bytes, more than the 64 it may have; it is skipped");
+  EXPECT_EQ(errors[1], "PerkLibrary: the perk 'perks/p1' has a category of 65 bytes, more than the 64 it may have; it is skipped");
+  EXPECT_EQ(perks->perkDictionary.keys(), (std::vector<std::string>{std::string(64, 'n'), "After"}));
+}
+
 TEST_F(PerkLibraryTest, AnUnknownNameGivesNoneAndAWarning) {
   AddPerk("Known", "Any");
   LoadGame();

@@ -2,7 +2,9 @@
 // the Records panel and the end screen's "New best!", on the shipped game.
 
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,13 +52,24 @@ class PlayerRecordsTest : public playtest::PlayTest {
   // The program quits the way the runner ends a run.
   void Quit() { engine().NotifyQuit(); }
 
+  // As the player sees them: the records' and the game in play's.
   Counts Statistics() const {
     Counts out;
     auto* profile = Korvane::Toolbox::Instance()->GetManager<Korvane::UserProfile::UserProfileManager>();
+    std::set<std::string> keys(std::begin(kCounts), std::end(kCounts));
     for (const auto& [key, value] : profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary)
-      if (value != 0) out[key] = value;
+      keys.insert(key);
+    keys.erase(Statistic::countedGame);
+    for (const std::string& key : keys)
+      if (int32_t value = records->GetStatistic(key); value != 0) out[key] = value;
     return out;
   }
+  static constexpr const char* kCounts[] = {
+      Statistic::gamesPlayed,   Statistic::gamesWon,           Statistic::gamesLost,          Statistic::matchesMade,
+      Statistic::matchesFailed, Statistic::clientsInterviewed, Statistic::clientsFound,       Statistic::clientsLost,
+      Statistic::bestReputation, Statistic::mostMatchesInGame, Statistic::winStreak,          Statistic::bestWinStreak,
+      Statistic::strongMatches, Statistic::cleanWins,          Statistic::highReputationWins, Statistic::fullInterviewGames,
+      Statistic::bestDailyRun,  Statistic::mostHeartsInGame};
   static Counts Moved(const Counts& before, const Counts& after) {
     Counts out;
     for (const auto& [key, value] : after)
@@ -245,19 +258,23 @@ TEST_F(PlayerRecordsTest, CountsKeptBeforeHeartsKeepTheirMeaning) {
 
 // A broken entry of the authored list is named and left out; the rest work.
 TEST_F(PlayerRecordsTest, AchievementsAuthoredWrongAreNamedAndLeftOut) {
-  const char* catalogue = R"({"type": "AchievementCatalogue", "fields": {"achievements": [
+  const std::string catalogue = R"({"type": "AchievementCatalogue", "fields": {"achievements": [
     {"key": "first", "name": "First", "description": "d", "statistic": "matchesMade", "goal": 1},
     {"key": "first", "name": "Again", "description": "d", "statistic": "matchesMade", "goal": 2},
     {"key": "luck", "name": "Luck", "description": "d", "statistic": "luck", "goal": 1},
     {"key": "none", "name": "None", "description": "d", "statistic": "gamesWon", "goal": 0},
-    {"key": "", "name": "Nameless", "description": "d", "statistic": "gamesWon", "goal": 1}]}})";
+    {"key": "", "name": "Nameless", "description": "d", "statistic": "gamesWon", "goal": 1},
+    {"key": "long", "name": "Long", "description": ")" + std::string(401, 'd') + R"(", "statistic": "gamesWon", "goal": 1},
+    {"key": "named", "name": ")" + std::string(65, 'n') + R"(", "description": "d", "statistic": "gamesWon", "goal": 1}]}})";
   const std::string where = "records/Achievements: achievement ";
   ExpectError(where + "'first' repeats a key; it is left out");
   ExpectError(where + "'luck' counts 'luck', which the game does not keep; it is left out");
   ExpectError(where + "'none' has the goal 0, not 1 or more; it is left out");
   ExpectError(where + "'' has no key; it is left out");
+  ExpectError(where + "'long' has a description of 401 bytes, more than the 400 it may have; it is left out");
+  ExpectError(where + "'named' has a name of 65 bytes, more than the 64 it may have; it is left out");
   Launch({2025, 3, 3, 10, 0, 0}, catalogue);
-  EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), 4u);
+  EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), 6u);
   ASSERT_EQ(records->achievements().size(), 1u);
   PlayGame(1, 0);
   EXPECT_EQ(reached, (Lines{"first"}));
@@ -503,21 +520,31 @@ TEST_F(PlayerRecordsTest, TheEndScreenSaysNewBestOnlyWhenABestWasBeaten) {
   EXPECT_TRUE(Shows("New best!")) << ScreenDump();
 }
 
+// A game's counts are kept with the game: a run that ends without quitting
+// (the process killed) keeps what the last save held, a quit what it had,
+// and the next run shows them before the game is continued.
 TEST_F(PlayerRecordsTest, QuittingSavesTheProfileAndTheNextRunReadsIt) {
-  // A run that ends without quitting (the process killed) keeps only what
-  // was saved before.
   Launch();
-  game->onGameStarted();
-  game->onMatchMade(game->matchmakePointReq, true);
+  game->InitializeGame();
+  game->onMatchMade(game->matchmakePointReq, true);  // not saved: no action followed it
   Launch();
   EXPECT_EQ(records->GetStatistic("matchesMade"), 0);
-  game->onGameStarted();
+  game->InitializeGame();
   game->onMatchMade(game->matchmakePointReq, true);  // a game left unfinished
+  ASSERT_EQ(reached, Lines{"firstMatch"});
   Quit();
   Launch();
+  EXPECT_TRUE(game->HasSavedGame());
   EXPECT_EQ(records->GetStatistic("matchesMade"), 1);
   EXPECT_EQ(records->GetStatistic("gamesPlayed"), 0);
   EXPECT_EQ(Progress("firstMatch"), "1/1");
+  ASSERT_TRUE(game->ContinueGame());
+  EXPECT_EQ(records->GetStatistic("matchesMade"), 1);
+  EXPECT_TRUE(reached.empty());
+  // Given up for a new game, it keeps what it counted.
+  game->InitializeGame();
+  Launch();
+  EXPECT_EQ(records->GetStatistic("matchesMade"), 1);
   EXPECT_TRUE(reached.empty());
 }
 

@@ -208,6 +208,13 @@ TEST_F(SavedGameRangesTest, EveryNumberIsRefusedBeyondTheRangeAGameCanReach) {
        "'mostMatchesBefore' is 1000000001, above 1000000000"},
       {"the game's matches at the top of the type", [](SavedGame& g) { g.records->matches = kTop; },
        "'matches' is 2147483647, above"},
+      {"the longest name the name lists give",
+       [](SavedGame& g) { g.clients[0].clientName = std::string(GameLimits::kLongestClientName, 'n'); }, nullptr},
+      {"a longer name", [](SavedGame& g) { g.clients[0].clientName = std::string(1000, 'n'); },
+       "client 0 has a name of 1000 bytes"},
+      {"a longer name among those who left",
+       [](SavedGame& g) { g.leavingClients = {"Anna Kim", std::string(GameLimits::kLongestClientName + 1, 'n')}; },
+       "leaving client 1 has a name of 130 bytes"},
       {"more clients left than were given out",
        [](SavedGame& g) { g.records->clientsLeft = g.clientIdCount + 1; }, "'clientsLeft' is 5, above 4"},
   };

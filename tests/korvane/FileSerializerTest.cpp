@@ -48,9 +48,11 @@ class FileSerializerTest : public testsupport::EngineTest {
     std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
   }
+  // The game's files: the folder's lock is the storage's own.
   std::vector<std::string> FilesInDataDir() const {
     std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(dataDir())) names.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(dataDir()))
+      if (e.path().filename() != engine::Storage::kLockFile) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -139,6 +141,14 @@ TEST_F(FileSerializerTest, AnUnchangedFileIsNotWrittenAgainWhileItIsThere) {
       {"the same again", [] {}, 1, false},
       {"a change", [] {}, 2, true},
       {"the same after the file was deleted", [&] { fs::remove(PathOf("statistics.dat")); }, 2, true},
+      {"the same after another writer replaced the file",
+       [&] {
+         // As a second run writes: a whole new file renamed into place.
+         WriteRaw("statistics.dat.other",
+                  Korvane::ProfileFileFormat::Encode(Statistics({{"matches", 9}}).staticsticsDictionary));
+         fs::rename(PathOf("statistics.dat.other"), PathOf("statistics.dat"));
+       },
+       2, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

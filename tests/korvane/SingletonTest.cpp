@@ -22,6 +22,15 @@ class Doorbell : public Korvane::Singleton<Doorbell> {
   ENGINE_TYPE(Doorbell, "Doorbell")
 };
 
+// Asks for the instance while it is being made, as a manager's set-up may.
+class Echo : public Korvane::Singleton<Echo> {
+  ENGINE_TYPE(Echo, "Test.Single.Echo")
+
+ public:
+  Echo* seenAtCreation = nullptr;
+  void OnCreate() override { seenAtCreation = Echo::Instance(); }
+};
+
 const std::string kMade = "[Singleton] An instance of Test.Single.Jukebox is needed in the scene, so "
                           "'(singleton) Test.Single.Jukebox (SceneObject)' was created with DontDestroyOnLoad.";
 const std::string kGone = "[Singleton] Instance 'Test.Single.Jukebox' already destroyed on application quit. "
@@ -64,6 +73,14 @@ TEST_F(SingletonTest, MakesOneThatSurvivesSceneLoadsWhenThereIsNone) {
   EXPECT_EQ(Jukebox::Instance(), made);
   EXPECT_EQ(engine::FindObjectsOfType<Jukebox>().size(), 1u);
   EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(SingletonTest, ACreationThatAsksForTheInstanceGetsTheOneBeingMade) {
+  Echo* made = Echo::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->seenAtCreation, made);
+  EXPECT_EQ(engine::FindObjectsOfType<Echo>().size(), 1u);
+  EXPECT_EQ(Echo::Instance(), made);
 }
 
 TEST_F(SingletonTest, TwoInTheSceneAreReportedOnceAndTheFirstIsUsed) {

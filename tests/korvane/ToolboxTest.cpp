@@ -73,6 +73,19 @@ class LookupManager : public JournalManager {
   }
 };
 
+// While initialising, destroys the BetaManager on "Tools/Beta" and asks the
+// toolbox for one, which makes and initialises a new one in its place.
+class ReplacingManager : public JournalManager {
+  ENGINE_TYPE(ReplacingManager, "Test.Registry.ReplacingManager")
+ public:
+  BetaManager* made = nullptr;
+  void InitializeManager() override {
+    JournalManager::InitializeManager();
+    engine::Destroy(sceneObject()->parent()->Find("Beta"));
+    made = Toolbox::Instance()->GetManager<BetaManager>();
+  }
+};
+
 std::string Component(const std::string& type) { return R"({"type": ")" + type + R"("})"; }
 
 std::string ToolboxComponent(const std::string& fields = "") {
@@ -281,6 +294,22 @@ TEST_F(ToolboxTest, ADestroyedManagerIsReplacedByANewWorkingOne) {
   engine().Step();
   EXPECT_EQ(toolbox->GetManager<AlphaManager>(), fresh);
   EXPECT_EQ(toolbox->registeredKeys(), (Strings{"Test.Registry.AlphaManager"}));
+}
+
+// A manager made on demand during a sibling's set-up, in the place of a
+// collected one that was destroyed, has been set up then; the start-up
+// does not set it up a second time when it reaches that key.
+TEST_F(ToolboxTest, AManagerMadeInPlaceOfADestroyedOneDuringStartUpIsInitialisedOnce) {
+  LoadScene("Start", R"({"name": "Tools", "components": [)" + ToolboxComponent() + R"(], "children": [
+    {"name": "Replacer", "components": [)" + Component("Test.Registry.ReplacingManager") + R"(]},
+    {"name": "Beta", "components": [)" + Component("Test.Registry.BetaManager") + "]}]}");
+  auto* replacer = ManagerOn<ReplacingManager>("Tools/Replacer");
+  ASSERT_NE(replacer, nullptr);
+  ASSERT_NE(replacer->made, nullptr);
+  EXPECT_EQ(replacer->made->initializations, 1);
+  EXPECT_EQ(journal, (Strings{"Replacer:Test.Registry.ReplacingManager",
+                              "Test.Registry.BetaManager:Test.Registry.BetaManager"}));
+  EXPECT_EQ(Toolbox::Instance()->GetManager<BetaManager>(), replacer->made);
 }
 
 TEST_F(ToolboxTest, FacadeMessagesAreDroppedOutsideTheDevelopmentConfiguration) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/storage/Storage.h"
+
 #include "engine/core/Json.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
@@ -132,7 +134,10 @@ TEST_F(UserProfileManagerTest, DeleteAllRemovesEveryFileAndKeepsWhatIsInMemory) 
   EXPECT_EQ(LogTexts(LogLevel::Info), (Lines{"levelManager.dat deleted.", "dailyLogin.dat deleted.",
                                              "stackableInventory.dat deleted.", "statistics.dat deleted.",
                                              "achievements.dat deleted."}));
-  EXPECT_TRUE(fs::is_empty(dataDir()));
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(dataDir()))
+    if (e.path().filename() != engine::Storage::kLockFile) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, Lines{});
   EXPECT_EQ(profile->GetDataManager<Korvane::StatisticsManager>()->staticsticsDictionary.at("matches"), 3);
 }
 

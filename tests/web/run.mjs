@@ -298,6 +298,49 @@ const fullQuota = () => {
   }
 };
 
+test('a second tab is told the game is open elsewhere, and Play here moves the game over with nothing lost', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page: first, context }) => {
+    await start(first, url);
+    await tap(first, 'Start');
+    await tap(first, 'OK');
+    await playADay(first);
+    const elsewhere = (page) => page.evaluate(() => {
+      const card = document.getElementById('elsewhere');
+      return card && !card.hidden ? card.textContent.replace(/\s+/g, ' ').trim() : null;
+    });
+    // A second tab on the same site: told, and not started.
+    const second = await context.newPage();
+    await second.goto(url);
+    await until(async () => (await elsewhere(second)) !== null, 'the second tab was not told the game is open elsewhere');
+    const told = await elsewhere(second);
+    if (!told.includes('The game is open in another tab or window')) throw new Error(`the second tab says '${told}'`);
+    if (await second.evaluate(() => !!(window.matchmaker && window.matchmaker.firstFrameMs)))
+      throw new Error('the second tab started the game beside the first');
+    // The first plays on meanwhile.
+    await playADay(first);
+    const lastDay = (await savedFiles(first)).find((f) => f.name === 'savedgame.dat').bytes;
+    // Play here: the first saves and steps aside, the second starts on its files.
+    await second.click('#playHereButton');
+    await ready(second);
+    await until(async () => (await elsewhere(first)) !== null, 'the first tab did not step aside');
+    const kept = (await savedFiles(second)).find((f) => f.name === 'savedgame.dat');
+    if (!kept || kept.bytes !== lastDay) throw new Error("the second tab did not start on the first tab's last save");
+    const stepped = await first.evaluate(() => window.matchmaker.frames().stepped);
+    await sleep(500);
+    if ((await first.evaluate(() => window.matchmaker.frames().stepped)) !== stepped)
+      throw new Error('the tab that stepped aside still runs');
+    await tap(second, (b) => b.path.endsWith('continueButton'));
+    await playADay(second);
+    // Taking it back: the first reloads onto the second's files.
+    const secondDay = (await savedFiles(second)).find((f) => f.name === 'savedgame.dat').bytes;
+    await Promise.all([first.waitForEvent('load', { timeout: 20000 }), first.click('#playHereButton')]);
+    await ready(first);
+    await until(async () => (await elsewhere(second)) !== null, 'the second tab did not step aside in turn');
+    if ((await savedFiles(first)).find((f) => f.name === 'savedgame.dat').bytes !== secondDay)
+      throw new Error("the first tab did not take the game back as the second left it");
+  });
+});
+
 test('a save the browser refuses is told as a failed save and goes through once there is room', async ({ browser, url }) => {
   await withPhone(browser, { before: fullQuota }, async ({ page }) => {
     await start(page, url);

@@ -157,17 +157,80 @@ var Module = typeof Module != 'undefined' ? Module : {};
       return;
     }
     addRunDependency('mm-save');
-    openStore(function (problem) {
-      if (problem) {
-        page.storageProblem = problem;
-        return removeRunDependency('mm-save');
-      }
-      loadFiles(function (problem) {
-        if (problem) page.storageProblem = problem;
-        removeRunDependency('mm-save');
+    holdFiles(function () {
+      openStore(function (problem) {
+        if (problem) {
+          page.storageProblem = problem;
+          return removeRunDependency('mm-save');
+        }
+        loadFiles(function (problem) {
+          if (problem) page.storageProblem = problem;
+          removeRunDependency('mm-save');
+        });
       });
     });
   });
+
+  // One tab or window owns the player's files at a time (a Web Lock the
+  // browser drops with its tab). A second one does not start the game on
+  // files the first is changing: it says "The game is open in another tab
+  // or window", and its Play here button asks the first to save and step
+  // aside; the first then says the same and runs no more, and the second
+  // starts with the files as the first left them. Either may take the game
+  // back the same way. Without Web Locks (older browsers) every tab plays.
+  var lockName = 'matchmaker-player-files';
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
+  page.owner = false;
+  page.steppedAside = false;
+  function showElsewhere(shown) {
+    var card = element('elsewhere');
+    if (card) card.hidden = !shown;
+    var box = element('loading');
+    if (box && shown) box.hidden = true;
+  }
+  function holdFiles(start) {
+    if (!navigator.locks || !channel) {
+      page.owner = true;
+      return start();
+    }
+    function own(lock) {
+      if (!lock) return null;
+      page.owner = true;
+      showElsewhere(false);
+      start();
+      return new Promise(function (release) { page.releaseFiles = release; });
+    }
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) return own(lock);
+      showElsewhere(true);
+      element('playHereButton').addEventListener('click', function () {
+        element('playHereButton').disabled = true;
+        channel.postMessage('step-aside');
+        navigator.locks.request(lockName, own);
+      }, { once: true });
+      return null;
+    });
+  }
+  if (channel) channel.onmessage = function (e) {
+    if (e.data !== 'step-aside' || !page.owner || page.steppedAside) return;
+    // Another tab takes the game: save, let the browser hold the files,
+    // then give them up and stop here.
+    if (page.started) Module._mm_web_suspend();
+    page.afterWrites(function () {
+      page.steppedAside = true;
+      page.owner = false;
+      showElsewhere(true);
+      var button = element('playHereButton');
+      button.disabled = false;
+      // Back here: a fresh start on the files as the other tab left them.
+      button.addEventListener('click', function () {
+        button.disabled = true;
+        channel.postMessage('step-aside');
+        navigator.locks.request(lockName, function () { location.reload(); return new Promise(function () {}); });
+      }, { once: true });
+      if (page.releaseFiles) page.releaseFiles();
+    });
+  };
 
   // Every regular file under the data directory, by path. Temporary files
   // are halves of a write still under way, never the player's data.
@@ -230,7 +293,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
   // what IndexedDB holds or is being given, and deletes what this tab had
   // and no longer has.
   page.persist = function () {
-    if (page.storageProblem || !store.db) return;
+    if (page.storageProblem || !store.db || page.steppedAside) return;
     if (!store.asked && navigator.storage && navigator.storage.persist) {
       store.asked = true;
       navigator.storage.persist().catch(function () {});
@@ -403,6 +466,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
   var idleTimer = null;
   var waitingUpright = false;
   function tick() {
+    if (page.steppedAside) return;  // another tab has the game now
     if (!page.upright) {
       waitingUpright = true;
       return;
