@@ -5,6 +5,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -23,8 +24,9 @@ AudioModule::~AudioModule() {
   if (decoderThread_) AudioDecoder::Shared().StopThread();
 }
 
-AudioModule* AudioModule::Current() {
-  return Engine::Current()->Module<AudioModule>();
+AudioModule& AudioModule::Current() {
+  if (AudioModule* module = Engine::Current().Module<AudioModule>()) return *module;
+  throw NoEngineError("the sound was asked for, but the engine has no sound module");
 }
 
 std::shared_ptr<AudioMixer> AudioModule::AttachDevice(std::function<void()> lock, std::function<void()> unlock,

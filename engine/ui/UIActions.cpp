@@ -21,10 +21,10 @@ const bool engineActions = [] {
   UIActions::Add("SceneObject.SetActive", ActionArgument::Bool,
                  [](SceneObject& o, const Json& arg) { o.SetActive(arg.get<bool>()); });
   UIActions::Add("SceneObject.Destroy", ActionArgument::None, [](SceneObject& o, const Json&) {
-    World::Current()->Destroy(&o);
+    World::Current().Destroy(&o);
   });
   UIActions::Add("Application.Quit", ActionArgument::None, [](SceneObject&, const Json&) {
-    Engine::Current()->RequestQuit();
+    Engine::Current().RequestQuit();
   });
   UIActions::Register<Animator>("SetTrigger", ActionArgument::String,
                                 [](Animator& a, const Json& arg) { a.SetTrigger(arg.get<std::string>()); });

@@ -17,6 +17,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenQuery.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIParts.h"
@@ -71,7 +72,7 @@ UIModule::~UIModule() {
   if (FrameOutput::Latest() == &frame_) FrameOutput::Publish(nullptr);
 }
 
-UIModule* UIModule::Current() { return RunningEngine::Get("the UI").ui; }
+UIModule& UIModule::Current() { return RunningEngine::Get(&RunningEngine::Services::ui, "the UI"); }
 
 FontAtlas& UIModule::fonts() {
   if (!fonts_) {
@@ -98,8 +99,7 @@ bool UIModule::PressBackButton() {
   Button* close = nullptr;
   for (Button* b : VisibleButtons()) {
     if (b->role == ButtonRole::None) continue;
-    Graphic* hit = Raycast(VisibleRectOf(b->sceneObject()).center());
-    if (!hit || (hit->sceneObject() != b->sceneObject() && !hit->sceneObject()->IsChildOf(b->sceneObject()))) continue;
+    if (!ScreenQuery::Reachable(*this, b->sceneObject())) continue;
     if (b->role == ButtonRole::Back) {
       b->Click();
       return true;

@@ -40,7 +40,7 @@ class UIModule : public EngineModule {
   ~UIModule() override;
 
   // The running engine's UI; NoEngineError when no engine runs.
-  static UIModule* Current();
+  static UIModule& Current();
 
   void OnInput(const InputEvent& event) override;
   void OnLayout() override;

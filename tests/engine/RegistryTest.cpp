@@ -10,6 +10,7 @@
 #include "engine/assets/ResourceStore.h"
 #include "engine/core/Json.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UIActions.h"
@@ -86,9 +87,9 @@ TEST(RegistryDeathTest, ATwiceRegisteredKeyStopsTheEngineNamingBoth) {
        "two engine modules are registered as '100': UIModule.cpp:[0-9]+ and RegistryTest.cpp:[0-9]+"},
       {"window backends",
        [] {
-         auto none = [] { return std::unique_ptr<engine::Backend>(); };
-         engine::Backend::RegisterWindowBackend(none);
-         engine::Backend::RegisterWindowBackend(none);
+         auto none = [] { return std::unique_ptr<engine::Platform>(); };
+         engine::Platform::Register(none);
+         engine::Platform::Register(none);
        },
        "two window backends are registered as 'window': RegistryTest.cpp:[0-9]+ and RegistryTest.cpp:[0-9]+"},
   };
