@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class DecodeQueue;
+
 // A parsed object template (*.template.json) or scene (*.scene.json).
 struct ObjectFile {
   std::string file;  // path relative to the asset root, for messages
@@ -89,9 +91,10 @@ class ResourceStore {
   static bool RegisterLoader(std::string extension, Loader loader, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());
 
-  // Threads on which every picture loaded from now on starts decoding at
-  // once, instead of on its first use (Image::DecodeAhead); empty: none.
-  void SetDecodeAhead(RunBeside beside) { decodeAhead_ = std::move(beside); }
+  // Where the threads come from on which every picture loaded from now on
+  // is decoded ahead of its first use, one after another in the order they
+  // were loaded (a DecodeQueue); empty: none, each decodes on first use.
+  void SetDecodeAhead(RunBeside beside);
 
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
@@ -107,7 +110,8 @@ class ResourceStore {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
-  RunBeside decodeAhead_;
+  // Last, so it goes first: it waits for the decoding under way.
+  std::unique_ptr<DecodeQueue> decodeQueue_;
 };
 
 }  // namespace engine
