@@ -21,14 +21,39 @@ DecodeQueue::~DecodeQueue() {
 }
 
 bool DecodeQueue::Add(std::function<void()> job) {
-  Waiter previous;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_ || !beside_) return false;
     jobs_.push_back(std::move(job));
-    if (working_) return true;
+    if (working_ || !started_) return true;
     working_ = true;
   }
+  if (StartWorker()) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  jobs_.pop_back();
+  return false;
+}
+
+void DecodeQueue::Start() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started_ || stopping_) return;
+    started_ = true;
+    if (working_ || jobs_.empty()) return;
+    working_ = true;
+  }
+  if (StartWorker()) return;
+  // No thread to be had: each picture decodes on its first use, as it
+  // would with no queue. The jobs only claim decodings still waiting.
+  std::deque<std::function<void()>> orphans;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    orphans.swap(jobs_);
+  }
+}
+
+bool DecodeQueue::StartWorker() {
+  Waiter previous;
   // The thread that ran out of jobs has ended, or is about to: joining it
   // costs nothing.
   previous = std::exchange(worker_, nullptr);
@@ -37,7 +62,6 @@ bool DecodeQueue::Add(std::function<void()> job) {
   if (worker_) return true;
   std::lock_guard<std::mutex> lock(mutex_);
   working_ = false;
-  jobs_.pop_back();
   return false;
 }
 

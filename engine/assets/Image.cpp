@@ -189,6 +189,14 @@ void Image::DecodeAhead(const RunBeside& beside) {
   waitForAhead_ = std::move(wait);
 }
 
+void Image::DecodeNow(const RunBeside& beside) {
+  if (!ahead_ || waitForAhead_) return DecodeAhead(beside);
+  if (!beside) return;
+  std::shared_ptr<Decoding> decoding = ahead_;
+  // Its turn in the queue will find it taken.
+  waitForAhead_ = beside([decoding] { decoding->RunIfWaiting(); });
+}
+
 void Image::DecodeIn(DecodeQueue& queue) {
   if (decoded_ || ahead_ || !encoded_) return;
   auto decoding = NewDecoding();

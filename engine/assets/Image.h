@@ -48,6 +48,9 @@ class Image : public Asset {
   void DecodeAhead(const RunBeside& beside);
   // The same, in the queue's turn.
   void DecodeIn(DecodeQueue& queue);
+  // Decodes it on a thread from `beside` now, ahead of its turn in a queue
+  // (or as DecodeAhead does when it is in none).
+  void DecodeNow(const RunBeside& beside);
   // The pixels are in memory (from a decoding, or made at run time).
   bool decoded() const { return decoded_; }
   // Frees the pixels of a picture that can decode them again (one from a

@@ -185,7 +185,16 @@ ResourceStore::ResourceStore(std::string root) : root_(std::move(root)) {}
 ResourceStore::~ResourceStore() = default;
 
 void ResourceStore::SetDecodeAhead(RunBeside beside) {
+  decodeBeside_ = beside;
   decodeQueue_ = beside ? std::make_unique<DecodeQueue>(std::move(beside)) : nullptr;
+}
+
+void ResourceStore::DecodeFirst(Image* image) {
+  if (image && decodeBeside_) image->DecodeNow(decodeBeside_);
+}
+
+void ResourceStore::StartDecodingTheRest() {
+  if (decodeQueue_) decodeQueue_->Start();
 }
 
 bool ResourceStore::RegisterLoader(std::string extension, Loader loader, const char* file, int line) {

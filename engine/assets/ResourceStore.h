@@ -16,6 +16,7 @@
 namespace engine {
 
 class DecodeQueue;
+class Image;
 
 // A parsed object template (*.template.json) or scene (*.scene.json).
 struct ObjectFile {
@@ -95,6 +96,11 @@ class ResourceStore : public AssetSource {
   // is decoded ahead of its first use, one after another in the order they
   // were loaded (a DecodeQueue); empty: none, each decodes on first use.
   void SetDecodeAhead(RunBeside beside);
+  // The pictures the first frame shows, decoded now, each on a thread of
+  // its own, ahead of the queue; and the queue started, for the rest, once
+  // that frame is shown.
+  void DecodeFirst(Image* image);
+  void StartDecodingTheRest();
 
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
@@ -110,8 +116,9 @@ class ResourceStore : public AssetSource {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
-  // Last, so it goes first: it waits for the decoding under way.
+  // Last, so they go first: it waits for the decoding under way.
   std::unique_ptr<DecodeQueue> decodeQueue_;
+  RunBeside decodeBeside_;
 };
 
 }  // namespace engine

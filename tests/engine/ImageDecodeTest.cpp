@@ -45,7 +45,10 @@ TEST_F(ImageDecodeTest, AheadOnAThreadOrOnFirstUseTheSamePixelsAndTheSameErrors)
     RestartEngine();
     ClearLog();
     jobs = 0;
-    if (mode == Mode::AheadOnAThread) engine().resources().SetDecodeAhead(Threads());
+    if (mode == Mode::AheadOnAThread) {
+      engine().resources().SetDecodeAhead(Threads());
+      engine().resources().StartDecodingTheRest();  // as after the first frame
+    }
     if (mode == Mode::NoThreadToBeHad)
       engine().resources().SetDecodeAhead([](std::function<void()>) { return engine::Waiter(); });
     AddFile("Sprites/good.png", good);
@@ -74,6 +77,7 @@ TEST_F(ImageDecodeTest, AheadOnAThreadOrOnFirstUseTheSamePixelsAndTheSameErrors)
 TEST_F(ImageDecodeTest, APictureNeverUsedOrReplacedWhileItDecodesGoesQuietly) {
   std::vector<unsigned char> rgba(64 * 64 * 4, 200);
   engine().resources().SetDecodeAhead(Threads());
+  engine().resources().StartDecodingTheRest();
   AddFile("Sprites/unused.png", Png(64, 64, rgba));
   AddFile("Sprites/replaced.png", Png(64, 64, rgba));
   ASSERT_TRUE(engine().resources().Load<engine::Image>("Sprites/unused.png"));
@@ -86,15 +90,16 @@ TEST_F(ImageDecodeTest, APictureNeverUsedOrReplacedWhileItDecodesGoesQuietly) {
   EXPECT_TRUE(LogTexts(engine::LogLevel::Error).empty());
 }
 
-// The queue's thread is held back here until the test lets it run, as a
-// busy machine might: the picture the first frame wants is decoded by the
-// main thread at once, never behind the ones loaded before it.
-TEST_F(ImageDecodeTest, PicturesDecodeInTurnOnOneThreadAndTheOneWantedFirstWaitsForNone) {
+// The threads are held back here until the test lets them run, as a busy
+// machine might. Nothing is decoded in the queue before the first frame is
+// shown; what that frame shows is decoded first, on a thread of its own;
+// the rest after it, one at a time on one thread; a picture wanted before
+// its turn is decoded by the main thread at once, waiting for none.
+TEST_F(ImageDecodeTest, TheFirstFrameFirstThenTheRestInTurnAndAPictureWantedEarlyWaitsForNone) {
   std::vector<std::function<void()>> held;
   engine().resources().SetDecodeAhead([&](std::function<void()> work) -> engine::Waiter {
     held.push_back(std::move(work));
-    auto thread = std::make_shared<std::jthread>();
-    return [thread] { if (thread->joinable()) thread->join(); };
+    return [] {};
   });
   std::vector<std::vector<unsigned char>> rgba;
   std::vector<engine::Image*> images;
@@ -104,9 +109,14 @@ TEST_F(ImageDecodeTest, PicturesDecodeInTurnOnOneThreadAndTheOneWantedFirstWaits
     images.push_back(engine().resources().Load<engine::Image>("Sprites/p" + std::to_string(i) + ".png"));
     ASSERT_TRUE(images.back());
   }
-  ASSERT_EQ(held.size(), 1u) << "one thread for the lot";
-  EXPECT_EQ(images[2]->pixels(), rgba[2]) << "wanted first, decoded here without waiting for the queue";
-  held[0]();  // the queue's thread gets its turn: the first two, the third is done
+  EXPECT_TRUE(held.empty()) << "the queue waits for the first frame";
+  engine().resources().DecodeFirst(images[1]);
+  ASSERT_EQ(held.size(), 1u) << "what the first frame shows, at once on a thread of its own";
+  engine().resources().StartDecodingTheRest();
+  ASSERT_EQ(held.size(), 2u) << "one thread for the rest";
+  EXPECT_EQ(images[2]->pixels(), rgba[2]) << "wanted early, decoded here without waiting for any thread";
+  held[1]();  // the queue's thread: the first, and the second, whose own thread has not run
+  held[0]();  // finds it done
   for (int i = 0; i < 2; ++i) EXPECT_EQ(images[i]->pixels(), rgba[i]);
 }
 
