@@ -23,7 +23,7 @@ DecodeQueue::~DecodeQueue() {
 bool DecodeQueue::Add(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_ || !beside_) return false;
+    if (stopping_ || !startThread_) return false;
     jobs_.push_back(std::move(job));
     if (working_ || !started_) return true;
     working_ = true;
@@ -53,12 +53,12 @@ void DecodeQueue::Start() {
 }
 
 bool DecodeQueue::StartWorker() {
-  Waiter previous;
+  ThreadJoin previous;
   // The thread that ran out of jobs has ended, or is about to: joining it
   // costs nothing.
   previous = std::exchange(worker_, nullptr);
   if (previous) previous();
-  worker_ = beside_([this] { Work(); });
+  worker_ = startThread_([this] { Work(); });
   if (worker_) return true;
   std::lock_guard<std::mutex> lock(mutex_);
   working_ = false;

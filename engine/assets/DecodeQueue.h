@@ -4,7 +4,7 @@
 #include <functional>
 #include <mutex>
 
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ namespace engine {
 // main thread); the jobs run on the queue's.
 class DecodeQueue {
  public:
-  explicit DecodeQueue(RunBeside beside) : beside_(std::move(beside)) {}
+  explicit DecodeQueue(ThreadStarter startThread) : startThread_(std::move(startThread)) {}
   // Starts nothing more and waits for the job under way.
   ~DecodeQueue();
   DecodeQueue(const DecodeQueue&) = delete;
@@ -38,13 +38,13 @@ class DecodeQueue {
   bool StartWorker();  // with working_ set; false (and cleared) without a thread
   void Work();
 
-  RunBeside beside_;
+  ThreadStarter startThread_;
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> jobs_;
   bool working_ = false;   // a thread is taking jobs
   bool stopping_ = false;
   bool started_ = false;
-  Waiter worker_;  // the last thread started
+  ThreadJoin worker_;  // the last thread started
 };
 
 }  // namespace engine

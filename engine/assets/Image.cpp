@@ -180,21 +180,21 @@ std::shared_ptr<Image::Decoding> Image::NewDecoding() {
   return decoding;
 }
 
-void Image::DecodeAhead(const RunBeside& beside) {
-  if (decoded_ || ahead_ || !encoded_ || !beside) return;
+void Image::DecodeAhead(const ThreadStarter& startThread) {
+  if (decoded_ || ahead_ || !encoded_ || !startThread) return;
   auto decoding = NewDecoding();
-  Waiter wait = beside([decoding] { decoding->RunIfWaiting(); });
+  ThreadJoin wait = startThread([decoding] { decoding->RunIfWaiting(); });
   if (!wait) return;  // no thread to be had: decoded on first use after all
   ahead_ = std::move(decoding);
   waitForAhead_ = std::move(wait);
 }
 
-void Image::DecodeNow(const RunBeside& beside) {
-  if (!ahead_ || waitForAhead_) return DecodeAhead(beside);
-  if (!beside) return;
+void Image::DecodeNow(const ThreadStarter& startThread) {
+  if (!ahead_ || waitForAhead_) return DecodeAhead(startThread);
+  if (!startThread) return;
   std::shared_ptr<Decoding> decoding = ahead_;
   // Its turn in the queue will find it taken.
-  waitForAhead_ = beside([decoding] { decoding->RunIfWaiting(); });
+  waitForAhead_ = startThread([decoding] { decoding->RunIfWaiting(); });
 }
 
 void Image::DecodeIn(DecodeQueue& queue) {
@@ -211,7 +211,7 @@ void Image::EnsureDecoded() {
   decoding->RunIfWaiting();
   decoding->Wait();
   // A thread of its own is done with it: let it go.
-  Waiter joined = std::move(waitForAhead_);
+  ThreadJoin joined = std::move(waitForAhead_);
   waitForAhead_ = nullptr;
   if (joined) joined();
   TakeDecoding(*decoding);

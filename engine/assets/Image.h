@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Sprite.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -43,14 +43,14 @@ class Image : public Asset {
   // if it is under way, or doing it here if it has not started; what a
   // failure does is the same.
   void EnsureDecoded();
-  // Starts decoding on a thread from `beside`, so that first use finds the
+  // Starts decoding on a thread from `startThread`, so that first use finds the
   // pixels ready. Nothing happens without a thread, or when already decoded.
-  void DecodeAhead(const RunBeside& beside);
+  void DecodeAhead(const ThreadStarter& startThread);
   // The same, in the queue's turn.
   void DecodeIn(DecodeQueue& queue);
-  // Decodes it on a thread from `beside` now, ahead of its turn in a queue
+  // Decodes it on a thread from `startThread` now, ahead of its turn in a queue
   // (or as DecodeAhead does when it is in none).
-  void DecodeNow(const RunBeside& beside);
+  void DecodeNow(const ThreadStarter& startThread);
   // The pixels are in memory (from a decoding, or made at run time).
   bool decoded() const { return decoded_; }
   // Frees the pixels of a picture that can decode them again (one from a
@@ -79,7 +79,7 @@ class Image : public Asset {
 
   std::shared_ptr<const std::string> encoded_;  // the PNG, kept while the pixels can come from it
   std::shared_ptr<Decoding> ahead_;  // queued or under way beside the main thread
-  Waiter waitForAhead_;
+  ThreadJoin waitForAhead_;
   bool decoded_ = false;
   bool everDecoded_ = false;
   int width_ = 0;

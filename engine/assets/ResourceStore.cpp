@@ -20,7 +20,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Text.h"
+#include "engine/core/Strings.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -184,13 +184,13 @@ std::unique_ptr<Asset> LoadImage(ResourceStore& store, const std::string& file, 
 ResourceStore::ResourceStore(std::string root) : root_(std::move(root)) {}
 ResourceStore::~ResourceStore() = default;
 
-void ResourceStore::SetDecodeAhead(RunBeside beside) {
-  decodeBeside_ = beside;
-  decodeQueue_ = beside ? std::make_unique<DecodeQueue>(std::move(beside)) : nullptr;
+void ResourceStore::SetDecodeAhead(ThreadStarter startThread) {
+  decodeThreads_ = startThread;
+  decodeQueue_ = startThread ? std::make_unique<DecodeQueue>(std::move(startThread)) : nullptr;
 }
 
 void ResourceStore::DecodeFirst(Image* image) {
-  if (image && decodeBeside_) image->DecodeNow(decodeBeside_);
+  if (image && decodeThreads_) image->DecodeNow(decodeThreads_);
 }
 
 void ResourceStore::StartDecodingTheRest() {

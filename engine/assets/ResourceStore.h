@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/JsonFwd.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -95,7 +95,7 @@ class ResourceStore : public AssetSource {
   // Where the threads come from on which every picture loaded from now on
   // is decoded ahead of its first use, one after another in the order they
   // were loaded (a DecodeQueue); empty: none, each decodes on first use.
-  void SetDecodeAhead(RunBeside beside);
+  void SetDecodeAhead(ThreadStarter startThread);
   // The pictures the first frame shows, decoded now, each on a thread of
   // its own, ahead of the queue; and the queue started, for the rest, once
   // that frame is shown.
@@ -118,7 +118,7 @@ class ResourceStore : public AssetSource {
   std::vector<std::string> templateIndexProblems_;
   // Last, so they go first: it waits for the decoding under way.
   std::unique_ptr<DecodeQueue> decodeQueue_;
-  RunBeside decodeBeside_;
+  ThreadStarter decodeThreads_;
 };
 
 }  // namespace engine

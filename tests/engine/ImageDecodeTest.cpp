@@ -16,8 +16,8 @@ namespace {
 class ImageDecodeTest : public testsupport::EngineTest {
  protected:
   // Each job on a thread of its own, as the desktop does; counts the jobs.
-  engine::RunBeside Threads() {
-    return [this](std::function<void()> work) -> engine::Waiter {
+  engine::ThreadStarter Threads() {
+    return [this](std::function<void()> work) -> engine::ThreadJoin {
       ++jobs;
       auto thread = std::make_shared<std::jthread>(std::move(work));
       return [thread] { thread->join(); };
@@ -50,7 +50,7 @@ TEST_F(ImageDecodeTest, AheadOnAThreadOrOnFirstUseTheSamePixelsAndTheSameErrors)
       engine().resources().StartDecodingTheRest();  // as after the first frame
     }
     if (mode == Mode::NoThreadToBeHad)
-      engine().resources().SetDecodeAhead([](std::function<void()>) { return engine::Waiter(); });
+      engine().resources().SetDecodeAhead([](std::function<void()>) { return engine::ThreadJoin(); });
     AddFile("Sprites/good.png", good);
     AddFile("Sprites/broken.png", broken);
     auto* image = engine().resources().Load<engine::Image>("Sprites/good.png");
@@ -97,7 +97,7 @@ TEST_F(ImageDecodeTest, APictureNeverUsedOrReplacedWhileItDecodesGoesQuietly) {
 // its turn is decoded by the main thread at once, waiting for none.
 TEST_F(ImageDecodeTest, TheFirstFrameFirstThenTheRestInTurnAndAPictureWantedEarlyWaitsForNone) {
   std::vector<std::function<void()>> held;
-  engine().resources().SetDecodeAhead([&](std::function<void()> work) -> engine::Waiter {
+  engine().resources().SetDecodeAhead([&](std::function<void()> work) -> engine::ThreadJoin {
     held.push_back(std::move(work));
     return [] {};
   });
