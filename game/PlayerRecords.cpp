@@ -15,6 +15,7 @@
 #include "korvane/core/AchievementManager.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
+#include "korvane/core/FileSerializer.h"
 #include "korvane/core/StatisticsManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/core/UserProfileManager.h"
@@ -254,11 +255,11 @@ void PlayerRecords::OnGameStarted() {
 }
 
 void PlayerRecords::SaveGameRecords(SavedGame::Records& records) {
-  // In the save's batch, so that records which have not reached the disk
-  // yet (a game given up for this one, an end whose write failed) land
-  // before the game that follows them; files that are already there are
-  // not written again.
-  SaveProfile();
+  // The records change on disk only between games, and are saved then; one
+  // of those saves that failed (a full disk at a game's end) is made again
+  // here, in the save's batch, so the records land before the game that
+  // follows them.
+  if (Korvane::FileSerializer::AnySaveFailed()) SaveProfile();
   records.interviewedClients.assign(interviewedThisGame_.begin(), interviewedThisGame_.end());
   records.clientsLeft = clientsLeftThisGame_;
   records.matches = matchesThisGame_;

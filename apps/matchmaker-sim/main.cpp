@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -91,6 +94,13 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir.string();
     options.development = false;
     engine::Engine engine(options);
+    // The saves are written beside the games, as the desktop game writes them.
+    engine.storage().SetWriter([](std::function<void()> work) -> engine::Waiter {
+      auto thread = std::make_shared<std::thread>(std::move(work));
+      return [thread] {
+        if (thread->joinable()) thread->join();
+      };
+    });
     std::vector<std::string> errors;
     if (!engine.LoadScene("Main", &errors)) {
       std::fprintf(stderr, "matchmaker-sim: the main scene does not load from %s:\n", assets.c_str());

@@ -259,6 +259,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   };
   const RunBeside beside = window ? window->Beside() : RunBeside();
   if (beside) engine.resources().SetDecodeAhead(beside);
+  // The player's files are written on a thread of their own, so a save
+  // never holds up a frame; the way out waits for them (Engine::NotifyQuit).
+  if (beside) engine.storage().SetWriter(beside);
   Waiter loading = beside ? beside(load) : Waiter();
   if (!loading) load();
   bool opened = false;
