@@ -21,6 +21,7 @@
 #include "engine/ui/UIModule.h"
 #include "game/ClientManager.h"
 #include "game/GameManager.h"
+#include "game/ui/LaptopUIPanel.h"
 
 namespace {
 
@@ -68,6 +69,20 @@ class ShippedOffice {
     engine_.reset();
     std::error_code ec;
     if (!dataDir_.empty()) fs::remove_all(dataDir_, ec);
+  }
+
+  // The roster grown to `clients` and the laptop's list opened on it.
+  bool OpenLaptopWith(int clients) {
+    engine::Ref<GameManager> game = GameManager::instance();
+    if (!game || !game->clientManager || !game->laptopUIPanel) {
+      problem_ = "no game in the office";
+      return false;
+    }
+    while (int(game->clientManager->clientList.size()) < clients) game->clientManager->AddNewClient();
+    game->laptopUIPanel->UpdateClients(game->clientManager->GetAllClientsForUI());
+    if (!Press("Laptop")) return false;
+    engine_->RunFor(1.0);
+    return true;
   }
 
   // Why the office could not be reached ("" when it was).
@@ -176,5 +191,48 @@ void BM_DayActionShippedOffice(benchmark::State& state) {
   state.counters["clients"] = double(clients) / double(state.iterations());
 }
 BENCHMARK(BM_DayActionShippedOffice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The laptop's list of clients, at 60 and at 1,000 of them. A scroll step:
+// one notch of the wheel over the list and the frame that shows it. A drag:
+// a frame in which the finger holding the list moved. Goals: a scroll step
+// the same at any roster and under 50 us at 1,000; a dragged frame under
+// 4 ms at 1,000. "layouts" is the share of frames that laid the UI out.
+void LaptopListFrames(benchmark::State& state, bool drag) {
+  ShippedOffice office;
+  if (!office.problem().empty() || !office.OpenLaptopWith(int(state.range(0)))) {
+    state.SkipWithError(office.problem().c_str());
+    return;
+  }
+  engine::Engine& e = office.engine();
+  const engine::Vector2 at{360, 700};
+  engine::UIModule* ui = engine::UIModule::Current();
+  if (drag) {
+    e.PushInput({engine::InputEvent::Kind::PointerDown, at});
+    for (int i = 1; i <= 4; ++i) {
+      e.PushInput({engine::InputEvent::Kind::PointerMove, {at.x, at.y - 10.0f * i}});
+      e.Step();
+    }
+  }
+  const uint64_t passes = ui->layoutPasses();
+  int step = 0;
+  for (auto _ : state) {
+    // Back and forth, so the list never meets an end.
+    const float sign = (step++ / 8) % 2 ? 1.0f : -1.0f;
+    if (drag) {
+      e.PushInput({engine::InputEvent::Kind::PointerMove, {at.x, at.y - 40.0f + sign * float(step % 8) * 6.0f}});
+    } else {
+      engine::InputEvent wheel{engine::InputEvent::Kind::Wheel, at};
+      wheel.wheel = sign;
+      e.PushInput(wheel);
+    }
+    e.Step();
+  }
+  state.counters["layouts"] = double(ui->layoutPasses() - passes) / double(state.iterations());
+  state.counters["drawn"] = double(ui->frame().elements.size());
+}
+void BM_LaptopListScrollStep(benchmark::State& state) { LaptopListFrames(state, false); }
+BENCHMARK(BM_LaptopListScrollStep)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond);
+void BM_LaptopListDragFrame(benchmark::State& state) { LaptopListFrames(state, true); }
+BENCHMARK(BM_LaptopListDragFrame)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

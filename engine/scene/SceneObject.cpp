@@ -1,7 +1,10 @@
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -113,6 +116,34 @@ void SceneObject::SetSiblingIndex(int index) {
 
 void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void SceneObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void SceneObject::MoveChildrenLast(const std::vector<SceneObject*>& moved) {
+  if (moved.empty()) return;
+  // Where each lands among the moved ones: its last mention, as moving it
+  // last once more would leave it. Sorted by address and searched, so a
+  // call allocates a few blocks whatever the number of children.
+  std::vector<std::pair<const SceneObject*, size_t>> slot(moved.size());
+  for (size_t i = 0; i < moved.size(); ++i) slot[i] = {moved[i], i};
+  std::sort(slot.begin(), slot.end());
+  std::vector<std::unique_ptr<SceneObject>> tail(moved.size());
+  size_t kept = 0;
+  bool any = false;
+  for (size_t i = 0; i < children_.size(); ++i) {
+    const SceneObject* child = children_[i].get();
+    auto found = std::upper_bound(slot.begin(), slot.end(), std::make_pair(child, SIZE_MAX));
+    if (found == slot.begin() || (--found)->first != child) {
+      if (kept != i) children_[kept] = std::move(children_[i]);
+      ++kept;
+    } else {
+      tail[found->second] = std::move(children_[i]);
+      any = true;
+    }
+  }
+  children_.resize(kept);
+  for (auto& child : tail)
+    if (child) children_.push_back(std::move(child));
+  if (any) World::NoteTreeChangeIfRunning();
+}
 
 std::string SceneObject::GetPath() const {
   std::string path = name_;

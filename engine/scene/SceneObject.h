@@ -50,6 +50,10 @@ class SceneObject final : public Object {
   void SetSiblingIndex(int index);
   void SetAsLastSibling();
   void SetAsFirstSibling();
+  // As SetAsLastSibling on each of these children in turn, in one pass over
+  // the children (a list that moves all its rows stays linear). Objects
+  // that are not children of this one are left where they are.
+  void MoveChildrenLast(const std::vector<SceneObject*>& children);
   // "Root/Child/Grandchild".
   std::string GetPath() const;
   // A descendant by relative path ("Card/closeButton", "Row[2]/label"; [i] is

@@ -161,13 +161,23 @@ PoolableObject* PoolableObjectManager::GetActiveObject(int index) const {
 }
 
 void PoolableObjectManager::RecycleAll() {
-  // Front first, so items return to their pools in the order they were taken.
+  // Front first, so items return to their pools in the order they were
+  // taken, and move last among the children in that order, all in one pass.
+  // An item that a recycled one's disabling brings back is recycled too.
   while (!activeList.empty()) {
-    size_t before = activeList.size();
-    PoolableObject* first = activeList.front().get();
-    if (first) RecycleObject(first);
-    // A destroyed item cannot be recycled; it just leaves the list.
-    if (activeList.size() == before) activeList.erase(activeList.begin());
+    recycling_.swap(activeList);
+    moving_.clear();
+    for (auto& ref : recycling_) {
+      // A destroyed item cannot be recycled; it just leaves the list.
+      PoolableObject* item = ref.get();
+      if (!item || item->IsDestroyed()) continue;
+      item->sceneObject()->SetActive(false);
+      poolDict[item->key()].push_back(item);
+      if (item->sceneObject()->parent() == sceneObject()) moving_.push_back(item->sceneObject());
+      else item->sceneObject()->SetAsLastSibling();
+    }
+    sceneObject()->MoveChildrenLast(moving_);
+    recycling_.clear();
   }
 }
 

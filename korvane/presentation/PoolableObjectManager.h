@@ -107,6 +107,9 @@ class PoolableObjectManager : public engine::Component {
   size_t registeredFromList = 0;  // entries of poolableObjectList registered so far
   ItemList activeList;
   std::unordered_map<std::string, IdleList> poolDict;
+  // RecycleAll's working lists, kept so a warm refill reuses their storage.
+  ItemList recycling_;
+  std::vector<engine::SceneObject*> moving_;
 };
 
 }  // namespace Korvane

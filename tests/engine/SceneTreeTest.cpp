@@ -58,6 +58,30 @@ TEST_F(SceneTreeTest, SiblingOrderPathsAndFind) {
   EXPECT_THROW(root->SetParent(deep), std::invalid_argument);
 }
 
+// Moving several children last in one pass leaves them as moving each last
+// in turn would: a child named twice lands at its last mention, and an
+// object that is not a child stays where it is.
+TEST_F(SceneTreeTest, ChildrenMovedLastInOnePassLandAsMovedOneByOne) {
+  const std::vector<std::vector<int>> cases = {{}, {0}, {4, 1}, {1, 3, 1}, {0, 1, 2, 3, 4}, {2, -1, 0}};
+  for (const auto& picks : cases) {
+    auto* together = engine::CreateObject("Together");
+    auto* oneByOne = engine::CreateObject("OneByOne");
+    auto* stranger = engine::CreateObject("Stranger");
+    std::vector<engine::SceneObject*> moved;
+    for (int i = 0; i < 5; ++i) {
+      engine::CreateObject(std::to_string(i), together);
+      engine::CreateObject(std::to_string(i), oneByOne);
+    }
+    for (int pick : picks) {
+      moved.push_back(pick < 0 ? stranger : together->GetChild(pick));
+      if (pick >= 0) oneByOne->Find(std::to_string(pick))->SetAsLastSibling();
+    }
+    together->MoveChildrenLast(moved);
+    EXPECT_EQ(Names(together->children()), Names(oneByOne->children())) << ::testing::PrintToString(picks);
+    EXPECT_EQ(stranger->parent(), nullptr);
+  }
+}
+
 TEST_F(SceneTreeTest, LookupsMatchSubclassesAndFollowTheActiveRules) {
   auto* root = engine::CreateObject("Root");
   auto* mid = engine::CreateObject("Mid", root);

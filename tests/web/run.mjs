@@ -568,6 +568,24 @@ test('the back gesture and Escape go back, a phone held sideways is asked to tur
   });
 });
 
+test('Quit on the title saves and starts the game again on its title', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await tap(page, 'Menu');
+    await tap(page, 'Back to title');
+    const first = await page.evaluate(() => window.matchmaker.firstFrameMs);
+    await tap(page, 'Quit');
+    const onTitle = () => page.evaluate((first) => !!(window.matchmaker && window.matchmaker.firstFrameMs &&
+      window.matchmaker.firstFrameMs !== first && window.matchmaker.screen().includes('Start')), first).catch(() => false);
+    await until(onTitle, 'Quit did not start the game again on its title', 20000);
+    // The game left for the title is there to continue.
+    await tap(page, (b) => b.path.endsWith('continueButton'));
+    await waitForText(page, 'Phone');
+  });
+});
+
 test('the sound starts with the first tap and rests while the page is hidden', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);

@@ -577,8 +577,10 @@ var Module = typeof Module != 'undefined' ? Module : {};
       page.afterWrites(function () { location.reload(); });
     });
   }
+  // Quit ends the program (its quit save done). A page has nowhere to quit
+  // to, and an installed app no way back from a dead page: the game starts
+  // again on its title.
   page.ended = function () {
-    page.showProblem('Thanks for playing. Reload the page to play again.');
-    element('loading').classList.remove('failed');
+    page.afterWrites(function () { location.reload(); });
   };
 })();
