@@ -201,11 +201,15 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
   // Whichever way the run ends below, the game hears of it before the
-  // engine is torn down; a browser's page runs on instead.
+  // engine is torn down; a browser's page runs on instead. The window goes
+  // first, as a closed window does: what the game saves and the engine's
+  // teardown finish unseen.
   struct QuitNotice {
     Engine* engine;
     ~QuitNotice() {
-      if (engine) engine->NotifyQuit();
+      if (!engine) return;
+      engine->backend().Hide();
+      engine->NotifyQuit();
     }
   } quitNotice{&engine};
 

@@ -57,6 +57,10 @@ class Backend {
   virtual void Present(Engine&) {}
   // The player closed the window.
   virtual bool CloseRequested() const { return false; }
+  // The run is ending: the window goes from sight at once, as a closed
+  // window does, and its sound stops; what is left (the quit save, closing
+  // the sound device) finishes unseen.
+  virtual void Hide() {}
   // The game cannot start (its assets, its main scene or something it needs
   // is missing or broken, or the window did not open and there is no
   // terminal to play in); called instead of Open or after it failed, for a

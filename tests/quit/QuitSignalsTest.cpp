@@ -4,7 +4,8 @@
 // headless one and to a windowed one with no script, and a standard output
 // whose reader went away. The player has just set the music to 25% in the
 // settings, which are saved when the card closes or the program quits:
-// only the quit can have saved it.
+// only the quit can have saved it. A window goes from sight before that
+// save, as a closed window does.
 
 #include <cerrno>
 #include <chrono>
@@ -200,6 +201,15 @@ class QuitSignalsTest : public ::testing::Test {
       EXPECT_NE(LogText(name).find(fmt::format("stopped by {} before the script ended", s.name)), std::string::npos)
           << LogText(name);
       EXPECT_EQ(SavedMusicVolume(name), 25) << LogText(name);
+      // As a closed window does, the window goes from sight first; the
+      // save and the backend's teardown (its closing summary) come unseen.
+      if (window) {
+        const std::string log = LogText(name);
+        const size_t closed = log.find("sdl: window closed"), saved = log.find("settings.dat saved.");
+        ASSERT_NE(closed, std::string::npos) << log;
+        EXPECT_LT(closed, saved) << log;
+        EXPECT_LT(closed, log.find("more drawn")) << log;
+      }
     }
   }
 

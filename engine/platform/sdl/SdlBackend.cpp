@@ -218,6 +218,16 @@ void SdlBackend::CloseAudio() {
   mixer_.reset();
 }
 
+void SdlBackend::Hide() {
+  if (!window_ || !shown_) return;
+  // Closing the sound device alone takes some 30 ms; a player should see
+  // the game gone the moment they asked, not wait for it.
+  if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 1);
+  SDL_HideWindow(window_);
+  shown_ = false;
+  Log::Info(fmt::format("{}: window closed", Name()));
+}
+
 void SdlBackend::UpdateViewport() {
   int outW = 0, outH = 0, winW = 0, winH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);

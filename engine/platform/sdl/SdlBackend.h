@@ -19,7 +19,9 @@
 //  [X] threads beside the main one (Beside): the main scene loads on one
 //      while the window opens, and each picture decodes on one of its own;
 //      the window stays hidden until its first frame is ready
-//  [X] the window's close button ends the program
+//  [X] the window's close button ends the program; at the end the window
+//      goes from sight first and the rest (saves, the sound device) finishes
+//      unseen
 //  [X] no compose table for X's input method (nothing is typed; see the
 //      constructor)
 //  [ ] text input (it would want that table back), gamepads
@@ -55,6 +57,7 @@ class SdlBackend : public Backend {
   float FrameDelta(float fixedStep) override;
   void Present(Engine& engine) override;
   bool CloseRequested() const override { return closeRequested_; }
+  void Hide() override;
   RunBeside Beside() const override;
   // Standard input and output both on a terminal: not so when started from
   // a desktop menu, where the text mode would have nobody to play with.
