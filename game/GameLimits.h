@@ -29,4 +29,14 @@ inline constexpr size_t kLongestLine = 400;     // a perk's or an achievement's 
 // A first name and a surname with the blank between.
 inline constexpr size_t kLongestClientName = 2 * kLongestNamePart + 1;
 
+// What a game's figures can come to by its end: a reputation moved by the
+// most a match can move it every day (and five for each leaver, far less),
+// a match a day, the starting clients and the most a search brings a day.
+inline constexpr int kMostReputation = 50 + kMostReputationChange * kMostDays;
+inline constexpr int kMostClients = kMostStartingClients + kMostClientsFoundADay * kMostDays;
+
+// Calendar dates as day numbers (engine::DateTime::DayNumber): from 1970 to
+// the end of the year 9999.
+inline constexpr int kLastDayNumber = 2932896;
+
 }  // namespace GameLimits

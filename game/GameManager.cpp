@@ -11,6 +11,8 @@
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/GameLimits.h"
+#include "game/GameReplay.h"
+#include "game/ReplayShelf.h"
 #include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
 #include "game/SavedGame.h"
@@ -23,6 +25,7 @@
 #include "game/ui/PopupUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "game/ui/TipsUIPanel.h"
+#include "korvane/core/DailyLoginData.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
@@ -84,9 +87,25 @@ void GameManager::OnStart() {
   tipsUIPanel = uiManager->GetPanel<TipsUIPanel>();
 }
 
-void GameManager::InitializeGame() {
+void GameManager::InitializeGame(GameSetup setup) {
+  watching_ = watchNext_;
+  watchNext_ = false;
   // Read before it is replaced, so the records keep what it counted.
-  HasSavedGame();
+  if (!watching_) HasSavedGame();
+  engine::RandomSource& random = engine::Random::Source();
+  if (setup.seed) {
+    random.Seed(*setup.seed);
+  } else {
+    setup.seed = random.SeedOfState();
+    // Only a source set from a foreign stream has no seed of its own.
+    if (!setup.seed) {
+      setup.seed = random.NextU64();
+      random.Seed(*setup.seed);
+    }
+  }
+  setup_ = setup;
+  actions_.clear();
+  replayPending_ = false;
   endGame = false;
   successfulMatches = 0;
   lastActionResult.clear();
@@ -99,11 +118,86 @@ void GameManager::InitializeGame() {
   officeUIPanel->ShowPanel();
   UpdateClients();
   popupUIPanel->StartGame();
+  if (watching_) {
+    gameInProgress_ = true;
+    return;
+  }
   // The first game's coach marks, once the briefing card is closed.
   tipsUIPanel->StartGame();
   onGameStarted();
   gameInProgress_ = true;
   SaveGame();
+}
+
+void GameManager::RecordAction(GameAction::Kind kind, int32_t first, int32_t second) {
+  GameAction a;
+  a.kind = kind;
+  a.first = first;
+  a.second = second;
+  a.day = dayManager->currentDay();
+  a.reputation = reputationManager->reputation();
+  a.matches = successfulMatches;
+  a.clients = int32_t(clientManager->GetAllClientsForUI().size());
+  a.draws = GameAction::DrawsOf(engine::Random::Source().State());
+  actions_.push_back(a);
+  if (replayPending_) {
+    replayPending_ = false;
+    KeepReplay();
+  }
+}
+
+GameReplay GameManager::MakeReplay() const {
+  GameReplay replay;
+  replay.setup = setup_;
+  replay.actions = actions_;
+  replay.endDay = endDay_;
+  replay.endReputation = endReputation_;
+  replay.endMatches = endMatches_;
+  replay.finishedAt = Korvane::DailyLoginData::DateTimeText(engine::Clock::Now());
+  return replay;
+}
+
+void GameManager::KeepReplay() {
+  if (!setup_.seed) return;
+  ReplayShelf::Keep(MakeReplay());
+}
+
+void GameManager::WatchReplay(const GameReplay& replay) {
+  watchNext_ = true;
+  InitializeGame(replay.setup);
+}
+
+bool GameManager::PlayAction(const GameAction& action, std::string& problem) {
+  if (endGame) {
+    problem = "the game has already ended";
+    return false;
+  }
+  auto find = [&](int32_t id) -> std::shared_ptr<ClientInfo> {
+    for (const auto& c : clientManager->GetAllClientsForUI())
+      if (c->clientId == id) return c;
+    problem = fmt::format("client {0} is not at the agency", id);
+    return nullptr;
+  };
+  switch (action.kind) {
+    case GameAction::Kind::Interview:
+      if (auto c = find(action.first)) {
+        Interview(c);
+        return true;
+      }
+      return false;
+    case GameAction::Kind::Search:
+      SearchNewClients();
+      return true;
+    case GameAction::Kind::Match: {
+      auto c1 = find(action.first);
+      auto c2 = c1 ? find(action.second) : nullptr;
+      if (!c2) return false;
+      MatchMake(c1, c2);
+      return true;
+    }
+  }
+  problem = "the action is of no known kind";
+  return false;
 }
 
 void GameManager::UpdateClients() {
@@ -121,18 +215,21 @@ bool GameManager::RefuseAfterEnd(const char* action) const {
 void GameManager::Interview(const std::shared_ptr<ClientInfo>& clientInfo) {
   if (RefuseAfterEnd("Interview")) return;
   RunInterview(clientInfo);
+  RecordAction(GameAction::Kind::Interview, clientInfo->clientId, -1);
   SaveGame();
 }
 
 void GameManager::SearchNewClients() {
   if (RefuseAfterEnd("SearchNewClients")) return;
   RunSearch();
+  RecordAction(GameAction::Kind::Search, -1, -1);
   SaveGame();
 }
 
 void GameManager::MatchMake(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2) {
   if (RefuseAfterEnd("MatchMake")) return;
   RunMatch(client1, client2);
+  RecordAction(GameAction::Kind::Match, client1->clientId, client2->clientId);
   SaveGame();
 }
 
@@ -252,12 +349,19 @@ void GameManager::EndGame() {
   Korvane::FileSerializer::Batch batch;
   endGame = true;
   gameInProgress_ = false;
+  endDay_ = dayManager->currentDay();
+  endReputation_ = reputationManager->reputation();
+  endMatches_ = successfulMatches;
   popupUIPanel->HidePanel();
   inGameUIPanel->HidePanel();
   tipsUIPanel->LeaveGame();
   const int reputation = reputationManager->reputation();
-  onGameEnded(reputation);
-  savedGames_->Delete();
+  // A watched game ends on the same end screen but touches nothing kept.
+  if (!watching_) {
+    onGameEnded(reputation);
+    savedGames_->Delete();
+    replayPending_ = true;
+  }
   audioManager->PlayAudioClip(reputation <= 0 ? "lose" : "win", Korvane::Audio::AudioManager::ClipType::SingleBGM);
   endGameUIPanel->ShowEnding(reputation <= 0, dayManager->currentDay(), Hearts(successfulMatches), lastActionResult);
   endGameUIPanel->ShowResult(dayManager->currentDay(), reputation, successfulMatches);
@@ -279,6 +383,8 @@ SavedGame GameManager::Snapshot() const {
   game.randomState = engine::Random::Source().State();
   game.music = reputationManager->music();
   game.leavingClients = popupUIPanel->clientLeaving;
+  game.setup = setup_;
+  game.actions = actions_;
   return game;
 }
 
@@ -288,6 +394,9 @@ bool GameManager::ContinueGame() {
   if (!savedGames_->Read(game, roster)) return false;
 
   endGame = false;
+  watching_ = false;
+  setup_ = game.setup;
+  actions_ = game.actions;
   successfulMatches = game.successfulMatches;
   inGameUIPanel->ShowPanel();
   dayManager->RestoreDay(game.currentDay);
@@ -308,6 +417,7 @@ bool GameManager::ContinueGame() {
 void GameManager::BackToTitle() {
   SaveGame();
   gameInProgress_ = false;
+  watching_ = false;
   tipsUIPanel->LeaveGame();
   popupUIPanel->HidePanel();
   phoneUIPanel->HidePanel();

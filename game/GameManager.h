@@ -10,6 +10,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/ClientInfo.h"
+#include "game/GameAction.h"
+#include "game/GameSetup.h"
 #include "game/SavedGame.h"
 
 class DayManager;
@@ -23,6 +25,7 @@ class PhoneUIPanel;
 class OfficeUIPanel;
 class EndGameUIPanel;
 class InGameUIPanel;
+struct GameReplay;
 namespace Korvane {
 class UIManager;
 }
@@ -112,8 +115,30 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
   // A new game replaces a saved one at once (the records keep what the
-  // saved one counted).
-  void InitializeGame();
+  // saved one counted). The setup says what kind of
+  // game it is and what it deals from; a game without a seed deals on from
+  // where the play random source stands, and is given the seed of that
+  // point, so every game can be replayed and shared.
+  void InitializeGame(GameSetup setup = {});
+  const GameSetup& setup() const { return setup_; }
+  // The actions of the game in play, each with where the game stood after it.
+  const std::vector<GameAction>& actions() const { return actions_; }
+  // The game in play as a replay, once it has ended.
+  GameReplay MakeReplay() const;
+
+  // Watching a kept game: it is dealt again and its actions are played by
+  // whoever drives it (ReplayPlayer), but nothing of it is kept: no saved
+  // game is written or removed, the records do not count it and it is not
+  // kept as a replay itself. Going back to the title ends the watching.
+  void WatchReplay(const GameReplay& replay);
+  bool watching() const { return watching_; }
+  // What the end screen of the game that ended last shows: day, reputation, matches.
+  int endDay() const { return endDay_; }
+  int endReputation() const { return endReputation_; }
+  int endMatches() const { return endMatches_; }
+  // Carries out a recorded action on the game in play; false, saying why,
+  // when it cannot be (a client who is not at the agency, the game over).
+  bool PlayAction(const GameAction& action, std::string& problem);
   void Interview(const std::shared_ptr<ClientInfo>& clientInfo);
   void SearchNewClients();
   void MatchMake(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2);
@@ -153,6 +178,21 @@ class GameManager : public engine::Component {
   void RunInterview(const std::shared_ptr<ClientInfo>& clientInfo);
   void RunSearch();
   void RunMatch(const std::shared_ptr<ClientInfo>& client1, const std::shared_ptr<ClientInfo>& client2);
+  // Adds the action just carried out, with where it left the game, and
+  // keeps the game as a replay when it ended.
+  void RecordAction(GameAction::Kind kind, int32_t first, int32_t second);
+  // The shelf's copy of the game that just ended; nothing for a game whose
+  // seed is not known (continued from a save that did not keep it).
+  void KeepReplay();
+
+  GameSetup setup_;
+  std::vector<GameAction> actions_;
+  // What the end screen showed last; the replay is kept once the action that
+  // ended the game is recorded.
+  int endDay_ = 0, endReputation_ = 0, endMatches_ = 0;
+  bool replayPending_ = false;
+  bool watching_ = false;
+  bool watchNext_ = false;  // the next InitializeGame starts a watched game
   bool gameInProgress_ = false;
   std::unique_ptr<SavedGameStore> savedGames_;
 };

@@ -10,6 +10,8 @@
 #include "game/AchievementCatalogue.h"
 #include "game/ClientInfo.h"
 #include "game/ClientManager.h"
+#include "game/DailyGame.h"
+#include "game/DayManager.h"
 #include "game/GameLimits.h"
 #include "game/GameManager.h"
 #include "korvane/core/AchievementManager.h"
@@ -49,6 +51,9 @@ void PlayerRecords::InitializeManager() {
   engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
   profile_ = toolbox->GetManager<Korvane::UserProfile::UserProfileManager>();
   achievementManager_ = toolbox->GetManager<Korvane::Achievements::AchievementManager>();
+  // The game's own part of the profile, saved with the rest from here on.
+  profile_->AddDataManager<DailyGames>();
+  dailyGames().LoadData();
   LoadAchievements();
   CountVisit();
   // Nobody listens yet: this brings the progress up to date, and OnStart
@@ -60,7 +65,13 @@ void PlayerRecords::OnStart() {
   gameManager_ = GameManager::instance();
   if (gameManager_) {
     GameManager& game = *gameManager_;
-    auto follow = [this](auto& event, auto handler) { subscriptions_.push_back(event.Listen(handler)); };
+    // A watched replay is a game played before: nothing of it counts again.
+    auto follow = [this](auto& event, auto handler) {
+      subscriptions_.push_back(event.Listen([this, handler](auto&&... args) {
+        if (gameManager_ && gameManager_->watching()) return;
+        handler(args...);
+      }));
+    };
     follow(game.onGameStarted, [this] { OnGameStarted(); });
     follow(game.onClientInterviewed, [this](const ClientInfo& c) { OnClientInterviewed(c); });
     follow(game.onClientsFound, [this](int n) { OnClientsFound(n); });
@@ -91,6 +102,14 @@ Korvane::DailyLoginManager& PlayerRecords::dailyLogin() const {
 }
 Korvane::Achievements::AchievementProgress& PlayerRecords::achievementProgress() const {
   return *profile_->GetDataManager<Korvane::Achievements::AchievementProgress>();
+}
+
+DailyGames& PlayerRecords::dailyGames() const { return *profile_->GetDataManager<DailyGames>(); }
+
+GameSetup PlayerRecords::TodaysGame() const { return DailyGameOn(DailyGame::Today()); }
+
+GameSetup PlayerRecords::DailyGameOn(int32_t dailyDay) const {
+  return DailyGame::SetupFor(dailyDay, dailyGames().StartedOn(dailyDay));
 }
 
 int32_t PlayerRecords::RecordedStatistic(const std::string& key) const {
@@ -231,6 +250,9 @@ void PlayerRecords::TakeInGame() {
 }
 
 void PlayerRecords::OnGameStarted() {
+  const GameSetup& setup = gameManager_->setup();
+  // From its first start on, any other try of the day's game is practice.
+  if (setup.kind == GameSetup::Kind::Daily) dailyGames().MarkStarted(setup.dailyDay);
   if (holdingGame_ && gameNumber_ != 0) {
     // A game given up for this one: what it counted goes on with this one
     // and reaches the records when this one ends, so that starting is still
@@ -375,6 +397,16 @@ void PlayerRecords::OnGameEnded(int reputation) {
     statistics().staticsticsDictionary[Statistic::bestReputation] = reputation;
   const int clientsThisGame = gameManager_->clientManager->clientIdCount;
   if (clientsThisGame > 0 && int(interviewedThisGame_.size()) == clientsThisGame) Add(Statistic::fullInterviewGames);
+
+  if (const GameSetup& setup = gameManager_->setup(); setup.kind == GameSetup::Kind::Daily) {
+    DailyGames::Result result;
+    result.dailyDay = setup.dailyDay;
+    result.day = gameManager_->dayManager->currentDay();
+    result.reputation = reputation;
+    result.matches = gameManager_->successfulMatches;
+    result.hearts = gameManager_->Hearts(result.matches);
+    dailyGames().Count(result);
+  }
 
   newBest_ = playedBefore_ && (reputation > bestReputationBefore_ || matchesThisGame_ > mostMatchesBefore_ ||
                                lastHearts_ > mostHeartsBefore_ ||

@@ -11,6 +11,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "game/AchievementCatalogue.h"
+#include "game/DailyGames.h"
+#include "game/GameSetup.h"
 #include "game/SavedGame.h"
 #include "korvane/core/IManager.h"
 
@@ -105,6 +107,14 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   // Progress towards an authored achievement, at most its goal.
   int32_t Progress(const AchievementEntry& entry) const;
   bool Reached(const AchievementEntry& entry) const;
+
+  // The daily games (dailyGames.dat, registered with the profile).
+  DailyGames& dailyGames() const;
+  // Today's game as the title starts it: the daily game, or its practice
+  // once it was started today.
+  GameSetup TodaysGame() const;
+  // The game of another date, as a link names it: practice unless it is today's.
+  GameSetup DailyGameOn(int32_t dailyDay) const;
 
   // The profile through the profile manager's save, achievements included.
   void SaveProfile();

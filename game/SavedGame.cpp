@@ -1,5 +1,6 @@
 #include "game/SavedGame.h"
 
+#include <charconv>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -178,6 +179,32 @@ SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCo
   return r;
 }
 
+nlohmann::json ActionsPayload(const std::vector<GameAction>& actions) {
+  auto list = nlohmann::json::array();
+  for (const GameAction& a : actions) list.push_back(a.ToPayload());
+  return list;
+}
+
+void ReadSetup(PayloadReader& in, SavedGame& game) {
+  game.setup.kind = GameSetup::Kind(in.Int32("kind", 0, 2));
+  const std::string seed = in.String("seed");
+  if (!seed.empty()) {
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+    if (ec != std::errc() || end != seed.data() + seed.size())
+      PayloadReader::Fail(fmt::format("the saved game's seed {} is not a whole number", PayloadReader::Quote(seed)));
+    game.setup.seed = value;
+  }
+  game.setup.dailyDay = in.Int32("dailyDay", 0, GameLimits::kLastDayNumber);
+  // One action a day passed at most (a game continued from a save that
+  // kept none keeps those since).
+  const auto& list = in.List("actions");
+  if (list.size() > size_t(game.currentDay - 1))
+    PayloadReader::Fail(fmt::format("the saved game on day {} holds {} actions", game.currentDay, list.size()));
+  for (size_t i = 0; i < list.size(); ++i)
+    game.actions.push_back(GameAction::FromPayload(list[i], fmt::format("saved action {}", i + 1)));
+}
+
 }  // namespace
 
 nlohmann::json SavedGame::ToPayload() const {
@@ -191,7 +218,12 @@ nlohmann::json SavedGame::ToPayload() const {
           {"randomState", randomState},
           {"music", music},
           {"leavingClients", Strings(leavingClients)},
-          {"records", RecordsPayload(records.value_or(Records()))}};
+          {"records", RecordsPayload(records.value_or(Records()))},
+          {"kind", int32_t(setup.kind)},
+          // Empty when the seed is not known.
+          {"seed", setup.seed ? std::to_string(*setup.seed) : std::string()},
+          {"dailyDay", setup.dailyDay},
+          {"actions", ActionsPayload(actions)}};
 }
 
 SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version) {
@@ -228,6 +260,7 @@ SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version
       PayloadReader::Fail(fmt::format("leaving client {} has a name of {} bytes, longer than any the name lists give",
                                       i, game.leavingClients[i].size()));
   if (version >= 2) game.records = ReadRecords(in.Record("records"), game.clientIdCount, version);
+  if (version >= 4) ReadSetup(in, game);
   in.Finish();
   return game;
 }

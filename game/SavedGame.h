@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameAction.h"
+#include "game/GameSetup.h"
+
 // The game in progress as it is kept in savedgame.dat: everything a game
 // needs to go on exactly where it was, the random source included. Perks and
 // picture layers are kept by name; the game looks them up again when it
@@ -17,9 +20,10 @@
 struct SavedGame {
   static constexpr const char* PayloadTypeName = "Matchmaker.SavedGame";
   // Version 2 added the records; version 3 the game's number and what it
-  // has counted that the records on disk do not hold yet. Games saved by
-  // versions 1 and 2 still continue.
-  static constexpr uint16_t PayloadVersion = 3;
+  // has counted that the records on disk do not hold yet; version 4 the
+  // kind of game, its seed and its actions. Games saved by older versions
+  // still continue.
+  static constexpr uint16_t PayloadVersion = 4;
   static constexpr uint16_t PayloadOldestVersion = 1;
   static constexpr const char* kFileName = "savedgame.dat";
 
@@ -83,6 +87,12 @@ struct SavedGame {
   };
   // Empty for a game saved by version 1, which kept none.
   std::optional<Records> records;
+
+  // What kind of game it is and the seed it was dealt from (none for a game
+  // saved by version 2 or older, which did not keep it), and every action so
+  // far: what its replay is made of when it ends.
+  GameSetup setup;
+  std::vector<GameAction> actions;
 
   bool operator==(const SavedGame&) const = default;
 

@@ -80,7 +80,8 @@ bool SavedGameStore::ReadFile(SavedGame& game, std::vector<std::shared_ptr<Clien
 }
 
 void SavedGameStore::Save() {
-  if (!game_.gameInProgress() || game_.endGame) return;
+  // A watched game is kept nowhere.
+  if (!game_.gameInProgress() || game_.endGame || game_.watching()) return;
   // The records, should they have anything the disk lacks, and then the game.
   Korvane::FileSerializer::Batch batch;
   SavedGame game = game_.Snapshot();

@@ -8,5 +8,18 @@ int main(int argc, char** argv) {
   app.mainScene = "Main";
   app.summary = "Matchmaker: run a matchmaking agency, pair your clients well and keep your reputation.";
   app.version = MM_VERSION;
+  app.options = {
+      engine::ProgramOption("replay", "FILE", "a file",
+                            "watch a kept game (a replay-NN.dat of the data folder) play again;\n"
+                            "headless it plays at once, says whether it ended as it was played\n"
+                            "(status 1 if not) and stops",
+                            true),
+      engine::ProgramOption("replay-speed", "X", "a number",
+                            "how fast --replay plays in the window: X times an action a second"),
+      engine::ProgramOption("game-seed", "N", "a whole number",
+                            "start the game dealt from seed N (a replay's, or a shared link's)"),
+      engine::ProgramOption("daily", "YYYY-MM-DD", "a date",
+                            "start that day's daily game (today's, or an earlier day's as practice)"),
+  };
   return engine::RunApp(argc, argv, app);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ struct EngineOptions {
   float fixedStep = 1.0f / 60.0f;  // seconds per frame without a real clock
   std::string dataDir;             // per-user data; the platform's folder when empty
   std::optional<bool> development; // the development configuration; the build's default when missing
+  // The program's own options (AppInfo::options), by name without the
+  // dashes, as given on the command line: the engine only hands them on.
+  std::map<std::string, std::string> appOptions;
 };
 
 // One running engine: the world, the assets, the player's storage, the
@@ -95,8 +99,19 @@ class Engine {
   // The title's exit button: the main loop ends after this frame. Every way
   // of ending the game goes through here (a stop signal too), so what the
   // game saves on quit is saved whichever way it ends.
-  void RequestQuit() { quitRequested_ = true; }
+  void RequestQuit(int status = 0) {
+    quitRequested_ = true;
+    if (status != 0) exitStatus_ = status;
+  }
   bool quitRequested() const { return quitRequested_; }
+  // What the program exits with after a quit: 0 unless a quit asked for more
+  // (a run that did not do what it was started for).
+  int exitStatus() const { return exitStatus_; }
+  // A program option given for this run (AppInfo::options); nullptr when not.
+  const std::string* AppOption(const std::string& name) const {
+    auto found = options_.appOptions.find(name);
+    return found == options_.appOptions.end() ? nullptr : &found->second;
+  }
   // Safe inside a signal handler: the running engine takes it as a quit
   // request at the start of its next frame, or at once when asked.
   static void RequestQuitFromSignal();
@@ -137,6 +152,7 @@ class Engine {
   std::string activeScene_;
   std::vector<std::string> unplayable_;
   bool quitRequested_ = false;
+  int exitStatus_ = 0;
   bool quitNotified_ = false;
 };
 

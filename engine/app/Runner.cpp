@@ -198,6 +198,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   options.assetRoot = assetRoot;
   options.seed = o.seed;
   options.dataDir = o.dataDir;
+  options.appOptions = o.appOptions;
   auto engineOwner = std::make_unique<Engine>(options);
   Engine& engine = *engineOwner;
   // Whichever way the run ends below, the game hears of it before the
@@ -297,7 +298,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
         engineOwner.release();
         return 0;
       }
-      return finish(0);
+      return finish(engine.exitStatus());
     }
     // Started from a desktop menu, with no terminal to play in: a box, when
     // the display can still show one, tells the player why nothing opened.
@@ -312,6 +313,11 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   }
   if (o.text) return playInText();
   if (!o.script.empty()) return finish(runScript(engine));
+  // Headless with an option that drives the game: frames until it quits.
+  if (o.runUntilQuit) {
+    while (!engine.quitRequested()) engine.Step();
+    return finish(engine.exitStatus());
+  }
   // Headless without anything to drive it: one frame, then stop.
   engine.Step();
   return finish(0);

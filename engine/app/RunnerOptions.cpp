@@ -71,11 +71,32 @@ std::vector<RunnerOption> RunnerOptionTable() {
   };
 }
 
+RunnerOption ProgramOption(std::string name, std::string valueName, std::string needs, std::string help,
+                           bool runsUntilQuit) {
+  const std::string key = name;
+  return {{"--" + name}, std::move(valueName), std::move(needs), std::move(help),
+          [key, runsUntilQuit](RunnerOptions& o, const std::string& value) {
+            o.appOptions[key] = value;
+            o.runUntilQuit |= runsUntilQuit;
+            return std::string();
+          }};
+}
+
+namespace {
+// The engine's rows with the program's before --help.
+std::vector<RunnerOption> TableOf(const AppInfo& app) {
+  std::vector<RunnerOption> table = RunnerOptionTable();
+  auto help = std::find_if(table.begin(), table.end(), [](const RunnerOption& row) { return row.names[0] == "--help"; });
+  table.insert(help, app.options.begin(), app.options.end());
+  return table;
+}
+}  // namespace
+
 std::string RunnerHelp(const AppInfo& app) {
   std::string out = fmt::format("usage: {} [options]\n", app.program);
   if (!app.summary.empty()) out += app.summary + "\n";
   out += "\noptions:\n";
-  for (const RunnerOption& option : RunnerOptionTable()) {
+  for (const RunnerOption& option : TableOf(app)) {
     std::string usage = option.names.front() + (option.valueName.empty() ? "" : " " + option.valueName);
     size_t start = 0;
     for (bool first = true;; first = false) {
@@ -91,7 +112,7 @@ std::string RunnerHelp(const AppInfo& app) {
 ParseResult ParseRunnerOptions(const std::vector<std::string>& args, const AppInfo& app) {
   ParseResult result;
   RunnerOptions& o = result.options;
-  const std::vector<RunnerOption> table = RunnerOptionTable();
+  const std::vector<RunnerOption> table = TableOf(app);
   auto fail = [&](std::string message) {
     result.error = fmt::format("{}: {}", app.program, message);
     return result;

@@ -61,6 +61,22 @@ bool RandomSource::SetState(std::string_view state) {
   return true;
 }
 
+// Seed(s) sets the state to (s + inc) * mult + inc, modulo 2^64, keeping the
+// stream's increment: the multiplier is odd, so the step can be undone.
+std::optional<uint64_t> RandomSource::SeedOfState() const {
+  uint64_t mult = 0, inc = 0, state = 0, defaultMult = 0, defaultInc = 0, defaultState = 0;
+  std::istringstream mine(State()), fresh(RandomSource(0).State());
+  mine >> mult >> inc >> state;
+  fresh >> defaultMult >> defaultInc >> defaultState;
+  if (mine.fail() || fresh.fail() || inc != defaultInc || mult != defaultMult) return std::nullopt;
+  const uint64_t increment = inc;
+  // The inverse of an odd number modulo 2^64 by Newton's iteration: each
+  // step doubles the correct low bits, from 3 (x * x = 1 mod 8 for odd x).
+  uint64_t inverse = mult;
+  for (int i = 0; i < 5; ++i) inverse *= 2 - mult * inverse;
+  return (state - increment) * inverse - increment;
+}
+
 RandomSource& Random::Source() { return *RunningEngine::Get("the play random source").random; }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,13 @@ class RandomSource {
   std::string State() const;
   // False, leaving the source as it was, when the text is not such a state.
   bool SetState(std::string_view state);
+
+  // The seed that Seed() takes to put a source exactly where this one is
+  // now, so any point of the stream can be told as one number (a game's
+  // seed, to replay or share it). Every seed gives a different position and
+  // every position of a seeded stream has one; empty only for a state set
+  // from a stream other than the one Seed() uses.
+  std::optional<uint64_t> SeedOfState() const;
 
  private:
   pcg32 gen_;

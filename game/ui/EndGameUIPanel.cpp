@@ -5,7 +5,12 @@
 #include <fmt/format.h>
 
 #include "engine/scene/FieldVisitor.h"
+#include "engine/core/Log.h"
+#include "engine/platform/TextShare.h"
+#include "game/DailyGame.h"
+#include "game/GameManager.h"
 #include "game/PlayerRecords.h"
+#include "game/ui/ToastUIPanel.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "korvane/core/Toolbox.h"
@@ -15,6 +20,7 @@
 void EndGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   Korvane::UIPanel::DeclareFields(v);
   v.Field("backToTitle", backToTitle);
+  v.Field("shareButton", shareButton);
   v.Field("dayText", dayText);
   v.Field("reputationText", reputationText);
   v.Field("successfulMatchText", successfulMatchText);
@@ -30,6 +36,7 @@ void EndGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
 
 void EndGameUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(backToTitle, [this] { onClickBackButton(); });
+  if (shareButton) Korvane::UIButtonExtension::SetOnClickCallback(shareButton, [this] { OnClickShareButton(); });
   // Here rather than before the first frame: the results are filled in
   // before the screen is first shown.
   playerRecords = Korvane::Toolbox::Instance()->GetManager<PlayerRecords>();
@@ -44,8 +51,37 @@ void EndGameUIPanel::ShowResult(int day, int reputation, int matches) {
   dayText->SetText(fmt::format("Day: {0}", day));
   reputationText->SetText(fmt::format("Reputation: {0}", reputation));
   successfulMatchText->SetText(fmt::format("Successful Matches: {0}", matches));
-  newBestBadge->SetActive(playerRecords->newBest());
+  engine::Ref<GameManager> game = GameManager::instance();
+  const bool watching = game && game->watching();
+  // A watched game beats nothing: it was counted when it was played.
+  newBestBadge->SetActive(playerRecords->newBest() && !watching);
+  if (shareButton) shareButton->sceneObject()->SetActive(!ShareText().empty());
   ShowPanel();
+}
+
+std::string EndGameUIPanel::ShareText() {
+  engine::Ref<GameManager> game = GameManager::instance();
+  if (!game || !game->setup().daily()) return "";
+  const GameSetup& setup = game->setup();
+  std::string text = DailyGame::ShareText(setup.dailyDay, game->endDay(), game->endReputation(), game->endMatches(),
+                                          game->Hearts(game->endMatches()));
+  // A practice result is never passed off as the day's.
+  if (setup.kind == GameSetup::Kind::Practice) {
+    const std::string date = DailyGame::DisplayDate(setup.dailyDay);
+    text.insert(text.find(date) + date.size(), " (practice)");
+  }
+  return text;
+}
+
+void EndGameUIPanel::OnClickShareButton() {
+  const std::string text = ShareText();
+  if (text.empty()) return;
+  const engine::TextShare::Outcome outcome = engine::TextShare::Share(text);
+  engine::Log::Info("shared: " + text);
+  auto toast = uiManager()->GetPanel<ToastUIPanel>();
+  if (!toast) return;
+  if (outcome == engine::TextShare::Outcome::Copied) toast->ShowNote("Copied", "Paste it to share your result");
+  if (outcome == engine::TextShare::Outcome::Failed) toast->ShowNote("Could not be shared", "Your result");
 }
 
 void EndGameUIPanel::ShowEnding(bool outOfReputation, int day, int hearts, const std::string& lastAction) {

@@ -21,6 +21,9 @@ class EndGameUIPanel : public Korvane::UIPanel {
  public:
   // Editor-set.
   engine::Ref<engine::Button> backToTitle;
+  // Optional, editor-set: shown for a daily game (and its practice), to pass
+  // on the result as a line of text.
+  engine::Ref<engine::Button> shareButton;
   engine::Ref<engine::Text> dayText;
   engine::Ref<engine::Text> reputationText;
   engine::Ref<engine::Text> successfulMatchText;
@@ -57,6 +60,9 @@ class EndGameUIPanel : public Korvane::UIPanel {
   static constexpr int kMostHearts = 3;
   // The rating line: the hearts in figures and a word for the agency.
   static std::string Rating(int hearts);
+  // The line a daily game's result is shared as; empty for any other game.
+  static std::string ShareText();
+  void OnClickShareButton();
   // Back to the title; the office goes too, though no new game has started.
   void onClickBackButton();
 };

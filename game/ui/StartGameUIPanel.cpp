@@ -1,9 +1,14 @@
 #include "game/ui/StartGameUIPanel.h"
 
+#include <charconv>
+
 #include <fmt/format.h>
 
 #include "engine/app/Scene.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/core/Log.h"
+#include "game/DailyGame.h"
+#include "game/DailyGames.h"
 #include "game/GameManager.h"
 #include "game/PlayerRecords.h"
 #include "game/ui/CreditsUIPanel.h"
@@ -27,6 +32,8 @@ void StartGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("confirmCancelButton", confirmCancelButton);
   v.Field("recordsButton", recordsButton);
   v.Field("visitRunText", visitRunText);
+  v.Field("dailyButton", dailyButton);
+  v.Field("dailyText", dailyText);
 }
 
 void StartGameUIPanel::OnCreate() {
@@ -39,6 +46,7 @@ void StartGameUIPanel::OnCreate() {
   UIButtonExtension::SetOnClickCallback(settingsButton, [this] { OnClickSettingsButton(); });
   UIButtonExtension::SetOnClickCallback(confirmStartButton, [this] { OnClickConfirmStartButton(); });
   UIButtonExtension::SetOnClickCallback(confirmCancelButton, [this] { OnClickConfirmCancelButton(); });
+  UIButtonExtension::SetOnClickCallback(dailyButton, [this] { OnClickDailyButton(); });
   playerRecords = Korvane::Toolbox::Instance()->GetManager<PlayerRecords>();
   // Until the saved game has been looked at, the title offers nothing to continue.
   continueButton->sceneObject()->SetActive(false);
@@ -67,15 +75,74 @@ void StartGameUIPanel::RefreshMenu() {
   engine::Ref<GameManager> game = GameManager::instance();
   continueButton->sceneObject()->SetActive(game && game->HasSavedGame());
   confirmPanel->SetActive(false);
+  dailyText->SetText(DailyStatus());
 }
 
-void StartGameUIPanel::OnClickStartGameButton() {
+std::string StartGameUIPanel::DailyStatus() const {
+  const int32_t today = DailyGame::Today();
+  const DailyGames& daily = playerRecords->dailyGames();
+  if (std::optional<DailyGames::Result> result = daily.ResultOn(today))
+    return fmt::format("Today's game: done, {0} heart{1}, {2} match{3}", result->hearts,
+                       result->hearts == 1 ? "" : "s", result->matches, result->matches == 1 ? "" : "es");
+  if (daily.StartedOn(today)) return "Today's game: in progress";
+  return daily.record.played > 0 ? "Today's game: not played yet" : "";
+}
+
+void StartGameUIPanel::OnUpdate() {
+  if (launchChecked_) return;
+  launchChecked_ = true;
+  GameSetup setup;
+  if (LaunchedGame(setup)) OfferGame(setup);
+}
+
+bool StartGameUIPanel::LaunchedGame(GameSetup& setup) const {
+  engine::Engine* running = engine::Engine::Current();
+  if (const std::string* date = running->AppOption("daily")) {
+    std::optional<int32_t> day = DailyGame::ParseDateKey(*date);
+    if (!day) {
+      engine::Log::Warning(fmt::format("--daily needs a date as YYYY-MM-DD, got '{0}'", *date));
+      return false;
+    }
+    // A day to come has no game yet, wherever the player is.
+    if (*day > DailyGame::Today()) {
+      engine::Log::Warning(fmt::format("the daily game of {0} is not out yet", *date));
+      return false;
+    }
+    setup = playerRecords->DailyGameOn(*day);
+    return true;
+  }
+  if (const std::string* seed = running->AppOption("game-seed")) {
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), value);
+    if (seed->empty() || ec != std::errc() || end != seed->data() + seed->size()) {
+      engine::Log::Warning(fmt::format("--game-seed needs a whole number, got '{0}'", *seed));
+      return false;
+    }
+    // Today's deal by its seed is today's game, with its practice rule.
+    const int32_t today = DailyGame::Today();
+    if (value == DailyGame::SeedFor(today)) {
+      setup = playerRecords->DailyGameOn(today);
+      return true;
+    }
+    setup = GameSetup();
+    setup.seed = value;
+    return true;
+  }
+  return false;
+}
+
+void StartGameUIPanel::OfferGame(const GameSetup& setup) {
+  pendingSetup_ = setup;
   if (GameManager::instance()->HasSavedGame()) {
     confirmPanel->SetActive(true);
     return;
   }
   StartNewGame();
 }
+
+void StartGameUIPanel::OnClickStartGameButton() { OfferGame(GameSetup()); }
+
+void StartGameUIPanel::OnClickDailyButton() { OfferGame(playerRecords->TodaysGame()); }
 
 void StartGameUIPanel::OnClickConfirmStartButton() {
   confirmPanel->SetActive(false);
@@ -85,7 +152,7 @@ void StartGameUIPanel::OnClickConfirmStartButton() {
 void StartGameUIPanel::OnClickConfirmCancelButton() { confirmPanel->SetActive(false); }
 
 void StartGameUIPanel::StartNewGame() {
-  GameManager::instance()->InitializeGame();
+  GameManager::instance()->InitializeGame(pendingSetup_);
   HidePanel();
 }
 

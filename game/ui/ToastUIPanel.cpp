@@ -11,6 +11,8 @@
 #include "game/AchievementCatalogue.h"
 #include "game/PlayerRecords.h"
 #include "game/SavedGame.h"
+#include "game/DailyGames.h"
+#include "game/ReplayShelf.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/LevelManager.h"
@@ -52,6 +54,7 @@ const std::pair<const char*, const char*> kSubjects[] = {
     {Korvane::StatisticsManager::statisticsFileName, "Your records"},
     {Korvane::Achievements::AchievementProgress::achievementsFileName, "Your achievements"},
     {Korvane::DailyLoginManager::dailyLoginRecordFileName, "Your daily visits"},
+    {DailyGames::kFileName, "Your daily games"},
     {Korvane::SettingsManager::kFileName, "Your settings"},
     {Korvane::LevelManager::levelManagerFileName, "Your levels"},
     {Korvane::Inventory::PlayerInventory::stackableFileName, "Your inventory"},
@@ -97,7 +100,9 @@ std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNo
   if (notice.kind == Kind::FolderInUse) return {"The game is already open elsewhere", "Progress will not be kept"};
   // A file the player never heard of is still theirs.
   const size_t rank = Rank(notice.file);
-  const std::string subject = rank < std::size(kSubjects) ? kSubjects[rank].second : "Part of your progress";
+  const std::string subject = rank < std::size(kSubjects)              ? kSubjects[rank].second
+                              : ReplayShelf::IsShelfFile(notice.file) ? "A kept game"
+                                                                      : "Part of your progress";
   switch (notice.kind) {
     case Kind::FileNotSaved:
       return {"Could not be saved", subject};

@@ -46,6 +46,8 @@ class ToastUIPanel : public Korvane::UIPanel {
   // note for the notices of one delivery that say the same, naming the
   // first thing and how many more.
   void ShowPlayerNotices(const std::vector<engine::PlayerNotice>& notices);
+  // Queues a note of the game's own ("Copied", and what it was).
+  void ShowNote(std::string heading, std::string subject) { Queue(std::move(heading), std::move(subject)); }
   // The words of a notice: what happened and why, and to what, named as
   // the player knows it ("Your records"), never by its file.
   static std::pair<std::string, std::string> Wording(const engine::PlayerNotice& notice);

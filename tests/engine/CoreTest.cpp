@@ -90,6 +90,25 @@ TEST(RandomSource, RangesAndBothEndsOfTheValueDraw) {
   EXPECT_EQ(highest, 1.0f);
 }
 
+// Any point of a seeded stream is told as a seed that starts a stream there.
+TEST(RandomSource, SeedOfStateStartsTheSameStreamHere) {
+  for (uint64_t seed : {uint64_t(0), uint64_t(7), uint64_t(1) << 63, ~uint64_t(0)}) {
+    engine::RandomSource r(seed);
+    EXPECT_EQ(r.SeedOfState(), seed);
+    for (int draws : {1, 2, 1000}) {
+      for (int i = 0; i < draws; ++i) r.NextU32();
+      std::optional<uint64_t> here = r.SeedOfState();
+      ASSERT_TRUE(here);
+      engine::RandomSource again(*here);
+      EXPECT_EQ(again.State(), r.State()) << seed << " after " << draws;
+    }
+  }
+  // Another stream's state (a foreign increment) has no such seed.
+  engine::RandomSource odd;
+  ASSERT_TRUE(odd.SetState("6364136223846793005 3 12345"));
+  EXPECT_EQ(odd.SeedOfState(), std::nullopt);
+}
+
 TEST(OrderedMap, KeepsFirstAddedOrder) {
   engine::OrderedMap<std::string, int> m;
   m["b"] = 1;

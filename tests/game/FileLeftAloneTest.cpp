@@ -122,7 +122,7 @@ class FileLeftAloneLongPathTest : public FileLeftAloneTest {
 TEST_F(FileLeftAloneLongPathTest, APathTooLongIsToldOnceForEveryFile) {
   std::vector<Toast> shown = ToastsOver(6);
   ASSERT_FALSE(shown.empty()) << ScreenDump();
-  EXPECT_EQ(shown.front(), (Toast{"Its folder's path is too long: progress not kept", "Your saved game and 6 more"}))
+  EXPECT_EQ(shown.front(), (Toast{"Its folder's path is too long: progress not kept", "Your saved game and 7 more"}))
       << ScreenDump();
 }
 

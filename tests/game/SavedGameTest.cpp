@@ -328,7 +328,7 @@ TEST_F(SavedGameTest, AGameSavedByTheFirstVersionStillContinues) {
   SavedGame game;
   ASSERT_EQ(FileSerializer::LoadFile(SavedGame::kFileName, game), FileSerializer::LoadOutcome::Loaded);
   nlohmann::json payload = game.ToPayload();
-  payload.erase("records");
+  for (const char* later : {"records", "kind", "seed", "dailyDay", "actions"}) payload.erase(later);
   std::ofstream(SavePath(), std::ios::binary)
       << Korvane::ProfileFileFormat::Frame(SavedGame::PayloadTypeName,
                                            Korvane::ProfileFileFormat::EncodePayload(payload), 1);

@@ -86,6 +86,9 @@ async function withPhone(browser, options, body) {
   const run = await openPhone(browser, options);
   try {
     await body(run);
+    // A page offline may see the browser's own look for a new worker fail.
+    if (options.offline) run.problems = run.problems.filter((p) => !/Failed to load resource: net::ERR_FAILED/.test(p) ||
+                                                                   !run.log.some((l) => /request failed: .*\/sw\.js /.test(l)));
     if (!options.problemsExpected && run.problems.length) throw new Error(run.problems.join('\n') + '\n' + run.log.filter((l) => l.startsWith('request failed')).join('\n'));
   } finally {
     await run.context.close();
@@ -250,6 +253,56 @@ test('a whole game by taps, from the title to the end screen and back, with no c
   });
 });
 
+// The desktop deals these four for 31 Dec 2026 (matchmaker --daily 2026-12-31).
+const kDealtOn20261231 = ['Bjorn Patel', 'Rohan Virtanen', 'Mohammed Jansen', 'Kai Nagy'];
+
+test('a link starts the game it names, its result is shared through the clipboard, and a kept game is watched', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page, context }) => {
+    const origin = new URL(url).origin;
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
+    // An earlier day's game, as a friend's link names it: dealt as on the
+    // desktop, and played as practice.
+    await start(page, `${url}&daily=2026-12-31`);
+    await waitForText(page, 'day 1');
+    while (await tapIfThere(page, 'OK')) {}
+    await tap(page, 'Phone');
+    await tap(page, 'Interview');
+    const contacts = await waitForText(page, kDealtOn20261231[0]);
+    for (const name of kDealtOn20261231)
+      if (!contacts.includes(name)) throw new Error(`the link's game does not deal ${name}:\n${contacts}`);
+    await tap(page, nth(0, (b) => b.path.includes('/phoneInterview/contacts/')));
+    while (await tapIfThere(page, 'OK')) {}
+    for (let day = 0; day < 60 && !(await buttons(page)).some((b) => b.label === 'Back to title'); day++) {
+      await tap(page, 'Phone');
+      await tap(page, 'Find clients');
+      await tap(page, 'Search');
+      while (await tapIfThere(page, 'OK', 1200)) {}
+    }
+    const ending = await screen(page);
+    // Shared: no share sheet in a desktop chromium, so the clipboard, told.
+    await tap(page, 'Share');
+    await waitForText(page, 'Copied');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    if (!/^Matchmaker, 31 Dec 2026 \(practice\): \d heart/.test(copied) || !/, day \d+$/.test(copied))
+      throw new Error(`the clipboard holds '${copied}'`);
+    // The game is kept: the Records' Watch plays it again to the same end.
+    await tap(page, 'Back to title');
+    await tap(page, 'Records');
+    for (let turn = 0; turn < 20 && !(await buttons(page)).some((b) => b.label === 'Watch'); turn++) {
+      await page.mouse.move(195, 400);
+      await page.mouse.wheel(0, 600);
+      await sleep(200);
+    }
+    await tap(page, 'Watch');
+    await until(async () => (await buttons(page)).some((b) => b.label === 'Back to title'),
+                async () => `the watched game never ended:\n${await screen(page)}`, 90000);
+    const watched = await screen(page);
+    const results = (text) => text.split('\n').filter((l) => /dayText|reputationText|successfulMatchText|ratingText/.test(l));
+    if (results(watched).join('\n') !== results(ending).join('\n'))
+      throw new Error(`the watched game ended otherwise:\n${results(watched).join('\n')}\nagainst\n${results(ending).join('\n')}`);
+  });
+});
+
 test('the files the game saved are there after a reload', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
@@ -400,7 +453,7 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
 });
 
 test('after one visit the game starts again with the network cut', async ({ browser, url, cutNetwork }) => {
-  await withPhone(browser, {}, async ({ page }) => {
+  await withPhone(browser, { offline: true }, async ({ page }) => {
     await start(page, url);
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -476,7 +529,7 @@ test('a new build on the server is offered at once, and the button reloads into 
   const server = await serve(port, join(dir, 'served.log'), dir);
   try {
     await withPhone(browser, {}, async ({ page }) => {
-      const url = `http://127.0.0.1:${port}/?seed=7`;
+      const url = `http://127.0.0.1:${port}/?draws=7`;
       await start(page, url);
       await page.evaluate(async () => {
         await navigator.serviceWorker.ready;
@@ -691,7 +744,7 @@ try {
     const port = await freePort();
     const logFile = join(mkdtempSync(join(tmpdir(), 'mm-site-')), 'served.log');
     let server = await serve(port, logFile);
-    const url = `http://127.0.0.1:${port}/?seed=7`;
+    const url = `http://127.0.0.1:${port}/?draws=7`;
     const served = () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : '').trim().split('\n').filter(Boolean)
       .map((line) => { const [path, status, encoding, bytes] = line.split(' '); return { path, status: Number(status), encoding, bytes: Number(bytes) }; });
     const began = Date.now();

@@ -28,6 +28,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
+#include "engine/platform/TextShare.h"
 
 namespace engine {
 
@@ -110,6 +111,7 @@ SdlBackend::SdlBackend() {
 }
 
 SdlBackend::~SdlBackend() {
+  TextShare::SetHandler(nullptr);
   if (std::string summary = stats_.Summary(Name()); !summary.empty()) Log::Info(summary);
   CloseAudio();
   for (auto& [image, t] : textures_) SDL_DestroyTexture(t.texture);
@@ -165,6 +167,12 @@ bool SdlBackend::Open(Engine&, const WindowSettings& settings, std::string* prob
   const char* driver = SDL_GetCurrentVideoDriver();
   canWaitForEvents_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
   lastCounter_ = SDL_GetPerformanceCounter();
+  // The desktop has no share sheet: the text goes on the clipboard.
+  TextShare::SetHandler([](const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return TextShare::Outcome::Copied;
+    Log::Warning(std::string("the text could not be put on the clipboard: ") + SDL_GetError());
+    return TextShare::Outcome::Failed;
+  });
   return true;
 }
 

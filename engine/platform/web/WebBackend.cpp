@@ -19,6 +19,7 @@
 #include "engine/core/PlayerNotices.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
+#include "engine/platform/TextShare.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/Button.h"
@@ -35,6 +36,7 @@ void mm_web_first_frame();
 void mm_web_frames_ended();
 void mm_web_persist();
 char* mm_web_storage_problem();  // malloc'ed, or null when storage opened
+int mm_web_share(const char* text);  // 1: the share sheet has it, 2: copied to the clipboard, 0: neither
 }
 
 namespace engine {
@@ -52,6 +54,13 @@ bool registered = [] {
   // The files live in the browser's memory; IndexedDB keeps them once
   // written out, which the page does after every change.
   Storage::SetChangeHook([] { mm_web_persist(); });
+  TextShare::SetHandler([](const std::string& text) {
+    switch (mm_web_share(text.c_str())) {
+      case 1: return TextShare::Outcome::Shared;
+      case 2: return TextShare::Outcome::Copied;
+      default: return TextShare::Outcome::Failed;
+    }
+  });
   return true;
 }();
 

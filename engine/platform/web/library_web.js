@@ -39,6 +39,10 @@ mergeInto(LibraryManager.library, {
     Module.mmPage.persist();
   },
 
+  mm_web_share: function (text) {
+    return Module.mmPage.share(UTF8ToString(text));
+  },
+
   mm_web_storage_problem: function () {
     var problem = Module.mmPage.storageProblem;
     return problem ? allocateUTF8(problem) : 0;

@@ -11,7 +11,13 @@ var Module = typeof Module != 'undefined' ? Module : {};
   var saveDir = '/save';
   var query = new URLSearchParams(location.search);
   var args = ['--assets', '/assets', '--data-dir', saveDir];
-  if (/^[0-9]+$/.test(query.get('seed') || '')) args.push('--seed', query.get('seed'));
+  // A shared game: ?seed=N deals the game of that seed, ?daily=YYYY-MM-DD a
+  // day's daily game (the program refuses a day to come). ?draws=N seeds
+  // the random draws as a whole, as --seed does, for a run to replay.
+  var whole = /^[0-9]{1,20}$/, date = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+  if (whole.test(query.get('seed') || '')) args.push('--game-seed', query.get('seed'));
+  else if (date.test(query.get('daily') || '')) args.push('--daily', query.get('daily'));
+  if (whole.test(query.get('draws') || '')) args.push('--seed', query.get('draws'));
   Module.arguments = args;
 
   var page = {
@@ -292,6 +298,41 @@ var Module = typeof Module != 'undefined' ? Module : {};
   // After every change to the player's files: writes what differs from
   // what IndexedDB holds or is being given, and deletes what this tab had
   // and no longer has.
+  // A text the player passes on: the system's share sheet where the browser
+  // has one (phones), the clipboard otherwise; 1 and 2 say which, 0 neither.
+  // Both finish later, within the tap's grace; a failure is told in the
+  // console.
+  function copy(text) {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function (e) {
+        console.warn('warning: the text could not be copied (' + (e && e.message || e) + ')');
+      });
+      return true;
+    }
+    var area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    document.body.appendChild(area);
+    area.select();
+    var copied = false;
+    try { copied = document.execCommand('copy'); } catch (e) {}
+    document.body.removeChild(area);
+    return copied;
+  }
+  page.share = function (text) {
+    if (navigator.share) {
+      navigator.share({ text: text }).catch(function (e) {
+        if (e && e.name === 'AbortError') return;  // the player closed the sheet
+        console.warn('warning: the share sheet failed (' + (e && e.message || e) + '); the text is copied instead');
+        copy(text);
+      });
+      return 1;
+    }
+    return copy(text) ? 2 : 0;
+  };
+
   page.persist = function () {
     if (page.storageProblem || !store.db || page.steppedAside) return;
     if (!store.asked && navigator.storage && navigator.storage.persist) {
