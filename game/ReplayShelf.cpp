@@ -21,6 +21,8 @@ namespace {
 // A slot not filled yet is no news.
 bool Load(const std::string& fileName, GameReplay& out) {
   engine::Storage& storage = engine::Storage::Current();
+  // Asked of the disk, which must first have what this run kept before.
+  if (storage.busy()) storage.Finish();
   if (storage.Inspect(storage.Path(fileName)) == engine::Storage::Entry::Missing) return false;
   return Korvane::FileSerializer::LoadFile(fileName, out) == Korvane::FileSerializer::LoadOutcome::Loaded;
 }
