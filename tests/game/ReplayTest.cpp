@@ -4,6 +4,7 @@
 // says where it parted. Played through the screens on the shipped assets.
 
 #include <filesystem>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -262,6 +263,23 @@ TEST_F(ReplayTest, GamesKeptAheadOfTheDiskAreAllKept) {
   EXPECT_EQ(kept[0].replay.endMatches, second.endMatches);
   EXPECT_EQ(kept[1].replay.number, 1);
   storage.SetWriter({});
+
+  // A best the disk refused is not taken as kept: the next game better
+  // than the one on disk is the best.
+  ExpectError("Cannot save replay-best.dat");
+  GameReplay refused = second, next = second;
+  refused.endMatches = second.endMatches + 2;
+  next.endMatches = second.endMatches + 1;
+  // The slot's write is a temporary file, a rename and a folder sync; the
+  // best's write is the fourth change.
+  storage.FailFrom(4, ENOSPC);
+  EXPECT_FALSE(ReplayShelf::Keep(refused));
+  storage.ClearFaults();
+  ASSERT_TRUE(ReplayShelf::Keep(next));
+  const std::vector<ReplayShelf::Entry> after = ReplayShelf::List();
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front().replay.endMatches, next.endMatches);
+  EXPECT_TRUE(after.front().best);
 }
 
 }  // namespace
