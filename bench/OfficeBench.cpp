@@ -48,7 +48,7 @@ class ShippedOffice {
     std::error_code ec;
     o.assetRoot = (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "assets").string();
     engine_ = std::make_unique<engine::Engine>(o);
-    mixer_ = engine::AudioModule::Current()->AttachDevice([] {}, [] {});
+    mixer_ = engine::AudioModule::Current().AttachDevice([] {}, [] {});
     if (!engine_->LoadScene("Main")) {
       problem_ = "the main scene does not load from " + o.assetRoot;
       return;
@@ -97,12 +97,12 @@ class ShippedOffice {
       problem_ = std::string("no button '") + label + "' on the way to the office";
       return false;
     }
-    engine::AutomationScript::Tap(*engine_, engine::UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
+    engine::AutomationScript::Tap(*engine_, engine::UIModule::Current().VisibleRectOf(button->sceneObject()).center());
     engine_->RunFor(1.0);
     return true;
   }
   static bool TipShown() {
-    for (const engine::DrawnElement& e : engine::UIModule::Current()->frame().elements) {
+    for (const engine::DrawnElement& e : engine::UIModule::Current().frame().elements) {
       auto* o = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
       if (o && e.kind == engine::DrawnElement::Kind::Text && o->GetPath().rfind("UIRoot/TipsUIPanel/", 0) == 0)
         return true;
@@ -125,7 +125,7 @@ void BM_IdleFrameShippedOffice(benchmark::State& state) {
     state.SkipWithError(office.problem().c_str());
     return;
   }
-  engine::UIModule* ui = engine::UIModule::Current();
+  engine::UIModule* ui = &engine::UIModule::Current();
   const uint64_t passes = ui->layoutPasses();
   for (auto _ : state) office.engine().Step();
   state.counters["drawn"] = double(ui->frame().elements.size());
@@ -205,7 +205,7 @@ void LaptopListFrames(benchmark::State& state, bool drag) {
   }
   engine::Engine& e = office.engine();
   const engine::Vector2 at{360, 700};
-  engine::UIModule* ui = engine::UIModule::Current();
+  engine::UIModule* ui = &engine::UIModule::Current();
   if (drag) {
     e.PushInput({engine::InputEvent::Kind::PointerDown, at});
     for (int i = 1; i <= 4; ++i) {

@@ -60,7 +60,7 @@ void BM_IdleFrame200Elements(benchmark::State& state) {
   e.Step();
   e.Step();
   for (auto _ : state) e.Step();
-  state.counters["drawn"] = double(engine::UIModule::Current()->frame().elements.size());
+  state.counters["drawn"] = double(engine::UIModule::Current().frame().elements.size());
 }
 BENCHMARK(BM_IdleFrame200Elements)->Unit(benchmark::kMicrosecond);
 
@@ -70,7 +70,7 @@ void BM_LayoutAndDrawList200Elements(benchmark::State& state) {
   engine::Engine e(Quiet());
   engine::Text* label = BuildScreen()->Find("Grid/Card0/Label")->GetComponent<engine::Text>();
   e.Step();
-  engine::UIModule* ui = engine::UIModule::Current();
+  engine::UIModule* ui = &engine::UIModule::Current();
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;

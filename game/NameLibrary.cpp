@@ -33,7 +33,7 @@ std::vector<std::string> NameLibrary::LoadNames(std::string_view resource) {
   if (!lines) {
     // Clients without names cannot be played with.
     const bool missing = problem.empty() || engine::EndsWith(problem, "no such file");
-    engine::Engine::Current()->ReportUnplayable("NameLibrary: the name list '" + std::string(resource) + "' " +
+    engine::Engine::Current().ReportUnplayable("NameLibrary: the name list '" + std::string(resource) + "' " +
                                                 (missing ? "is missing" : "cannot be used (" + problem + ")") +
                                                 ", so no name can be drawn from it");
     return {};

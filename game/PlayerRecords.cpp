@@ -91,7 +91,7 @@ void PlayerRecords::OnStart() {
   // The visit counts even if this run ends without a word (unchanged files
   // are not written).
   SaveProfile();
-  subscriptions_.push_back(engine::Engine::Current()->onQuit.Listen([this] { SaveProfile(); }));
+  subscriptions_.push_back(engine::Engine::Current().onQuit.Listen([this] { SaveProfile(); }));
 }
 
 Korvane::StatisticsManager& PlayerRecords::statistics() const {

@@ -40,25 +40,25 @@ void ReplayPlayer::OnStart() { gameManager = GameManager::instance(); }
 // On the first frame rather than before it, once every screen has looked up
 // what it needs.
 void ReplayPlayer::StartFromCommandLine() {
-  engine::Engine* running = engine::Engine::Current();
-  const std::string* path = running->AppOption("replay");
+  engine::Engine& running = engine::Engine::Current();
+  const std::string* path = running.AppOption("replay");
   if (!path) return;
   // The run is for this replay alone: headless, it ends with it.
-  quitAtEnd_ = std::string(running->backend().Name()) == "headless";
+  quitAtEnd_ = running.platform() == nullptr;
   GameReplay replay;
   std::string problem;
   if (!ReadFile(*path, replay, problem)) {
     engine::Log::Error("replay: " + problem);
-    running->RequestQuit(1);
+    running.RequestQuit(1);
     return;
   }
   float speed = quitAtEnd_ ? 0.0f : 1.0f;
-  if (const std::string* given = running->AppOption("replay-speed")) {
+  if (const std::string* given = running.AppOption("replay-speed")) {
     char* end = nullptr;
     const float value = std::strtof(given->c_str(), &end);
     if (end == given->c_str() || *end != '\0' || !(value >= 0.0f && value <= 1000.0f)) {
       engine::Log::Error(fmt::format("replay: --replay-speed needs a number from 0 to 1000, got '{0}'", *given));
-      running->RequestQuit(1);
+      running.RequestQuit(1);
       return;
     }
     if (!quitAtEnd_) speed = value;
@@ -164,5 +164,5 @@ void ReplayPlayer::Finish(bool parted, std::string verdict) {
   verdict_ = std::move(verdict);
   if (parted) engine::Log::Warning(verdict_);
   else engine::Log::Info(verdict_);
-  if (quitAtEnd_) engine::Engine::Current()->RequestQuit(parted ? 1 : 0);
+  if (quitAtEnd_) engine::Engine::Current().RequestQuit(parted ? 1 : 0);
 }

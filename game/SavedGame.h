@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>  // the library itself only where payloads are built and read
 
 #include "game/GameAction.h"
 #include "game/GameSetup.h"

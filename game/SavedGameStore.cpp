@@ -27,12 +27,12 @@ int32_t CountedGame() {
 SavedGameStore::SavedGameStore(GameManager& game) : game_(game) {
   // The game is kept when the program ends and when it goes to the
   // background, where a phone may end it without a word.
-  engine::Engine* running = engine::Engine::Current();
+  engine::Engine& running = engine::Engine::Current();
   engine::Ref<GameManager> owner = &game;
-  onQuit_ = running->onQuit.Listen([this, owner] {
+  onQuit_ = running.onQuit.Listen([this, owner] {
     if (owner) Save();
   });
-  onSuspend_ = running->onSuspend.Listen([this, owner] {
+  onSuspend_ = running.onSuspend.Listen([this, owner] {
     if (owner) Save();
   });
 }

@@ -189,7 +189,7 @@ SceneObject* AutomationScript::FindPath(std::string_view path) {
   if (!SplitIndex(first, &name, &index)) return nullptr;
   SceneObject* root = nullptr;
   int seen = 0;
-  for (SceneObject* r : World::Current()->roots()) {
+  for (SceneObject* r : World::Current().roots()) {
     if (r->IsDestroyed() || r->name() != name) continue;
     if (seen++ == index) {
       root = r;
@@ -201,18 +201,14 @@ SceneObject* AutomationScript::FindPath(std::string_view path) {
 }
 
 Button* AutomationScript::FindButton(std::string_view text) {
-  UIModule* ui = UIModule::Current();
-  if (!ui) return nullptr;
-  for (Button* b : ui->VisibleButtons())
+  for (Button* b : UIModule::Current().VisibleButtons())
     if (Labelled(b, text)) return b;
   return nullptr;
 }
 
 std::string AutomationScript::Screen() {
   std::string out = "screen:\n";
-  UIModule* ui = UIModule::Current();
-  if (!ui) return out;
-  for (const DrawnElement& e : ui->frame().elements) {
+  for (const DrawnElement& e : UIModule::Current().frame().elements) {
     if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty()) continue;
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
     std::string path = object ? object->GetPath() : std::string("?");
@@ -268,7 +264,7 @@ bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_
       return true;
     }
     lastRun = c.line;
-    UIModule* ui = UIModule::Current();
+    UIModule* ui = &UIModule::Current();
     if (c.verb == "click" || c.verb == "try-click") {
       Button* button = nullptr;
       if (c.argument.front() == '@') {

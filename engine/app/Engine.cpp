@@ -4,31 +4,33 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "engine/app/EngineModule.h"
+#include "engine/assets/Instantiator.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Clock.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerNotices.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
-#include "engine/platform/headless/HeadlessBackend.h"
-#include "engine/scene/Instantiator.h"
+#include "engine/platform/AudioDevice.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/InputSource.h"
+#include "engine/platform/Window.h"
+#include "engine/render/DrawList.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UIActions.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
 
 namespace {
-Registry<int, EngineModule::Factory>& ModuleFactories() {
-  static Registry<int, EngineModule::Factory> factories("engine modules");
-  return factories;
-}
+// The engine's own action for a button: a template's Quit button ends the
+// run as the window's close does.
+const bool quitAction = UIActions::Add("Application.Quit", ActionArgument::None,
+                                       [](SceneObject&, const Json&) { Engine::Current().RequestQuit(); });
 }  // namespace
-
-bool EngineModule::Register(int order, Factory factory, const char* file, int line) {
-  return ModuleFactories().Add(order, std::move(factory), Registries::Site(file, line));
-}
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
@@ -61,9 +63,10 @@ Engine::Engine(EngineOptions options)
     Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
     world_ = std::make_unique<World>();
     services_.world = world_.get();
-    for (auto& [order, factory] : ModuleFactories().entries()) modules_.push_back(factory.value(*this));
+    const ModuleContext context{*world_, *resources_, [this](std::string problem) { ReportUnplayable(std::move(problem)); }};
+    for (auto& [order, factory] : EngineModule::Factories().entries()) modules_.push_back(factory.value(context));
     services_.ui = Module<UIModule>();
-    backend_ = std::make_unique<HeadlessBackend>();
+    services_.audio = Module<AudioModule>();
   } catch (...) {
     // A half-built engine is not the running one.
     RunningEngine::Stop(services_);
@@ -80,17 +83,18 @@ Engine::~Engine() {
   world_.reset();
   FinishWrites();
   services_.world = nullptr;
+  ClosePlatform();
   modules_.clear();
   services_.ui = nullptr;
+  services_.audio = nullptr;
   services_.frame = nullptr;
-  backend_.reset();
   ClassStates::ResetAll();
   Settings::SetDevelopment(Settings::DevelopmentDefault());
   Clock::ClearFixed();
   RunningEngine::Stop(services_);
 }
 
-Engine* Engine::Current() { return RunningEngine::Get("the engine").engine; }
+Engine& Engine::Current() { return RunningEngine::Get(&RunningEngine::Services::engine, "the engine"); }
 
 namespace {
 volatile std::sig_atomic_t quitSignalled = 0;
@@ -126,8 +130,93 @@ void Engine::FinishWrites() {
   }
 }
 
-void Engine::SetBackend(std::unique_ptr<Backend> backend) {
-  backend_ = backend ? std::move(backend) : std::make_unique<HeadlessBackend>();
+void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
+  ClosePlatform();
+  platform_ = std::move(platform);
+  if (!platform_) return;
+  view_ = platform_->window().Measure();
+  lastFrameStart_ = platform_->clock().Seconds();
+  redraw_ = true;
+}
+
+void Engine::HideWindow() {
+  if (!platform_) return;
+  if (audioOpen_) platform_->audio()->Pause(true);
+  platform_->window().Hide();
+}
+
+void Engine::ClosePlatform() {
+  if (!platform_) return;
+  if (std::string summary = stats_.Summary(platform_->Name()); !summary.empty()) Log::Info(summary);
+  if (audioOpen_) {
+    platform_->audio()->Close();  // no pull runs after this, so the mixer may go
+    if (auto* audio = Module<AudioModule>()) audio->DetachDevice();
+    audioOpen_ = false;
+  }
+  platform_.reset();
+  view_ = Viewport::Fit(720, 1280);
+  stats_ = FrameStats();
+}
+
+float Engine::FrameTime() {
+  if (!platform_) return options_.fixedStep;
+  stats_.FrameStarts();  // a frame starts here and ends at the next one's start
+  const double now = platform_->clock().Seconds();
+  const double seconds = now - lastFrameStart_;
+  lastFrameStart_ = now;
+  // A long stall (a dragged window, a debugger, a throttled tab) must not
+  // jump animations.
+  return float(std::clamp(seconds, 0.0, 0.1));
+}
+
+void Engine::PollPlatform() {
+  if (!platform_) return;
+  const size_t first = input_.size();
+  platform_->input().Poll(input_);
+  for (size_t i = first; i < input_.size(); ++i) {
+    InputEvent& e = input_[i];
+    e.position = view_.PointToReference(e.position);
+    redraw_ = true;  // anything that happened may change the picture
+    if (e.kind == InputEvent::Kind::Resize) view_ = platform_->window().Measure();
+  }
+}
+
+void Engine::Present() {
+  lastFrameShown_ = false;
+  if (!platform_) return;
+  const DrawList* list = services_.frame;
+  if (!list || hidden_) return;
+  const uint64_t fingerprint = list->Fingerprint();
+  if (!redraw_ && fingerprint == lastFingerprint_) return;  // the window keeps the last picture
+  lastFingerprint_ = fingerprint;
+  redraw_ = false;
+  platform_->window().Present(*list, view_);
+  lastFrameShown_ = true;
+  const bool first = !stats_.firstShown();
+  stats_.Drawn(platform_->Name());
+  // The sound device opens with the first picture, not before: a device
+  // plays (or, on the disk driver, writes) silence until it is fed, so
+  // opened any earlier the game would start with a gap, and the music the
+  // first frame starts would lag the picture.
+  if (first) OpenAudio();
+}
+
+void Engine::OpenAudio() {
+  AudioDevice* device = platform_->audio();
+  AudioModule* audio = Module<AudioModule>();
+  if (!device || !audio) return;
+  std::string problem;
+  // Compressed clips decode ahead of the device on a thread of their own
+  // where the platform has threads, else in each frame's sound step.
+  const auto decoding = platform_->Beside() ? AudioModule::Decoding::OnThread : AudioModule::Decoding::InFrame;
+  auto pulling = [audio, device, decoding] {
+    audio->AttachDevice([device] { device->Lock(); }, [device] { device->Unlock(); }, decoding);
+  };
+  if (!device->Open(audio->sharedMixer(), pulling, &problem)) {
+    Log::Warning("no sound device (" + problem + "); the game runs silent");
+    return;
+  }
+  audioOpen_ = true;
 }
 
 bool Engine::LoadScene(std::string_view name, std::vector<std::string>* errors) {
@@ -191,22 +280,33 @@ void Engine::Step() {
     activeScene_ = std::move(next.name);
     world_->AttachBatch(std::move(next.roots), nullptr);
   }
-  float dt = backend_->FrameDelta(options_.fixedStep);
+  float dt = FrameTime();
   Time::BeginFrame(dt);
   world_->RunPendingStarts();
   // What went wrong with the player's files since the last frame (the
   // starts just run included), for the screens to tell.
   PlayerNotices::Deliver();
 
-  backend_->PollEvents(input_);
+  PollPlatform();
   auto events = std::move(input_);
   input_.clear();
   for (auto& e : events) {
-    if (e.kind == InputEvent::Kind::Suspend) {
-      Suspend();
-      continue;
+    switch (e.kind) {
+      case InputEvent::Kind::Suspend:
+        hidden_ = platform_ != nullptr;
+        if (audioOpen_) platform_->audio()->Pause(true);
+        Suspend();
+        continue;
+      case InputEvent::Kind::Resume:
+        hidden_ = false;
+        if (audioOpen_) platform_->audio()->Pause(false);
+        continue;
+      case InputEvent::Kind::Redraw:
+      case InputEvent::Kind::Resize:
+        continue;
+      default:
+        for (auto& m : modules_) m->OnInput(e);
     }
-    for (auto& m : modules_) m->OnInput(e);
   }
   world_->RunPendingStarts();
 
@@ -214,11 +314,14 @@ void Engine::Step() {
   world_->RunRoutines();
   for (auto& m : modules_) m->OnLayout();
   for (auto& m : modules_) m->OnDraw();
-  backend_->Present(*this);
+  Present();
   world_->FlushDestroyed();
   for (auto& m : modules_) m->OnAudio(dt);
   // Saves written beside the main thread report back here.
   storage_->Deliver();
+  // Nothing new to show: let the platform sleep until something happens
+  // (or a short while, so routines and music fades keep their pace).
+  if (platform_ && !lastFrameShown_) platform_->clock().Rest(0.05);
 }
 
 void Engine::Step(int frames) {

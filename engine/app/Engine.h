@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/FrameStats.h"
 #include "engine/assets/ResourceStore.h"
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/RunningEngine.h"
-#include "engine/platform/Backend.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Viewport.h"
 #include "engine/scene/World.h"
 #include "engine/storage/Storage.h"
 
@@ -45,7 +47,7 @@ class Engine {
 
   // The running engine; never nullptr: with no engine running it throws
   // NoEngineError (RunningEngine).
-  static Engine* Current();
+  static Engine& Current();
 
   World& world() { return *world_; }
   ResourceStore& resources() { return *resources_; }
@@ -86,8 +88,23 @@ class Engine {
 
   void PushInput(const InputEvent& event) { input_.push_back(event); }
 
-  void SetBackend(std::unique_ptr<Backend> backend);
-  Backend& backend() { return *backend_; }
+  // Shows the frames on a platform's window, with its clock, sound and
+  // input; nullptr goes back to headless. What every platform shares is
+  // decided here: the mapping onto the window, a frame that shows nothing
+  // new not drawn, the frame's time clamped, the sound device opened with
+  // the first picture and closed before the mixer, the frame statistics.
+  void SetPlatform(std::unique_ptr<Platform> platform);
+  Platform* platform() { return platform_.get(); }
+  // Where the reference area is on the window (the whole of a 720x1280 one
+  // when headless).
+  const Viewport& viewport() const { return view_; }
+  const FrameStats& frameStats() const { return stats_; }
+  // The run is ending: the window goes from sight and its sound stops at
+  // once (closing the device alone takes some 30 ms), so what is left
+  // finishes unseen.
+  void HideWindow();
+  // The last frame showed nothing new (so was not drawn again).
+  bool lastFrameUnchanged() const { return !lastFrameShown_; }
 
   template <class M>
   M* Module() const {
@@ -125,7 +142,7 @@ class Engine {
 
   // The program went to the background, where a phone may end it without a
   // word: as with onQuit, whatever keeps the player's work saves it now,
-  // but the run may well go on. Backends send InputEvent::Kind::Suspend
+  // but the run may well go on. Platforms send InputEvent::Kind::Suspend
   // for it (or call Suspend).
   Event<> onSuspend;
   void Suspend();
@@ -142,7 +159,23 @@ class Engine {
   RandomSource handleRandom_;
   std::unique_ptr<World> world_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
-  std::unique_ptr<Backend> backend_;
+  // Seconds the frame now starting advances: the fixed step headless, the
+  // clock's time since the last frame on a platform.
+  float FrameTime();
+  void PollPlatform();
+  void Present();
+  void OpenAudio();
+  void ClosePlatform();
+
+  std::unique_ptr<Platform> platform_;
+  Viewport view_ = Viewport::Fit(720, 1280);
+  FrameStats stats_;
+  double lastFrameStart_ = 0;
+  uint64_t lastFingerprint_ = 0;
+  bool redraw_ = true;           // the window may have lost its picture
+  bool hidden_ = false;          // out of sight: nothing is drawn
+  bool lastFrameShown_ = false;
+  bool audioOpen_ = false;
   std::vector<InputEvent> input_;
   struct PendingScene {
     std::string name;

@@ -12,14 +12,16 @@
 #include <fmt/core.h>
 
 #include "engine/app/AutomationScript.h"
+#include "engine/app/Engine.h"
 #include "engine/app/TextMode.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/RunBeside.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/app/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/RunBeside.h"
-#include "engine/core/Registry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -125,12 +127,13 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
                  app.program.c_str());
     return 2;
   }
-  std::unique_ptr<Backend> window;
+  std::unique_ptr<Platform> platform;
   bool windowWanted = !o.headless && !o.text && o.screenshot.empty();
   if (windowWanted) {
-    window = Backend::MakeWindowBackend();
-    if (!window) Log::Info("this build has no window; running headless");
+    platform = Platform::Make();
+    if (!platform) Log::Info("this build has no window; running headless");
   }
+  Window* window = platform ? &platform->window() : nullptr;
 
   // A game that cannot be played stops here with every reason, on standard
   // error and, for a player who started it from a desktop menu (or a
@@ -209,7 +212,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     Engine* engine;
     ~QuitNotice() {
       if (!engine) return;
-      engine->backend().Hide();
+      engine->HideWindow();
       engine->NotifyQuit();
     }
   } quitNotice{&engine};
@@ -262,7 +265,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     loaded = engine.LoadScene(app.mainScene, &errors);
     if (auto* ui = engine.Module<UIModule>(); loaded && ui) ui->fonts();
   };
-  const RunBeside beside = window ? window->Beside() : RunBeside();
+  const RunBeside beside = platform ? platform->Beside() : RunBeside();
   if (beside) engine.resources().SetDecodeAhead(beside);
   // The player's files are written on a thread of their own, so a save
   // never holds up a frame; the way out waits for them (Engine::NotifyQuit).
@@ -272,7 +275,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   bool opened = false;
   std::string problem;
   if (window && (loading || (loaded && engine.unplayableProblems().empty())))
-    opened = window->Open(engine, WindowSettings{app.title, app.letterbox}, &problem);
+    opened = window->Open(WindowSettings{app.title, app.letterbox}, &problem);
   if (loading) loading();
 
   if (!loaded) return cannotStart(fmt::format("the main scene '{}' cannot be loaded:", app.mainScene), errors);
@@ -283,17 +286,21 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
 
   if (window) {
     if (opened) {
-      engine.SetBackend(std::move(window));
+      FrameClock& clock = platform->clock();
+      engine.SetPlatform(std::move(platform));
       if (!o.script.empty()) return finish(runScript(engine));
       Engine* running = &engine;
-      engine.backend().RunFrames([running] {
-        if (running->quitRequested() || running->backend().CloseRequested()) return false;
+      FrameLoop loop;
+      loop.frame = [running, window] {
+        if (running->quitRequested() || window->CloseRequested()) return FrameResult::Ended;
         running->Step();
-        return true;
-      });
+        return running->lastFrameUnchanged() ? FrameResult::Unchanged : FrameResult::Drawn;
+      };
+      loop.suspend = [running] { running->Suspend(); };
+      clock.RunFrames(std::move(loop));
       // A browser runs the frames after this returns: the engine lives as
       // long as the page.
-      if (engine.backend().FramesOutliveCaller()) {
+      if (clock.FramesOutliveCaller()) {
         quitNotice.engine = nullptr;
         engineOwner.release();
         return 0;

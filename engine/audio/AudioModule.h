@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/EngineModule.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/EngineModule.h"
 
 namespace engine {
 
@@ -28,7 +28,7 @@ class AudioModule : public EngineModule {
   ~AudioModule() override;
 
   // The running engine's module; nullptr without an engine.
-  static AudioModule* Current();
+  static AudioModule& Current();
 
   AudioMixer& mixer() { return *mixer_; }
   // For a device callback: it stays valid as long as the caller holds it,

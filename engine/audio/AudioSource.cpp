@@ -14,10 +14,8 @@ float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // N
 }  // namespace
 
 AudioSource::AudioSource() {
-  if (AudioModule* module = AudioModule::Current()) {
-    mixer_ = module->sharedMixer();
-    mixer_->Add(&channel_);
-  }
+  mixer_ = AudioModule::Current().sharedMixer();
+  mixer_->Add(&channel_);
 }
 
 AudioSource::~AudioSource() {

@@ -4,10 +4,15 @@
 
 namespace engine {
 
-// A pointer event in reference coordinates (720x1280, origin top-left).
+// A pointer event in reference coordinates (720x1280, origin top-left), or
+// news of the window. A platform's input source reports positions in
+// window points, which the engine maps before anything else sees them.
 struct InputEvent {
-  // Suspend: the game went to the background (Engine::Suspend).
-  enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, Key, Suspend };
+  // Suspend: the game went out of sight (minimised, to the background):
+  // the engine's suspend (Engine::Suspend), sound paused, nothing drawn.
+  // Resume: back in sight. Redraw: the window lost its picture (exposed, a
+  // drawing context restored). Resize: the drawable area changed.
+  enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, Key, Suspend, Resume, Redraw, Resize };
   enum class KeyCode { None, Back };
 
   Kind kind = Kind::PointerMove;

@@ -18,7 +18,11 @@ RunningEngine::Services& RunningEngine::Get(const char* service) {
   throw NoEngineError(std::string(service) + " was asked for while no engine runs; start an engine::Engine first");
 }
 
-RunningEngine::Services* RunningEngine::Find() { return Running(); }
+RunningEngine::Services* RunningEngine::IfRunning() { return Running(); }
+
+void RunningEngine::Gone(const char* service) {
+  throw NoEngineError(std::string(service) + " was asked for while the engine lets it go; only IfRunning() may find nothing");
+}
 
 void RunningEngine::Start(Services& services) {
   if (Running()) throw std::logic_error("only one engine may run at a time");

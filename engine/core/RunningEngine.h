@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class AudioModule;
 class DrawList;
 class Engine;
 class RandomSource;
@@ -17,14 +18,18 @@ class World;
 // stand-in (the player's real data folder, a clock-seeded random source).
 //
 // The named accessors (Engine::Current(), World::Current(),
-// UIModule::Current(), Storage::Current(), Random::Source(),
-// FrameOutput::Latest()) are thin readers of this table.
+// UIModule::Current(), AudioModule::Current(), Storage::Current(),
+// Random::Source(), FrameOutput::Latest()) are thin readers of this table
+// and return references: what they give is there, or they throw. Code that
+// may run after its engine (an object torn down late, a backend closing)
+// asks IfRunning() instead, the one place that may find nothing.
 class RunningEngine {
  public:
   struct Services {
     Engine* engine = nullptr;
     World* world = nullptr;
     UIModule* ui = nullptr;
+    AudioModule* audio = nullptr;  // nullptr in a build without sound
     Storage* storage = nullptr;
     RandomSource* random = nullptr;   // play draws
     const DrawList* frame = nullptr;  // the last finished frame, once one was drawn
@@ -33,15 +38,23 @@ class RunningEngine {
   // The running engine's services; NoEngineError naming `service` when no
   // engine runs.
   static Services& Get(const char* service);
+  // One service; NoEngineError naming it when no engine runs, or when the
+  // running one has already let it go (while it is torn down).
+  template <class T>
+  static T& Get(T* Services::*service, const char* name) {
+    if (T* found = Get(name).*service) return *found;
+    Gone(name);
+  }
   // nullptr when no engine runs: for what may outlive an engine (an object
   // torn down after it, a backend closing late).
-  static Services* Find();
+  static Services* IfRunning();
 
  private:
   friend class Engine;
   // One engine at a time: starting a second one is a logic error.
   static void Start(Services& services);
   static void Stop(Services& services);
+  [[noreturn]] static void Gone(const char* service);
 };
 
 }  // namespace engine

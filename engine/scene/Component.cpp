@@ -29,7 +29,7 @@ void Component::SetEnabled(bool enabled) {
 void Component::DeclareFields(FieldVisitor&) {}
 
 int Component::StartRoutine(std::function<bool()> step) {
-  return World::Current()->StartRoutine(this, std::move(step));
+  return World::Current().StartRoutine(this, std::move(step));
 }
 
 void Component::StopRoutine(int routine) {

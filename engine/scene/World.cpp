@@ -31,10 +31,10 @@ World::~World() {
   routines_.clear();
 }
 
-World* World::Current() { return RunningEngine::Get("the world").world; }
+World& World::Current() { return RunningEngine::Get(&RunningEngine::Services::world, "the world"); }
 
 World* World::IfRunning() {
-  RunningEngine::Services* running = RunningEngine::Find();
+  RunningEngine::Services* running = RunningEngine::IfRunning();
   return running ? running->world : nullptr;
 }
 

@@ -32,7 +32,7 @@ class World {
 
   // The running engine's world; never nullptr: with no engine running it
   // throws NoEngineError.
-  static World* Current();
+  static World& Current();
 
   // Objects.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);

@@ -72,8 +72,7 @@ void PointerRouter::Handle(const InputEvent& e) {
     case InputEvent::Kind::Wheel:
       Wheel(e.position, e.wheel);
       break;
-    case InputEvent::Kind::Key:
-    case InputEvent::Kind::Suspend:
+    default:  // keys are the back key's; window news is the engine's
       break;
   }
 }

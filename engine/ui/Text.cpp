@@ -11,10 +11,7 @@
 namespace engine {
 
 namespace {
-FontAtlas* Fonts() {
-  UIModule* ui = UIModule::Current();
-  return ui ? &ui->fonts() : nullptr;
-}
+FontAtlas& Fonts() { return UIModule::Current().fonts(); }
 
 bool SameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
   return a.fontSize == b.fontSize && a.style == b.style && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing &&
@@ -62,8 +59,7 @@ TextLayoutSettings Text::Settings() const {
 
 const TextLayoutResult& Text::Layout(Slot slot, Vector2 box) {
   static const TextLayoutResult empty;
-  FontAtlas* fonts = Fonts();
-  if (!fonts) return empty;
+  FontAtlas* fonts = &Fonts();
   Cache& c = caches_[slot];
   bool bake = slot == kDraw;
   TextLayoutSettings s = Settings();

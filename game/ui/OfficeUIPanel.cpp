@@ -17,16 +17,14 @@ void OfficeUIPanel::DeclareFields(engine::FieldVisitor& v) {
 void OfficeUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(phoneButton, [this] { OnClickPhoneButton(); });
   Korvane::UIButtonExtension::SetOnClickCallback(laptopButton, [this] { OnClickLaptopButton(); });
-  if (engine::UIModule* ui = engine::UIModule::Current()) {
-    engine::Ref<OfficeUIPanel> self = this;
-    backSubscription_ = ui->onUnhandledBack.Subscribe([self] {
-      if (self) self->OnBackKey();
-    });
-  }
+  engine::Ref<OfficeUIPanel> self = this;
+  backSubscription_ = engine::UIModule::Current().onUnhandledBack.Subscribe([self] {
+    if (self) self->OnBackKey();
+  });
 }
 
 void OfficeUIPanel::OnDestroy() {
-  if (engine::UIModule* ui = engine::UIModule::Current()) ui->onUnhandledBack.Unsubscribe(backSubscription_);
+  engine::UIModule::Current().onUnhandledBack.Unsubscribe(backSubscription_);
 }
 
 void OfficeUIPanel::OnBackKey() {

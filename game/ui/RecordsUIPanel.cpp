@@ -71,7 +71,7 @@ void RecordsUIPanel::ShowPanel() {
 void RecordsUIPanel::onClickBackButton() { HidePanel(); }
 
 void RecordsUIPanel::MakeRows() {
-  engine::Engine* engine = engine::Engine::Current();
+  engine::Engine* engine = &engine::Engine::Current();
   for (size_t i = 0; i < statisticRows.size(); ++i) {
     engine::SceneObject* row = engine->Instantiate(statisticRowTemplate, statisticList.get());
     if (!row) return;

@@ -96,8 +96,8 @@ void StartGameUIPanel::OnUpdate() {
 }
 
 bool StartGameUIPanel::LaunchedGame(GameSetup& setup) const {
-  engine::Engine* running = engine::Engine::Current();
-  if (const std::string* date = running->AppOption("daily")) {
+  engine::Engine& running = engine::Engine::Current();
+  if (const std::string* date = running.AppOption("daily")) {
     std::optional<int32_t> day = DailyGame::ParseDateKey(*date);
     if (!day) {
       engine::Log::Warning(fmt::format("--daily needs a date as YYYY-MM-DD, got '{0}'", *date));
@@ -111,7 +111,7 @@ bool StartGameUIPanel::LaunchedGame(GameSetup& setup) const {
     setup = playerRecords->DailyGameOn(*day);
     return true;
   }
-  if (const std::string* seed = running->AppOption("game-seed")) {
+  if (const std::string* seed = running.AppOption("game-seed")) {
     uint64_t value = 0;
     auto [end, ec] = std::from_chars(seed->data(), seed->data() + seed->size(), value);
     if (seed->empty() || ec != std::errc() || end != seed->data() + seed->size()) {

@@ -49,16 +49,14 @@ void TipsUIPanel::DeclareFields(engine::FieldVisitor& v) {
 // At creation, as the panel is made hidden: the subscription lasts the
 // panel's life, and a press does something only while a tip is shown.
 void TipsUIPanel::OnCreate() {
-  if (engine::UIModule* ui = engine::UIModule::Current()) {
-    engine::Ref<TipsUIPanel> self = this;
-    pointerSubscription_ = ui->onPointerDown.Subscribe([self](engine::Vector2) {
-      if (self && self->tipShown()) self->Dismiss();
-    });
-  }
+  engine::Ref<TipsUIPanel> self = this;
+  pointerSubscription_ = engine::UIModule::Current().onPointerDown.Subscribe([self](engine::Vector2) {
+    if (self && self->tipShown()) self->Dismiss();
+  });
 }
 
 void TipsUIPanel::OnDestroy() {
-  if (engine::UIModule* ui = engine::UIModule::Current()) ui->onPointerDown.Unsubscribe(pointerSubscription_);
+  engine::UIModule::Current().onPointerDown.Unsubscribe(pointerSubscription_);
 }
 
 Korvane::SettingsManager& TipsUIPanel::settings() const {
@@ -93,7 +91,7 @@ engine::SceneObject* TipsUIPanel::Target() const {
       if (!Shown(laptop_.get()) || !Shown(laptop_->clientListUI.get())) return nullptr;
       // The first card's meter that is on screen.
       for (PatienceMeter* meter : laptop_->clientListUI->GetComponentsInChildren<PatienceMeter>())
-        if (!engine::UIModule::Current()->VisibleRectOf(meter->sceneObject()).empty()) return meter->sceneObject();
+        if (!engine::UIModule::Current().VisibleRectOf(meter->sceneObject()).empty()) return meter->sceneObject();
       return nullptr;
     }
     case Tip::None:
@@ -152,7 +150,7 @@ void TipsUIPanel::ShowTip(engine::SceneObject* target) {
 // half, centred on it as far as the screen's edges allow; the stem joins
 // the card's edge to the element's.
 void TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
-  engine::UIModule* ui = engine::UIModule::Current();
+  engine::UIModule* ui = &engine::UIModule::Current();
   const engine::Rect screen = ui->VisibleRectOf(sceneObject());
   const engine::Rect element = ui->VisibleRectOf(target);
   if (screen.empty() || element.empty()) return;

@@ -42,7 +42,7 @@ std::vector<std::string> SplitKeepingEmpty(std::string_view text, char separator
 
 std::optional<std::vector<std::string>> TextAssetTool::ReadTextAssetData(std::string_view filePath,
                                                                         std::string* problem) {
-  engine::FileRead text = engine::Engine::Current()->resources().LoadText(filePath);
+  engine::FileRead text = engine::Engine::Current().resources().LoadText(filePath);
   if (!text) {
     if (problem) *problem = text.problem;
     return std::nullopt;

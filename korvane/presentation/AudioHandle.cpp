@@ -7,7 +7,7 @@
 namespace Korvane::Audio {
 
 AudioHandle AudioHandle::NewHandle() {
-  engine::RandomSource& source = engine::Engine::Current()->handleRandom();
+  engine::RandomSource& source = engine::Engine::Current().handleRandom();
   uint64_t high = source.NextU64();
   uint64_t low = source.NextU64();
   // Version 4, variant 1: the fixed bits also keep it from ever being empty.

@@ -63,10 +63,10 @@ void PoolableObjectManager::RegisterTemplateList() {
 
 void PoolableObjectManager::AddToDictionary(const std::string& templateName) {
   std::string problem;
-  const engine::ObjectFile* file = engine::Engine::Current()->resources().FindTemplate(templateName, &problem);
+  const engine::ObjectFile* file = engine::Engine::Current().resources().FindTemplate(templateName, &problem);
   if (!file) {
     // The pool's items are part of the screen it fills.
-    engine::Engine::Current()->ReportUnplayable(
+    engine::Engine::Current().ReportUnplayable(
         fmt::format("{0}: poolableObjectList names '{1}', but {2}", Where(), templateName, problem));
     return;
   }

@@ -15,10 +15,10 @@ void SettingsManager::InitializeManager() {
   FileSerializer::LoadFile(kFileName, settings_);
   changed_ = false;
   ApplyVolumes();
-  engine::Engine* running = engine::Engine::Current();
+  engine::Engine& running = engine::Engine::Current();
   // Dropped with this manager.
-  onQuit_ = running->onQuit.Listen([this] { Save(); });
-  onSuspend_ = running->onSuspend.Listen([this] { Save(); });
+  onQuit_ = running.onQuit.Listen([this] { Save(); });
+  onSuspend_ = running.onSuspend.Listen([this] { Save(); });
 }
 
 void SettingsManager::ApplyVolumes() const {

@@ -34,7 +34,7 @@ void UIManager::LoadPanels(const std::vector<std::string>& templateNames) {
 void UIManager::LoadPanel(const std::string& templateName) {
   // A screen that cannot be made leaves the game unplayable: the runner
   // stops the start with these.
-  engine::Engine* engine = engine::Engine::Current();
+  engine::Engine* engine = &engine::Engine::Current();
   std::string problem;
   if (!engine->resources().FindTemplate(templateName, &problem)) {
     engine->ReportUnplayable(fmt::format("UIManager: templateNameList names '{0}', but {1}; no panel made for it",
@@ -69,7 +69,7 @@ void UIManager::LoadPanel(const std::string& templateName) {
 
 void UIManager::ShowFirstPanel() {
   if (uiDictionary.empty()) {
-    engine::Engine::Current()->ReportUnplayable(fmt::format("UIManager: no panel was registered from templateNameList ({0} names), "
+    engine::Engine::Current().ReportUnplayable(fmt::format("UIManager: no panel was registered from templateNameList ({0} names), "
                                    "so no screen is shown",
                                    templateNameList.size()));
     return;

@@ -22,15 +22,18 @@ class RunningEngineTest : public testsupport::EngineTest {};
 // engine's own error naming the service: no stand-in storage in the
 // player's real folder, no clock-seeded random source.
 TEST_F(RunningEngineTest, ServicesAreTheRunningEnginesAndAnErrorWithoutOne) {
-  EXPECT_EQ(engine::Engine::Current(), &engine());
-  EXPECT_EQ(engine::World::Current(), &world());
+  EXPECT_EQ(&engine::Engine::Current(), &engine());
+  EXPECT_EQ(&engine::World::Current(), &world());
   EXPECT_EQ(&engine::Storage::Current(), &engine().storage());
   EXPECT_EQ(&engine::Random::Source(), &engine().random());
-  EXPECT_EQ(engine::UIModule::Current(), engine().Module<engine::UIModule>());
+  EXPECT_EQ(&engine::UIModule::Current(), engine().Module<engine::UIModule>());
   engine().Step();
-  EXPECT_EQ(engine::FrameOutput::Latest(), &engine::UIModule::Current()->frame());
+  EXPECT_EQ(engine::FrameOutput::Latest(), &engine::UIModule::Current().frame());
+  ASSERT_NE(engine::RunningEngine::IfRunning(), nullptr);
+  EXPECT_EQ(engine::RunningEngine::IfRunning()->engine, &engine());
 
   StopEngine();
+  EXPECT_EQ(engine::RunningEngine::IfRunning(), nullptr);  // the one way that may find nothing
   struct Case {
     const char* service;
     std::function<void()> use;
@@ -57,14 +60,14 @@ TEST_F(RunningEngineTest, ServicesAreTheRunningEnginesAndAnErrorWithoutOne) {
 
 TEST_F(RunningEngineTest, OneEngineAtATimeAndTheNextOneTakesOver) {
   EXPECT_THROW(engine::Engine second(Options()), std::logic_error);
-  EXPECT_EQ(engine::Engine::Current(), &engine()) << "the refused engine leaves the running one in place";
+  EXPECT_EQ(&engine::Engine::Current(), &engine()) << "the refused engine leaves the running one in place";
   RestartEngine();
   // The new engine's own services. Not compared with the old engine's
   // addresses: those are freed, and an allocator may well hand the same
   // address to the new storage.
-  EXPECT_EQ(engine::Engine::Current(), &engine());
+  EXPECT_EQ(&engine::Engine::Current(), &engine());
   EXPECT_EQ(&engine::Storage::Current(), &engine().storage());
-  EXPECT_EQ(engine::World::Current(), &world());
+  EXPECT_EQ(&engine::World::Current(), &world());
   EXPECT_EQ(&engine::Random::Source(), &engine().random());
 }
 

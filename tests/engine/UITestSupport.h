@@ -16,7 +16,7 @@
 namespace uitest {
 
 inline engine::SceneObject* MakeRect(const std::string& name, engine::SceneObject* parent, engine::Rect r) {
-  engine::SceneObject* o = engine::Engine::Current()->world().CreateObject(name, parent);
+  engine::SceneObject* o = engine::Engine::Current().world().CreateObject(name, parent);
   auto* rt = o->AddComponent<engine::RectTransform>();
   rt->anchorMin = rt->anchorMax = {0, 0};
   rt->pivot = {0, 0};
@@ -33,7 +33,7 @@ inline engine::UIImage* MakeImage(const std::string& name, engine::SceneObject* 
 }
 
 inline engine::Text* AddLabel(engine::SceneObject* parent, const std::string& text, float size = 32) {
-  engine::SceneObject* o = engine::Engine::Current()->world().CreateObject(parent->name() + "Label", parent);
+  engine::SceneObject* o = engine::Engine::Current().world().CreateObject(parent->name() + "Label", parent);
   o->AddComponent<engine::RectTransform>()->Stretch();
   auto* label = o->AddComponent<engine::Text>();
   label->text = text;
@@ -54,8 +54,8 @@ inline void Pointer(engine::InputEvent::Kind kind, engine::Vector2 at, float whe
   e.kind = kind;
   e.position = at;
   e.wheel = wheel;
-  engine::Engine::Current()->PushInput(e);
-  engine::Engine::Current()->Step();
+  engine::Engine::Current().PushInput(e);
+  engine::Engine::Current().Step();
 }
 inline void Down(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerDown, at); }
 inline void Up(engine::Vector2 at) { Pointer(engine::InputEvent::Kind::PointerUp, at); }
@@ -71,11 +71,11 @@ inline void PressBack() {
   engine::InputEvent e;
   e.kind = engine::InputEvent::Kind::Key;
   e.key = engine::InputEvent::KeyCode::Back;
-  engine::Engine::Current()->PushInput(e);
-  engine::Engine::Current()->Step();
+  engine::Engine::Current().PushInput(e);
+  engine::Engine::Current().Step();
 }
 
-inline engine::UIModule& UI() { return *engine::UIModule::Current(); }
+inline engine::UIModule& UI() { return engine::UIModule::Current(); }
 inline const engine::DrawList& Frame() { return UI().frame(); }
 
 // The visible texts of the last frame, in drawing order, joined by "|".

@@ -21,7 +21,10 @@
 
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Backend.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/InputSource.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -62,15 +65,26 @@ class WithoutReadOverride {
 
 // A window that opens at once (and shows nothing), with a thread for each
 // piece of work handed to it.
-class ThreadedWindow : public engine::Backend {
+class ThreadedWindow : public engine::Platform, engine::Window, engine::FrameClock, engine::InputSource {
  public:
   const char* Name() const override { return "test window"; }
+  engine::Window& window() override { return *this; }
+  engine::FrameClock& clock() override { return *this; }
+  engine::InputSource& input() override { return *this; }
+  bool Open(const engine::WindowSettings&, std::string*) override { return true; }
+  engine::Viewport Measure() const override { return engine::Viewport::Fit(720, 1280); }
+  void Present(const engine::DrawList&, const engine::Viewport&) override {}
+  double Seconds() override { return now_ += 1.0 / 60; }  // a frame's time each time it is asked
+  void Poll(std::vector<engine::InputEvent>&) override {}
   engine::RunBeside Beside() const override {
     return [](std::function<void()> work) -> engine::Waiter {
       auto thread = std::make_shared<std::jthread>(std::move(work));
       return [thread] { thread->join(); };
     };
   }
+
+ private:
+  double now_ = 0;
 };
 
 // A copy of the staged assets as a tree of links, so a case replaces just
@@ -108,7 +122,7 @@ class BrokenAssetsTest : public ::testing::Test {
     if (window) {
       std::ofstream(dir / "short.script") << "wait 0.02\n";
       args.insert(args.end(), {"--script", (dir / "short.script").string()});
-      engine::Backend::RegisterWindowBackend([] { return std::make_unique<ThreadedWindow>(); });
+      engine::Platform::Register([] { return std::make_unique<ThreadedWindow>(); });
     } else {
       args.push_back("--headless");
     }
@@ -119,7 +133,7 @@ class BrokenAssetsTest : public ::testing::Test {
     testing::internal::CaptureStderr();
     int status = engine::RunApp(int(argv.size()), argv.data(), app);
     err = testing::internal::GetCapturedStderr();
-    engine::Backend::UnregisterWindowBackend();
+    engine::Platform::Unregister();
     return status;
   }
 

@@ -9,7 +9,7 @@ namespace {
 
 class IdleOfficeTest : public playtest::PlayTest {
  protected:
-  uint64_t Passes() const { return engine::UIModule::Current()->layoutPasses(); }
+  uint64_t Passes() const { return engine::UIModule::Current().layoutPasses(); }
   bool TipShown() const { return ShowsAnyUnder("UIRoot/TipsUIPanel/"); }
 };
 

@@ -137,7 +137,7 @@ TEST_F(LaptopUIPanelTest, CardsFilledWhileTheLaptopIsHiddenShowTheirPortraits) {
     EXPECT_EQ(tag->image->sprite->name, *expected);
   }
   Run("click Laptop");
-  EXPECT_GE(engine::UIModule::Current()->DrawOrderOf((*card->clientUITags)[0]->sceneObject()), 0);
+  EXPECT_GE(engine::UIModule::Current().DrawOrderOf((*card->clientUITags)[0]->sceneObject()), 0);
 }
 
 struct PerkLines {

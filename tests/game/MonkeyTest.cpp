@@ -17,6 +17,7 @@
 
 #include "engine/app/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScreenQuery.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
 #include "tests/game/PlayFixture.h"
@@ -45,23 +46,16 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   // generator (std::mt19937 is the same everywhere; the distributions are not).
   int Pick(int n) { return n <= 0 ? 0 : int(rng() % uint32_t(n)); }
 
-  // A finger at the button's centre reaches it (nothing drawn over it).
-  static bool Reachable(engine::Button* b) {
-    engine::UIModule* ui = engine::UIModule::Current();
-    engine::Graphic* hit = ui->Raycast(ui->VisibleRectOf(b->sceneObject()).center());
-    for (engine::SceneObject* o = hit ? hit->sceneObject() : nullptr; o; o = o->parent())
-      if (o == b->sceneObject()) return true;
-    return false;
-  }
+  static bool Reachable(engine::Button* b) { return engine::ScreenQuery::Reachable(b->sceneObject()); }
   std::vector<engine::Button*> Pressable() const {
     std::vector<engine::Button*> out;
-    for (engine::Button* b : engine::UIModule::Current()->VisibleButtons())
+    for (engine::Button* b : engine::UIModule::Current().VisibleButtons())
       if (b->sceneObject()->name() != "exitButton" && Reachable(b)) out.push_back(b);  // quitting ends the run
     return out;
   }
   std::string ButtonNames() const {
     std::string out;
-    engine::UIModule* ui = engine::UIModule::Current();
+    engine::UIModule* ui = &engine::UIModule::Current();
     for (engine::Button* b : ui->VisibleButtons()) {
       engine::Graphic* hit = ui->Raycast(ui->VisibleRectOf(b->sceneObject()).center());
       out += b->sceneObject()->GetPath() + " (a tap there reaches " +
@@ -71,7 +65,7 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   }
   void Press(engine::Button* b) {
     Note("press " + b->sceneObject()->GetPath());
-    Tap(engine::UIModule::Current()->VisibleRectOf(b->sceneObject()).center());
+    Tap(engine::UIModule::Current().VisibleRectOf(b->sceneObject()).center());
   }
   // The last actions, for the message of a failing run.
   void Note(std::string action) {

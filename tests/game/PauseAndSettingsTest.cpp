@@ -29,7 +29,7 @@ class PauseAndSettingsTest : public playtest::PlayTest {
   }
   // A tap at a point of an element, as fractions of its rectangle.
   void TapAt(const char* path, float fx, float fy) {
-    engine::Rect r = engine::UIModule::Current()->VisibleRectOf(engine::AutomationScript::FindPath(path));
+    engine::Rect r = engine::UIModule::Current().VisibleRectOf(engine::AutomationScript::FindPath(path));
     ASSERT_FALSE(r.empty()) << path << " is not shown\n" << ScreenDump();
     Tap({r.x + r.width * fx, r.y + r.height * fy});
   }
@@ -116,7 +116,7 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   EXPECT_FLOAT_EQ(Audio().bgmAudioSource->outputVolume(), 0.25f);
 
   // A drag: every step is heard as it goes.
-  engine::Rect r = engine::UIModule::Current()->VisibleRectOf(engine::AutomationScript::FindPath(kEffectsTrack));
+  engine::Rect r = engine::UIModule::Current().VisibleRectOf(engine::AutomationScript::FindPath(kEffectsTrack));
   engine::InputEvent e;
   e.kind = engine::InputEvent::Kind::PointerDown;
   e.position = {r.x + r.width * 0.99f, r.y + r.height / 2};

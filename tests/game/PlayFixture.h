@@ -52,7 +52,7 @@ class PlayTest : public testsupport::ShippedGameTest {
   // Texts visible on the last frame, in drawing order.
   std::vector<ShownText> Screen() const {
     std::vector<ShownText> out;
-    for (const engine::DrawnElement& e : engine::UIModule::Current()->frame().elements) {
+    for (const engine::DrawnElement& e : engine::UIModule::Current().frame().elements) {
       if (e.kind != engine::DrawnElement::Kind::Text || e.visibleRect().empty() || e.text.empty()) continue;
       auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
       out.push_back({object ? object->GetPath() : "?", e.text});
@@ -97,7 +97,7 @@ class PlayTest : public testsupport::ShippedGameTest {
   void Click(std::string_view label) {
     engine::Button* button = engine::AutomationScript::FindButton(label);
     ASSERT_NE(button, nullptr) << "no visible button '" << label << "'; the screen shows\n" << ScreenDump();
-    Tap(engine::UIModule::Current()->VisibleRectOf(button->sceneObject()).center());
+    Tap(engine::UIModule::Current().VisibleRectOf(button->sceneObject()).center());
   }
   void Tap(engine::Vector2 at) {
     engine::InputEvent down;

@@ -188,7 +188,7 @@ TEST_F(PlayThroughTest, TheOpenCardTakesEveryPressMeantForTheOfficeBeneath) {
   ASSERT_TRUE(PopupOpen());
   engine::Button* phone = engine::AutomationScript::FindButton("Phone");
   ASSERT_NE(phone, nullptr);
-  Tap(engine::UIModule::Current()->VisibleRectOf(phone->sceneObject()).center());
+  Tap(engine::UIModule::Current().VisibleRectOf(phone->sceneObject()).center());
   EXPECT_FALSE(ShowsAnyUnder("UIRoot/PhoneUIPanel/"));
   EXPECT_TRUE(PopupOpen());
 

@@ -320,7 +320,7 @@ TEST_F(PlayerRecordsTest, TheToastNeverCoversTheCardsOKNorTakesATap) {
   ASSERT_TRUE(toast->showing());
   EXPECT_TRUE(Shows("First spark"));
   EXPECT_TRUE(Shows("Achievement reached"));
-  auto* ui = engine::UIModule::Current();
+  auto* ui = &engine::UIModule::Current();
   engine::Rect toastRect = ui->VisibleRectOf(toast->toast.get());
   engine::Button* ok = engine::AutomationScript::FindButton("OK");
   ASSERT_NE(ok, nullptr);

@@ -207,7 +207,7 @@ TEST_F(SavedGameTest, ContinueIsOfferedExactlyWhileASavedGameExists) {
   Click("Back to title");
   ASSERT_TRUE(ContinueOffered()) << ScreenDump();
   // Continue sits above Start.
-  auto* ui = engine::UIModule::Current();
+  auto* ui = &engine::UIModule::Current();
   EXPECT_LT(ui->VisibleRectOf(engine::AutomationScript::FindPath(kContinue)).y,
             ui->VisibleRectOf(engine::AutomationScript::FindButton("Start")->sceneObject()).y);
   Relaunch();
@@ -248,7 +248,7 @@ TEST_F(SavedGameTest, StartAsksBeforeItReplacesTheSavedGame) {
   EXPECT_FALSE(Shows("Start a new game? The game in progress will be lost."));
   EXPECT_TRUE(ContinueOffered());
   Click("Start");
-  engine::UIModule::Current()->PressBackButton();
+  engine::UIModule::Current().PressBackButton();
   engine().Step();
   EXPECT_FALSE(Shows("Start a new game? The game in progress will be lost."));
   EXPECT_EQ(FileBytes(SavePath()), before);

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Runner.h"
-#include "engine/platform/Backend.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/InputSource.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +29,18 @@ struct Shown {
 
 // A window that never opens, started without a terminal; it keeps what it
 // was asked to show.
-class MenuStartedWindow : public engine::Backend {
+class MenuStartedWindow : public engine::Platform, engine::Window, engine::FrameClock, engine::InputSource {
  public:
   explicit MenuStartedWindow(Shown* shown) : shown_(shown) {}
   const char* Name() const override { return "menu-started window"; }
-  bool Open(engine::Engine&, const engine::WindowSettings&, std::string* problem) override {
+  engine::Window& window() override { return *this; }
+  engine::FrameClock& clock() override { return *this; }
+  engine::InputSource& input() override { return *this; }
+  engine::Viewport Measure() const override { return engine::Viewport::Fit(720, 1280); }
+  void Present(const engine::DrawList&, const engine::Viewport&) override {}
+  double Seconds() override { return 0; }
+  void Poll(std::vector<engine::InputEvent>&) override {}
+  bool Open(const engine::WindowSettings&, std::string* problem) override {
     *problem = "the display refused the window";
     return false;
   }
@@ -60,13 +70,13 @@ class StartWithoutTerminalTest : public ::testing::Test {
     std::vector<std::string> args = {"matchmaker", "--assets", assetRoot.string(), "--data-dir", (dir / "data").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    engine::Backend::RegisterWindowBackend([this] { return std::make_unique<MenuStartedWindow>(&shown); });
+    engine::Platform::Register([this] { return std::make_unique<MenuStartedWindow>(&shown); });
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int status = engine::RunApp(int(argv.size()), argv.data(), engine::AppInfo{});
     err = testing::internal::GetCapturedStderr();
     out = testing::internal::GetCapturedStdout();
-    engine::Backend::UnregisterWindowBackend();
+    engine::Platform::Unregister();
     return status;
   }
 

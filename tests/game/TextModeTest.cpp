@@ -176,7 +176,7 @@ TEST_F(TextModeTest, EveryClientOfAScrollingListCanBeChosen) {
   // Searches until the list is longer than its view.
   std::vector<TextMode::Choice> items = LaptopChoices();
   for (int day = 0; day < 4 && items.size() <= LaptopClients().size(); ++day) {
-    ASSERT_TRUE(engine::UIModule::Current()->PressBackButton());
+    ASSERT_TRUE(engine::UIModule::Current().PressBackButton());
     engine().RunFor(0.5);
     Click("Phone");
     Click("Find clients");
@@ -190,7 +190,7 @@ TEST_F(TextModeTest, EveryClientOfAScrollingListCanBeChosen) {
   // The last one is scrolled out of view; choosing it scrolls it in and opens it.
   const TextMode::Choice& last = items.back();
   std::string name = last.label;
-  EXPECT_TRUE(engine::UIModule::Current()->VisibleRectOf(last.button->sceneObject()).empty()) << name;
+  EXPECT_TRUE(engine::UIModule::Current().VisibleRectOf(last.button->sceneObject()).empty()) << name;
   TextMode::Pages pages;
   TextMode::Choose(engine(), last, pages);
   std::string screen = TextMode::Describe();

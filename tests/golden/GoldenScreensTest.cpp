@@ -70,84 +70,93 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     ASSERT_NE(frame, nullptr) << screen << ": nothing was drawn";
     *out = golden::GoldenImage(kWidth, kHeight, engine::SoftwareRenderer::Render(*frame, kWidth, kHeight));
   }
+
+  // The screen, shrunk, against its reference; refreshing writes the
+  // reference instead. A missing one fails: a golden that is not there can
+  // never catch anything.
+  void CompareWithReference(const std::string& screen, const golden::GoldenImage& full) {
+    const golden::GoldenImage actual = full.Downscaled(kShrink);
+    const std::string reference = GoldenDir() + "/reference/" + screen + ".png";
+    std::string problem;
+
+    if (Refreshing()) {
+      std::error_code ec;
+      fs::create_directories(fs::path(reference).parent_path(), ec);
+      ASSERT_TRUE(actual.Write(reference, &problem)) << problem;
+      std::printf("wrote %s\n", reference.c_str());
+      return;
+    }
+    if (!fs::exists(reference)) {
+      ADD_FAILURE() << "the " << screen << " screen has no reference picture " << reference
+                    << "; make it with scripts/refresh-goldens and commit it";
+      return;
+    }
+
+    golden::GoldenImage expected;
+    ASSERT_TRUE(golden::GoldenImage::Read(reference, &expected, &problem)) << problem;
+    const auto difference = golden::GoldenImage::Compare(expected, actual, kTolerance);
+    const std::string base = OutputDir() + "/" + screen;
+    std::error_code ec;
+    if (difference.Within(kTolerance)) {
+      // What an earlier failure left would only mislead.
+      for (const char* kind : {".actual.png", ".full.png", ".diff.png"}) fs::remove(base + kind, ec);
+      return;
+    }
+
+    fs::create_directories(OutputDir(), ec);
+    bool written = actual.Write(base + ".actual.png", &problem) && full.Write(base + ".full.png", &problem) &&
+                   golden::GoldenImage::DiffImage(expected, actual, kTolerance).Write(base + ".diff.png", &problem);
+    std::string what =
+        difference.sizeMismatch
+            ? fmt::format("the reference is {}x{}, the screen shrinks to {}x{}", expected.width(), expected.height(),
+                          actual.width(), actual.height())
+            : fmt::format("{} of {} pixels ({:.2f}%) differ by more than {} in a channel (largest {}); at most "
+                          "{:.2f}% may",
+                          difference.beyond, difference.pixels, 100.0 * difference.Share(), kTolerance.channel,
+                          difference.largest, 100.0 * kTolerance.share);
+    ADD_FAILURE() << "the " << screen << " screen no longer matches " << reference << ": " << what << "\n"
+                  << (written ? fmt::format("  actual: {0}.actual.png (full size: {0}.full.png)\n  diff:   {0}.diff.png "
+                                            "(red: beyond the tolerance)\n",
+                                            base)
+                              : "  (could not write the actual picture: " + problem + ")\n")
+                  << "  if the change is intended, run scripts/refresh-goldens and commit the new reference";
+  }
+
+  // Every label on the screen keeps its text inside its own rectangle: a
+  // wrapped text needs no more lines than its box holds, an unwrapped one
+  // no more width. The last line's leading (the space under the letters
+  // that line spacing adds) may hang below the box.
+  void CheckTextsInTheirBoxes(const std::string& screen) {
+    int checked = 0;
+    for (const engine::DrawnElement& e : engine::FrameOutput::Latest()->elements) {
+      if (e.kind != engine::DrawnElement::Kind::Text || e.visibleRect().empty() || e.text.empty()) continue;
+      auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
+      ASSERT_NE(object, nullptr);
+      engine::Text* text = object->GetComponent<engine::Text>();
+      ASSERT_NE(text, nullptr);
+      ++checked;
+      const float leading = (text->lineSpacing - 1) * text->fontSize;
+      const float height = text->preferredHeight(e.rect.width);
+      EXPECT_LE(height, e.rect.height + leading + 1)
+          << screen << ": " << object->GetPath() << " needs " << height << " px of height for \"" << e.text
+          << "\", its box has " << e.rect.height;
+      if (!text->wrap) {
+        EXPECT_LE(text->preferredWidth(), e.rect.width + 1)
+            << screen << ": " << object->GetPath() << " needs " << text->preferredWidth() << " px of width for \""
+            << e.text << "\", its box has " << e.rect.width;
+      }
+    }
+    EXPECT_GT(checked, 0) << screen << " shows no text";
+  }
 };
 
-TEST_P(GoldenScreens, MatchesItsReference) {
+// Each screen is played once, and both checks look at that one frame.
+TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   const std::string screen = GetParam();
   golden::GoldenImage full;
   ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
-  const golden::GoldenImage actual = full.Downscaled(kShrink);
-  const std::string reference = GoldenDir() + "/reference/" + screen + ".png";
-  std::string problem;
-
-  if (Refreshing()) {
-    std::error_code ec;
-    fs::create_directories(fs::path(reference).parent_path(), ec);
-    ASSERT_TRUE(actual.Write(reference, &problem)) << problem;
-    std::printf("wrote %s\n", reference.c_str());
-    return;
-  }
-  if (!fs::exists(reference))
-    GTEST_SKIP() << "no reference picture " << reference << " yet; make it with scripts/refresh-goldens";
-
-  golden::GoldenImage expected;
-  ASSERT_TRUE(golden::GoldenImage::Read(reference, &expected, &problem)) << problem;
-  const auto difference = golden::GoldenImage::Compare(expected, actual, kTolerance);
-  const std::string base = OutputDir() + "/" + screen;
-  std::error_code ec;
-  if (difference.Within(kTolerance)) {
-    // What an earlier failure left would only mislead.
-    for (const char* kind : {".actual.png", ".full.png", ".diff.png"}) fs::remove(base + kind, ec);
-    return;
-  }
-
-  fs::create_directories(OutputDir(), ec);
-  bool written = actual.Write(base + ".actual.png", &problem) && full.Write(base + ".full.png", &problem) &&
-                 golden::GoldenImage::DiffImage(expected, actual, kTolerance).Write(base + ".diff.png", &problem);
-  std::string what =
-      difference.sizeMismatch
-          ? fmt::format("the reference is {}x{}, the screen shrinks to {}x{}", expected.width(), expected.height(),
-                        actual.width(), actual.height())
-          : fmt::format("{} of {} pixels ({:.2f}%) differ by more than {} in a channel (largest {}); at most "
-                        "{:.2f}% may",
-                        difference.beyond, difference.pixels, 100.0 * difference.Share(), kTolerance.channel,
-                        difference.largest, 100.0 * kTolerance.share);
-  ADD_FAILURE() << "the " << screen << " screen no longer matches " << reference << ": " << what << "\n"
-                << (written ? fmt::format("  actual: {0}.actual.png (full size: {0}.full.png)\n  diff:   {0}.diff.png "
-                                          "(red: beyond the tolerance)\n",
-                                          base)
-                            : "  (could not write the actual picture: " + problem + ")\n")
-                << "  if the change is intended, run scripts/refresh-goldens and commit the new reference";
-}
-
-// Every label on the screen keeps its text inside its own rectangle: a
-// wrapped text needs no more lines than its box holds, an unwrapped one
-// no more width. The last line's leading (the space under the letters
-// that line spacing adds) may hang below the box.
-TEST_P(GoldenScreens, NoTextRunsOutsideItsBox) {
-  const std::string screen = GetParam();
-  golden::GoldenImage full;
-  ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
-  int checked = 0;
-  for (const engine::DrawnElement& e : engine::FrameOutput::Latest()->elements) {
-    if (e.kind != engine::DrawnElement::Kind::Text || e.visibleRect().empty() || e.text.empty()) continue;
-    auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
-    ASSERT_NE(object, nullptr);
-    engine::Text* text = object->GetComponent<engine::Text>();
-    ASSERT_NE(text, nullptr);
-    ++checked;
-    const float leading = (text->lineSpacing - 1) * text->fontSize;
-    const float height = text->preferredHeight(e.rect.width);
-    EXPECT_LE(height, e.rect.height + leading + 1)
-        << screen << ": " << object->GetPath() << " needs " << height << " px of height for \"" << e.text
-        << "\", its box has " << e.rect.height;
-    if (!text->wrap) {
-      EXPECT_LE(text->preferredWidth(), e.rect.width + 1)
-          << screen << ": " << object->GetPath() << " needs " << text->preferredWidth() << " px of width for \""
-          << e.text << "\", its box has " << e.rect.width;
-    }
-  }
-  EXPECT_GT(checked, 0) << screen << " shows no text";
+  CheckTextsInTheirBoxes(screen);
+  CompareWithReference(screen, full);
 }
 
 // title: the first screen; office: after the welcome card is closed, with

@@ -1,4 +1,4 @@
-#include "engine/scene/Instantiator.h"
+#include "engine/assets/Instantiator.h"
 
 #include <set>
 
@@ -192,7 +192,7 @@ SceneObject* Instantiator::Instantiate(ResourceStore& store, std::string_view te
   SceneObject* raw = root.get();
   std::vector<std::unique_ptr<SceneObject>> batch;
   batch.push_back(std::move(root));
-  World::Current()->AttachBatch(std::move(batch), parent);
+  World::Current().AttachBatch(std::move(batch), parent);
   return raw;
 }
 
