@@ -4,9 +4,7 @@
 
 #include <filesystem>
 #include <memory>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/app/AutomationScript.h"
@@ -14,7 +12,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/SystemThreads.h"
 #include "engine/storage/Storage.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -150,16 +148,6 @@ void BM_MixShippedOfficeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MixShippedOfficeFrame)->Unit(benchmark::kMicrosecond);
 
-// A thread for each piece of work, as the desktop backend hands them out.
-engine::RunBeside Threads() {
-  return [](std::function<void()> work) -> engine::Waiter {
-    auto thread = std::make_shared<std::thread>(std::move(work));
-    return [thread] {
-      if (thread->joinable()) thread->join();
-    };
-  };
-}
-
 // A day action of the shipped office with its save, as the main thread
 // spends it: an interview, the roster's daily step, the lists and the card
 // brought up to date, and the saved game (the one file an action writes)
@@ -173,7 +161,7 @@ void BM_DayActionShippedOffice(benchmark::State& state) {
     return;
   }
   engine::Storage& storage = office.engine().storage();
-  if (state.range(0)) storage.SetWriter(Threads());
+  if (state.range(0)) storage.SetWriter(engine::SystemThreads());
   GameManager* game = GameManager::instance().get();
   size_t clients = 0;
   for (auto _ : state) {

@@ -10,10 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -23,6 +20,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemThreads.h"
 
 namespace fs = std::filesystem;
 
@@ -95,12 +93,7 @@ int main(int argc, char** argv) {
     options.development = false;
     engine::Engine engine(options);
     // The saves are written beside the games, as the desktop game writes them.
-    engine.storage().SetWriter([](std::function<void()> work) -> engine::Waiter {
-      auto thread = std::make_shared<std::thread>(std::move(work));
-      return [thread] {
-        if (thread->joinable()) thread->join();
-      };
-    });
+    engine.storage().SetWriter(engine::SystemThreads());
     std::vector<std::string> errors;
     if (!engine.LoadScene("Main", &errors)) {
       std::fprintf(stderr, "matchmaker-sim: the main scene does not load from %s:\n", assets.c_str());

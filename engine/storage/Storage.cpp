@@ -466,7 +466,7 @@ void Storage::Finish() {
   Deliver();
 }
 
-void Storage::SetWriter(RunBeside writer) {
+void Storage::SetWriter(ThreadStarter writer) {
   Finish();
   if (writerDone_) {
     {
@@ -474,7 +474,7 @@ void Storage::SetWriter(RunBeside writer) {
       stopping_ = true;
     }
     changed_.notify_all();
-    Waiter joined = std::move(writerDone_);
+    ThreadJoin joined = std::move(writerDone_);
     writerDone_ = {};
     joined();
     stopping_ = false;

@@ -16,7 +16,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/RandomSource.h"
 #include "engine/storage/Storage.h"
 #include "game/DayManager.h"
@@ -240,7 +240,7 @@ TEST_F(ReplayTest, TheRecordsListTheKeptGamesAndWatchPlaysOne) {
 TEST_F(ReplayTest, GamesKeptAheadOfTheDiskAreAllKept) {
   engine::Storage& storage = engine::Storage::Current();
   // A writer that lags well behind the game.
-  storage.SetWriter([](std::function<void()> work) -> engine::Waiter {
+  storage.SetWriter([](std::function<void()> work) -> engine::ThreadJoin {
     auto thread = std::make_shared<std::thread>([work = std::move(work)] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       work();
