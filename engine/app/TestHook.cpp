@@ -3,6 +3,7 @@
 #include "engine/app/AutomationScript.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Json.h"
+#include "engine/platform/TestQuestions.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScreenQuery.h"
@@ -36,5 +37,15 @@ std::string TestHook::Frames() {
   const FrameStats& stats = running->engine->frameStats();
   return Json{{"stepped", stats.frames()}, {"drawn", stats.frames() - stats.unchanged()}}.dump();
 }
+
+namespace {
+const bool answering = [] {
+  using Question = TestQuestions::Question;
+  TestQuestions::SetAnswerer(Question::Screen, TestHook::Screen);
+  TestQuestions::SetAnswerer(Question::Buttons, TestHook::Buttons);
+  TestQuestions::SetAnswerer(Question::Frames, TestHook::Frames);
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

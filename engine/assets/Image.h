@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/assets/Sprite.h"
 #include "engine/core/RunBeside.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/core/JsonFwd.h"
 #include "engine/core/RunBeside.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ struct FileRead {
 
 // The asset folder: text resources, templates, scenes and assets by path.
 // Tests add files in memory, which take precedence over the folder.
-class ResourceStore {
+class ResourceStore : public AssetSource {
  public:
   // No asset file is larger than this; a bigger one is damaged or not ours.
   static constexpr size_t kMaxFileSize = size_t(256) << 20;
@@ -71,7 +71,7 @@ class ResourceStore {
   // An asset by path without extension ("perks/Kindness", "Sprites/portraits",
   // "audio/bgm"), or a picture by its file name ("Sprites/portraits.png"),
   // loaded on first use and kept for the whole run.
-  Asset* LoadAsset(std::string_view path, std::string* problem);
+  Asset* LoadAsset(std::string_view path, std::string* problem) override;
   template <class T>
   T* Load(std::string_view path, std::string* problem = nullptr) {
     std::string local;

@@ -4,7 +4,7 @@
 #include "engine/app/Scene.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/Settings.h"
-#include "engine/scene/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasLibrary.h"
 #include "korvane/presentation/SpriteAtlasManager.h"
