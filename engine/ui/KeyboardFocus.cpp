@@ -151,25 +151,36 @@ void KeyboardFocus::AfterLayout() {
   if (!active_) return;
   const std::vector<SceneObject*> order = ScreenQuery::FocusOrder();
   SceneObject* object = focused();
-  if (object && IndexOf(order, object) >= 0) return;
+  if (object && IndexOf(order, object) >= 0) {
+    reachable_.clear();
+    for (SceneObject* o : order) reachable_.push_back(o->GetInstanceID());
+    return;
+  }
+  // What opened: its first control, not one that was in reach before (the
+  // heads-up menu beside a phone).
+  SceneObject* opened = nullptr;
+  for (SceneObject* o : order)
+    if (std::find(reachable_.begin(), reachable_.end(), o->GetInstanceID()) == reachable_.end()) {
+      opened = o;
+      break;
+    }
   if (object && object->activeInHierarchy() && !UIModule::Current().VisibleRectOf(object).empty()) {
-    // Still there, but covered by what opened in front: that one takes the
-    // focus, and the covered control gets it back when it has gone.
-    if (order.empty()) return;
-    covered_.push_back(focused_);
-    MoveTo(order.front());
+    // Still there, but covered by what opened in front: that takes the
+    // focus, and gives it back when it has gone. Until what opened has a
+    // control, the focus waits where it is.
+    if (opened) Leave(opened);
     return;
   }
   // Gone (closed, or the screen changed): back to the newest control that
-  // was covered and is reachable again, else to the first there is.
+  // was left and is in reach again, else to what opened, else the first.
+  covered_.erase(std::remove_if(covered_.begin(), covered_.end(), [](int id) { return !Live(id); }), covered_.end());
   for (size_t i = covered_.size(); i-- > 0;) {
-    if (SceneObject* back = Live(covered_[i]); back && IndexOf(order, back) >= 0) {
+    if (SceneObject* back = Live(covered_[i]); IndexOf(order, back) >= 0) {
       covered_.resize(i);
       MoveTo(back);
       return;
     }
   }
-  covered_.erase(std::remove_if(covered_.begin(), covered_.end(), [](int id) { return !Live(id); }), covered_.end());
   if (order.empty()) {
     if (object) {
       focused_ = 0;
@@ -177,7 +188,16 @@ void KeyboardFocus::AfterLayout() {
     }
     return;
   }
-  MoveTo(order.front());
+  // A control hidden with its screen (the office's laptop button while the
+  // laptop is open) gets the focus back when it shows again.
+  if (object) Leave(opened ? opened : order.front());
+  else MoveTo(opened ? opened : order.front());
+}
+
+void KeyboardFocus::Leave(SceneObject* next) {
+  covered_.push_back(focused_);
+  if (covered_.size() > kRemembered) covered_.erase(covered_.begin());
+  MoveTo(next);
 }
 
 void KeyboardFocus::Draw(DrawList& list, FontAtlas& fonts) const {

@@ -49,10 +49,15 @@ class KeyboardFocus {
  private:
   void Move(const std::vector<SceneObject*>& order, int step, bool wrap);
   void MoveTo(SceneObject* object);
+  // Moves on, remembering the focused control to give the focus back to.
+  void Leave(SceneObject* next);
+
+  static constexpr size_t kRemembered = 16;
 
   Press press_;
   int focused_ = 0;           // object id; 0: none
   std::vector<int> covered_;  // controls the focus left for what opened over them, newest last
+  std::vector<int> reachable_;  // what was in reach when the focused control last was
   bool active_ = false;       // a focus key was used since the last pointer press
   bool changed_ = false;
 };
