@@ -208,7 +208,7 @@ void Engine::OpenAudio() {
   std::string problem;
   // Compressed clips decode ahead of the device on a thread of their own
   // where the platform has threads, else in each frame's sound step.
-  const auto decoding = platform_->Beside() ? AudioModule::Decoding::OnThread : AudioModule::Decoding::InFrame;
+  const auto decoding = platform_->Threads() ? AudioModule::Decoding::OnThread : AudioModule::Decoding::InFrame;
   auto pulling = [audio, device, decoding] {
     audio->AttachDevice([device] { device->Lock(); }, [device] { device->Unlock(); }, decoding);
   };

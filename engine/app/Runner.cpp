@@ -16,7 +16,7 @@
 #include "engine/app/TextMode.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
@@ -265,9 +265,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     loaded = engine.LoadScene(app.mainScene, &errors);
     if (auto* ui = engine.Module<UIModule>(); loaded && ui) ui->fonts();
   };
-  const RunBeside beside = platform ? platform->Beside() : RunBeside();
-  if (beside) engine.resources().SetDecodeAhead(beside);
-  Waiter loading = beside ? beside(load) : Waiter();
+  const ThreadStarter startThread = platform ? platform->Threads() : ThreadStarter();
+  if (startThread) engine.resources().SetDecodeAhead(startThread);
+  ThreadJoin loading = startThread ? startThread(load) : ThreadJoin();
   if (!loading) load();
   bool opened = false;
   std::string problem;
@@ -297,7 +297,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       clock.RunFrames(std::move(loop));
       // A browser runs the frames after this returns: the engine lives as
       // long as the page.
-      if (clock.FramesOutliveCaller()) {
+      if (clock.RunsFramesAfterReturning()) {
         quitNotice.engine = nullptr;
         engineOwner.release();
         return 0;

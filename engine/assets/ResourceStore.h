@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/JsonFwd.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 #include "engine/scene/Asset.h"
 
 namespace engine {
@@ -91,7 +91,7 @@ class ResourceStore : public AssetSource {
 
   // Threads on which every picture loaded from now on starts decoding at
   // once, instead of on its first use (Image::DecodeAhead); empty: none.
-  void SetDecodeAhead(RunBeside beside) { decodeAhead_ = std::move(beside); }
+  void SetDecodeAhead(ThreadStarter startThread) { decodeAhead_ = std::move(startThread); }
 
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
@@ -107,7 +107,7 @@ class ResourceStore : public AssetSource {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
-  RunBeside decodeAhead_;
+  ThreadStarter decodeAhead_;
 };
 
 }  // namespace engine

@@ -26,13 +26,13 @@ class FrameClock {
   virtual double Seconds() = 0;
   // Runs frames until a frame says the run ended. A platform whose main
   // thread must not block (the browser) schedules them itself and returns
-  // at once, and says so (FramesOutliveCaller): the caller then keeps the
+  // at once, and says so (RunsFramesAfterReturning): the caller then keeps the
   // engine.
   virtual void RunFrames(FrameLoop loop) {
     while (loop.frame() != FrameResult::Ended) {
     }
   }
-  virtual bool FramesOutliveCaller() const { return false; }
+  virtual bool RunsFramesAfterReturning() const { return false; }
   // Nothing new was shown: wait until input arrives or `seconds` pass, so
   // that routines and fades keep their pace. The browser waits by itself.
   virtual void Rest(double /*seconds*/) {}

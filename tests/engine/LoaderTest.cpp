@@ -1,4 +1,4 @@
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/assets/Instantiator.h"
 #include "engine/core/Json.h"
 #include "engine/scene/Asset.h"

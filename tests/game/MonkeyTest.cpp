@@ -15,7 +15,7 @@
 
 #include <fmt/core.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScreenQuery.h"
 #include "game/DayManager.h"

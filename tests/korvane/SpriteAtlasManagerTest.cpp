@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/Settings.h"
 #include "engine/render/SpriteRenderer.h"

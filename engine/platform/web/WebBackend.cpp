@@ -185,7 +185,7 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
     loop_ = std::move(loop);
     mm_web_run_frames();
   }
-  bool FramesOutliveCaller() const override { return true; }
+  bool RunsFramesAfterReturning() const override { return true; }
 
   void Poll(std::vector<InputEvent>& out) override {
     using Kind = InputEvent::Kind;
