@@ -62,8 +62,8 @@ using Labels = std::vector<std::string>;
 // last); Escape gives the focus back to the opener.
 TEST_F(KeyboardPlayTest, EachPanelsFocusOrderAndTheFocusGivenBack) {
   Key("Tab");
-  EXPECT_EQ(Round(), (Labels{"Records", "Start", "Today's game", "Credits", "Settings", "Quit"}));
-  for (const char* opener : {"Records", "Credits"}) {
+  EXPECT_EQ(Round(), (Labels{"Records", "Start", "Today's game", "Credits", "Settings", "How to play", "Quit"}));
+  for (const char* opener : {"Records", "Credits", "How to play"}) {
     SCOPED_TRACE(opener);
     Press(opener);
     EXPECT_EQ(Round(), (Labels{"Back"}));
@@ -81,7 +81,7 @@ TEST_F(KeyboardPlayTest, EachPanelsFocusOrderAndTheFocusGivenBack) {
   Press("OK");
   EXPECT_EQ(Round(), (Labels{"Menu", "Phone", "Laptop"}));
   Press("Menu");
-  EXPECT_EQ(Round(), (Labels{"Resume", "Settings", "Back to title"}));
+  EXPECT_EQ(Round(), (Labels{"Resume", "Settings", "How to play", "Back to title"}));
   Press("Settings");
   EXPECT_EQ(Round(), settings);
   Back();
