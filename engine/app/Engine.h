@@ -36,7 +36,7 @@ struct EngineOptions {
 };
 
 // One running engine: the world, the assets, the player's storage, the
-// random sources, the modules and the backend. Only one exists at a time;
+// random sources, the modules and the platform. Only one exists at a time;
 // class-wide state of the framework and the game lives and dies with it.
 class Engine {
  public:
