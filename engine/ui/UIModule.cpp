@@ -222,8 +222,6 @@ void UIModule::Layout() {
   std::stable_sort(rootScratch_.begin(), rootScratch_.end(),
                    [](const SceneObject* a, const SceneObject* b) { return a->layer < b->layer; });
   for (size_t i = 0; i < rootScratch_.size(); ++i) LayoutTree(rootScratch_[i], screen, true);
-  visitIndex_.reserve(visits_.size());
-  for (size_t i = 0; i < visits_.size(); ++i) visitIndex_.emplace(visits_[i].object, uint32_t(i));
 }
 
 void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
@@ -356,6 +354,11 @@ Graphic* UIModule::Raycast(Vector2 point) const {
 
 const UIModule::Visit* UIModule::FindVisit(const SceneObject* object) const {
   if (!object) return nullptr;
+  // Made at the first question after a layout: most frames ask none.
+  if (visitIndex_.empty() && !visits_.empty()) {
+    visitIndex_.reserve(visits_.size());
+    for (size_t i = 0; i < visits_.size(); ++i) visitIndex_.emplace(visits_[i].object, uint32_t(i));
+  }
   const auto found = visitIndex_.find(object);
   if (found == visitIndex_.end()) return nullptr;
   const Visit& v = visits_[found->second];

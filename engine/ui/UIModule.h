@@ -117,7 +117,7 @@ class UIModule : public EngineModule {
   std::vector<Visit> visits_;  // the last layout, in drawing order
   // Where each object of the last layout is in visits_, so that asking
   // where one thing is costs the same however long the screen's lists are.
-  std::unordered_map<const SceneObject*, uint32_t> visitIndex_;
+  mutable std::unordered_map<const SceneObject*, uint32_t> visitIndex_;
   std::vector<Viewport> viewports_;
   std::vector<std::vector<SceneObject*>> childScratch_;
   std::vector<SceneObject*> rootScratch_;
