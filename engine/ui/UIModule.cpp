@@ -315,6 +315,8 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
 }
 
 void UIModule::OnDraw() {
+  // The focus may have moved between frames (a screen reader moved it).
+  if (focus_->TakeChanged()) drawPending_ = true;
   // Without a new layout the last frame stands.
   if (!drawPending_) {
     FrameOutput::Publish(&frame_);

@@ -24,6 +24,8 @@
 //  [X] storage flushed to IndexedDB after every change to the files
 //  [X] the engine's suspend when the page is hidden or left, so the game
 //      saves before the browser may freeze or discard it
+//  [X] an offscreen mirror of the screen for screen readers (buttons,
+//      headings and paragraphs, a live region; engine/ui/ScreenMirror.h)
 //  [X] the page's test hook (window.matchmaker: ready, screen(), buttons(),
 //      frames(); engine/platform/TestQuestions.h)
 //  [ ] text input, gamepads, threads
