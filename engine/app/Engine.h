@@ -164,6 +164,8 @@ class Engine {
   float FrameTime();
   void PollPlatform();
   void Present();
+  // Starts decoding the pictures the active objects show (the first frame's).
+  void DecodeFirstWhatShows();
   void OpenAudio();
   void ClosePlatform();
 
