@@ -88,6 +88,9 @@ void UIModule::OnInput(const InputEvent& event) {
     return;
   }
   if (event.kind == InputEvent::Kind::PointerDown) onPointerDown.Invoke(event.position);
+  // The slop follows the window: a phone's magnified reference area and a
+  // small desktop window want the same finger's travel.
+  router_->SetDragThreshold(engine_.viewport().TouchSlop());
   router_->Handle(event);
 }
 
@@ -158,6 +161,8 @@ void UIModule::OnLayout() {
 
 bool UIModule::RecordInputs() {
   record_.Begin();
+  // What covers the window follows its shape.
+  record_.Add(engine_.viewport().Window());
   // Texts and plain images take their texture coordinates from the glyph
   // atlas: a new generation moves the glyphs, a taller atlas all of them.
   if (fonts_) {
@@ -216,6 +221,12 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
     r = rt->ComputeRect(parent.rect);
   } else {
     r = parent.rect;
+  }
+  if (rt && rt->coversWindow) {
+    const Rect window = engine_.viewport().Window();
+    const Vector2 min = parent.world.Inverse(window.min()), max = parent.world.Inverse(window.max());
+    r = {min.x, min.y, max.x - min.x, max.y - min.y};
+    f.clip = window;
   }
   // localPosition moves the element, localScale scales it about its pivot.
   Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};

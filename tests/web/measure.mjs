@@ -1,16 +1,18 @@
 // The browser build's figures, in headless chromium on this machine:
-//   node tests/web/measure.mjs URL
+//   node tests/web/measure.mjs URL [--idle]
 // - navigation to the first frame shown, on a first visit (nothing cached)
 //   and on a later one (the service worker's cache), best and median of five;
 // - while idle on the office, the page's CPU per second (scripts, layout,
 //   painting: the main thread's task time) over five seconds;
 // - memory: the WASM heap and the JS heap.
+// --idle measures only the idle office (and the memory), without the visits.
 
 import { chromium } from 'playwright-core';
 
 const url = process.argv[2];
+const idleOnly = process.argv.includes('--idle');
 if (!url) {
-  console.error('usage: node tests/web/measure.mjs URL');
+  console.error('usage: node tests/web/measure.mjs URL [--idle]');
   process.exit(2);
 }
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -39,7 +41,7 @@ async function tap(page, label) {
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 try {
   const first = [], later = [];
-  for (let run = 0; run < 5; run++) {
+  for (let run = 0; run < (idleOnly ? 0 : 5); run++) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(url);
@@ -53,8 +55,10 @@ try {
     later.push(await firstFrame(page));
     await context.close();
   }
-  console.log(`first frame, first visit: ${stats(first)}`);
-  console.log(`first frame, later visit: ${stats(later)}`);
+  if (!idleOnly) {
+    console.log(`first frame, first visit: ${stats(first)}`);
+    console.log(`first frame, later visit: ${stats(later)}`);
+  }
 
   const context = await browser.newContext(phone);
   const page = await context.newPage();
