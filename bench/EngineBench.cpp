@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Log.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/Button.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Log.h"
 #include "game/ClientInfo.h"
 #include "game/ClientManager.h"

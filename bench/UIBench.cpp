@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/app/Runner.h"
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Asset.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
-#include "engine/core/Text.h"
+#include "engine/core/Strings.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/GameLimits.h"
 #include "game/GameManager.h"

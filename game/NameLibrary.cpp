@@ -4,8 +4,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Text.h"
 #include "engine/core/RandomSource.h"
+#include "engine/core/Strings.h"
 #include "game/GameLimits.h"
 #include "korvane/core/TextAssetTool.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/Asset.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/PerkData.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RandomSource.h"
-#include "engine/core/Text.h"
+#include "engine/core/Strings.h"
 #include "engine/scene/FieldVisitor.h"
 #include "game/GameLimits.h"
 

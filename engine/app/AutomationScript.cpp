@@ -13,7 +13,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/assets/ResourceStore.h"
-#include "engine/core/Text.h"
+#include "engine/core/Strings.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

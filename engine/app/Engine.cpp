@@ -4,36 +4,33 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "engine/app/EngineModule.h"
+#include "engine/assets/Instantiator.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Clock.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerNotices.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
-#include "engine/audio/AudioModule.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/InputSource.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
-#include "engine/scene/Instantiator.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UIActions.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
 
 namespace {
-Registry<int, EngineModule::Factory>& ModuleFactories() {
-  static Registry<int, EngineModule::Factory> factories("engine modules");
-  return factories;
-}
+// The engine's own action for a button: a template's Quit button ends the
+// run as the window's close does.
+const bool quitAction = UIActions::Add("Application.Quit", ActionArgument::None,
+                                       [](SceneObject&, const Json&) { Engine::Current().RequestQuit(); });
 }  // namespace
-
-bool EngineModule::Register(int order, Factory factory, const char* file, int line) {
-  return ModuleFactories().Add(order, std::move(factory), Registries::Site(file, line));
-}
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
@@ -66,8 +63,10 @@ Engine::Engine(EngineOptions options)
     Clock::ClearFixed();  // a clock a test fixed belongs to that test's engine
     world_ = std::make_unique<World>();
     services_.world = world_.get();
-    for (auto& [order, factory] : ModuleFactories().entries()) modules_.push_back(factory.value(*this));
+    const ModuleContext context{*world_, *resources_, [this](std::string problem) { ReportUnplayable(std::move(problem)); }};
+    for (auto& [order, factory] : EngineModule::Factories().entries()) modules_.push_back(factory.value(context));
     services_.ui = Module<UIModule>();
+    services_.audio = Module<AudioModule>();
   } catch (...) {
     // A half-built engine is not the running one.
     RunningEngine::Stop(services_);
@@ -87,6 +86,7 @@ Engine::~Engine() {
   ClosePlatform();
   modules_.clear();
   services_.ui = nullptr;
+  services_.audio = nullptr;
   services_.frame = nullptr;
   ClassStates::ResetAll();
   Settings::SetDevelopment(Settings::DevelopmentDefault());
@@ -208,7 +208,7 @@ void Engine::OpenAudio() {
   std::string problem;
   // Compressed clips decode ahead of the device on a thread of their own
   // where the platform has threads, else in each frame's sound step.
-  const auto decoding = platform_->Beside() ? AudioModule::Decoding::OnThread : AudioModule::Decoding::InFrame;
+  const auto decoding = platform_->Threads() ? AudioModule::Decoding::OnThread : AudioModule::Decoding::InFrame;
   auto pulling = [audio, device, decoding] {
     audio->AttachDevice([device] { device->Lock(); }, [device] { device->Unlock(); }, decoding);
   };

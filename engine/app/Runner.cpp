@@ -12,16 +12,16 @@
 #include <fmt/core.h>
 
 #include "engine/app/AutomationScript.h"
+#include "engine/app/Engine.h"
 #include "engine/app/TextMode.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/ThreadStarter.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/app/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/RunBeside.h"
-#include "engine/platform/FrameClock.h"
-#include "engine/platform/Window.h"
-#include "engine/core/Registry.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/UIModule.h"
 
@@ -265,9 +265,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
     loaded = engine.LoadScene(app.mainScene, &errors);
     if (auto* ui = engine.Module<UIModule>(); loaded && ui) ui->fonts();
   };
-  const RunBeside beside = platform ? platform->Beside() : RunBeside();
-  if (beside) engine.resources().SetDecodeAhead(beside);
-  Waiter loading = beside ? beside(load) : Waiter();
+  const ThreadStarter startThread = platform ? platform->Threads() : ThreadStarter();
+  if (startThread) engine.resources().SetDecodeAhead(startThread);
+  ThreadJoin loading = startThread ? startThread(load) : ThreadJoin();
   if (!loading) load();
   bool opened = false;
   std::string problem;
@@ -287,14 +287,17 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       engine.SetPlatform(std::move(platform));
       if (!o.script.empty()) return finish(runScript(engine));
       Engine* running = &engine;
-      clock.RunFrames([running, window] {
-        if (running->quitRequested() || window->CloseRequested()) return false;
+      FrameLoop loop;
+      loop.frame = [running, window] {
+        if (running->quitRequested() || window->CloseRequested()) return FrameResult::Ended;
         running->Step();
-        return true;
-      });
+        return running->lastFrameUnchanged() ? FrameResult::Unchanged : FrameResult::Drawn;
+      };
+      loop.suspend = [running] { running->Suspend(); };
+      clock.RunFrames(std::move(loop));
       // A browser runs the frames after this returns: the engine lives as
       // long as the page.
-      if (clock.FramesOutliveCaller()) {
+      if (clock.RunsFramesAfterReturning()) {
         quitNotice.engine = nullptr;
         engineOwner.release();
         return 0;

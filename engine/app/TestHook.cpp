@@ -2,10 +2,11 @@
 
 #include "engine/app/AutomationScript.h"
 #include "engine/app/Engine.h"
-#include "engine/app/TextMode.h"
 #include "engine/core/Json.h"
+#include "engine/platform/TestQuestions.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScreenQuery.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -18,10 +19,10 @@ std::string TestHook::Buttons() {
   UIModule* ui = running ? running->ui : nullptr;
   if (!ui) return out.dump();
   const Viewport& view = running->engine->viewport();
-  for (Button* b : TextMode::PressableButtons()) {
+  for (Button* b : ScreenQuery::ReachableButtons()) {
     const Rect r = view.ReferenceToPoints(ui->VisibleRectOf(b->sceneObject()));
     out.push_back({{"path", b->sceneObject()->GetPath()},
-                   {"label", TextMode::LabelOf(b)},
+                   {"label", ScreenQuery::LabelOf(b)},
                    {"x", r.x},
                    {"y", r.y},
                    {"width", r.width},
@@ -36,5 +37,15 @@ std::string TestHook::Frames() {
   const FrameStats& stats = running->engine->frameStats();
   return Json{{"stepped", stats.frames()}, {"drawn", stats.frames() - stats.unchanged()}}.dump();
 }
+
+namespace {
+const bool answering = [] {
+  using Question = TestQuestions::Question;
+  TestQuestions::SetAnswerer(Question::Screen, TestHook::Screen);
+  TestQuestions::SetAnswerer(Question::Buttons, TestHook::Buttons);
+  TestQuestions::SetAnswerer(Question::Frames, TestHook::Frames);
+  return true;
+}();
+}  // namespace
 
 }  // namespace engine

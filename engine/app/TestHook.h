@@ -4,9 +4,9 @@
 
 namespace engine {
 
-// What a test of the browser build asks the running game (the page's
-// window.matchmaker), as text the page parses. Any platform could answer
-// the same; only the browser exports them.
+// The answers to what a test of a build asks the running game
+// (TestQuestions): any platform could pass the questions on; the browser's
+// page does (window.matchmaker).
 class TestHook {
  public:
   // The visible texts, as the automation's `screen` prints them.

@@ -55,14 +55,6 @@ class TextMode {
   // The lower and raise steps of every visible, interactable slider, in
   // reading order; Choices ends with them.
   static std::vector<Choice> SliderChoices();
-  // Buttons visible, interactable and not covered, in reading order.
-  static std::vector<Button*> PressableButtons();
-  static std::string LabelOf(Button* button);
-  // What a button shows besides its label, in its order: its other texts
-  // (a card's "27/F", a partner's "Not their type") and the words of its
-  // pictures (a meter's "patience 2 of 6"), each in brackets after a blank;
-  // "" when it has none.
-  static std::string ExtrasOf(Button* button);
   // Presses a button like a finger (down one frame, up the next) and lets
   // the screen settle: frames run until what is printed has stayed the
   // same for half a second (a tip that waits for a still screen appears).

@@ -121,11 +121,11 @@ const std::vector<uint8_t>& Image::pixels() {
   return pixels_;
 }
 
-void Image::DecodeAhead(const RunBeside& beside) {
-  if (decoded_ || ahead_ || encoded_.empty() || !beside) return;
+void Image::DecodeAhead(const ThreadStarter& startThread) {
+  if (decoded_ || ahead_ || encoded_.empty() || !startThread) return;
   auto decoding = std::make_shared<Decoding>();
   decoding->png = std::move(encoded_);
-  Waiter wait = beside([decoding] { decoding->Run(); });
+  ThreadJoin wait = startThread([decoding] { decoding->Run(); });
   if (!wait) {  // no thread to be had: decoded on first use after all
     encoded_ = std::move(decoding->png);
     return;
@@ -138,7 +138,7 @@ void Image::EnsureDecoded() {
   if (decoded_) return;
   std::shared_ptr<Decoding> decoding = std::move(ahead_);
   if (decoding) {
-    Waiter wait = std::move(waitForAhead_);
+    ThreadJoin wait = std::move(waitForAhead_);
     waitForAhead_ = nullptr;
     wait();
   } else {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/assets/Sprite.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -34,9 +34,9 @@ class Image : public Asset {
   // DecodeAhead it waits for that decoding and takes its result; what a
   // failure does is the same.
   void EnsureDecoded();
-  // Starts decoding on a thread from `beside`, so that first use finds the
+  // Starts decoding on a thread from `startThread`, so that first use finds the
   // pixels ready. Nothing happens without a thread, or when already decoded.
-  void DecodeAhead(const RunBeside& beside);
+  void DecodeAhead(const ThreadStarter& startThread);
   bool decoded() const { return decoded_; }
   // For pictures made at run time (the font atlas). Both count as a change.
   void Replace(int width, int height, std::vector<uint8_t> rgba);
@@ -53,8 +53,8 @@ class Image : public Asset {
   struct Decoding;  // a PNG's decoding: what goes in and what comes out
 
   std::string encoded_;  // the PNG until it is decoded, or handed to a decoding ahead
-  std::shared_ptr<Decoding> ahead_;  // under way beside the main thread
-  Waiter waitForAhead_;
+  std::shared_ptr<Decoding> ahead_;  // under way startThread the main thread
+  ThreadJoin waitForAhead_;
   bool decoded_ = false;
   int width_ = 0;
   int height_ = 0;

@@ -19,7 +19,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Text.h"
+#include "engine/core/Strings.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/scene/TypeRegistry.h"
 

@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/core/JsonFwd.h"
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ struct FileRead {
 
 // The asset folder: text resources, templates, scenes and assets by path.
 // Tests add files in memory, which take precedence over the folder.
-class ResourceStore {
+class ResourceStore : public AssetSource {
  public:
   // No asset file is larger than this; a bigger one is damaged or not ours.
   static constexpr size_t kMaxFileSize = size_t(256) << 20;
@@ -71,7 +71,7 @@ class ResourceStore {
   // An asset by path without extension ("perks/Kindness", "Sprites/portraits",
   // "audio/bgm"), or a picture by its file name ("Sprites/portraits.png"),
   // loaded on first use and kept for the whole run.
-  Asset* LoadAsset(std::string_view path, std::string* problem);
+  Asset* LoadAsset(std::string_view path, std::string* problem) override;
   template <class T>
   T* Load(std::string_view path, std::string* problem = nullptr) {
     std::string local;
@@ -91,7 +91,7 @@ class ResourceStore {
 
   // Threads on which every picture loaded from now on starts decoding at
   // once, instead of on its first use (Image::DecodeAhead); empty: none.
-  void SetDecodeAhead(RunBeside beside) { decodeAhead_ = std::move(beside); }
+  void SetDecodeAhead(ThreadStarter startThread) { decodeAhead_ = std::move(startThread); }
 
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
@@ -107,7 +107,7 @@ class ResourceStore {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
-  RunBeside decodeAhead_;
+  ThreadStarter decodeAhead_;
 };
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/assets/Sprite.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunningEngine.h"
 
 namespace engine {
 
 namespace {
 // After drawing; the mixer only needs to run after end-of-frame destruction,
 // which the frame does before every module's audio step.
-const bool registered = EngineModule::Register(900, [](Engine&) { return std::make_unique<AudioModule>(); });
+const bool registered = EngineModule::Register(900, [](const ModuleContext&) { return std::make_unique<AudioModule>(); });
 }  // namespace
 
 AudioModule::AudioModule() : mixer_(std::make_shared<AudioMixer>()) {}
@@ -25,7 +25,7 @@ AudioModule::~AudioModule() {
 }
 
 AudioModule& AudioModule::Current() {
-  if (AudioModule* module = Engine::Current().Module<AudioModule>()) return *module;
+  if (AudioModule* module = RunningEngine::Get("the sound").audio) return *module;
   throw NoEngineError("the sound was asked for, but the engine has no sound module");
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/EngineModule.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/EngineModule.h"
 
 namespace engine {
 

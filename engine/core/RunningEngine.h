@@ -2,6 +2,7 @@
 
 namespace engine {
 
+class AudioModule;
 class DrawList;
 class Engine;
 class RandomSource;
@@ -28,6 +29,7 @@ class RunningEngine {
     Engine* engine = nullptr;
     World* world = nullptr;
     UIModule* ui = nullptr;
+    AudioModule* audio = nullptr;  // nullptr in a build without sound
     Storage* storage = nullptr;
     RandomSource* random = nullptr;   // play draws
     const DrawList* frame = nullptr;  // the last finished frame, once one was drawn

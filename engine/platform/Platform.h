@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 
 namespace engine {
 
@@ -30,7 +30,7 @@ class Platform {
   // scene while the window opens, decoding pictures ahead of their first
   // use); empty where there are none. What it returns must not depend on
   // the platform staying alive.
-  virtual RunBeside Beside() const { return {}; }
+  virtual ThreadStarter Threads() const { return {}; }
 
   // The desktop's or the browser's registers itself when it is linked in;
   // a program has one (a second is a clash: Registries::Clashes).

@@ -25,7 +25,7 @@ class Window {
   // Opens it, hidden until the first Present, so a game that cannot start
   // shows no empty window; false (with the reason) when the platform cannot
   // show one. May run while the main scene loads on a thread beside
-  // (Platform::Beside): it then touches nothing of the engine's.
+  // (Platform::Threads): it then touches nothing of the engine's.
   virtual bool Open(const WindowSettings& settings, std::string* problem) = 0;
   // The drawable area now, as a mapping of the reference area onto it.
   virtual Viewport Measure() const = 0;

@@ -11,11 +11,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/core/Color.h"
 #include "engine/core/Enum.h"
 #include "engine/core/OrderedMap.h"
 #include "engine/core/Vector3.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodecFwd.h"
 #include "engine/scene/LoadContext.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/LoadContext.h"
 
-#include "engine/assets/ResourceStore.h"
+#include "engine/scene/Asset.h"
 
 namespace engine {
 

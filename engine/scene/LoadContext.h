@@ -8,16 +8,14 @@
 namespace engine {
 
 class Asset;
-class ResourceStore;
+class AssetSource;
 class SceneObject;
 
 // Where a loader is and what went wrong so far. Every problem is kept as
 // "file: object path: field: problem"; nothing is made from a file with errors.
 class LoadContext {
  public:
-  LoadContext(ResourceStore* store, std::vector<std::string>* errors) : store_(store), errors_(errors) {}
-
-  ResourceStore* store() const { return store_; }
+  LoadContext(AssetSource* store, std::vector<std::string>* errors) : store_(store), errors_(errors) {}
 
   std::string file;
   std::string objectPath;
@@ -48,7 +46,7 @@ class LoadContext {
   Asset* LoadAsset(std::string_view path);
 
  private:
-  ResourceStore* store_;
+  AssetSource* store_;
   std::vector<std::string>* errors_;
   std::vector<std::string> fieldPath_;
   std::vector<std::function<void()>> deferred_;

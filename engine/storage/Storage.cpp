@@ -451,7 +451,7 @@ void Storage::Finish() {
   Deliver();
 }
 
-void Storage::SetWriter(RunBeside writer) {
+void Storage::SetWriter(ThreadStarter writer) {
   Finish();
   if (writerDone_) {
     {
@@ -459,7 +459,7 @@ void Storage::SetWriter(RunBeside writer) {
       stopping_ = true;
     }
     changed_.notify_all();
-    Waiter joined = std::move(writerDone_);
+    ThreadJoin joined = std::move(writerDone_);
     writerDone_ = {};
     joined();
     stopping_ = false;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/RunBeside.h"
+#include "engine/core/ThreadStarter.h"
 
 namespace engine {
 
@@ -123,7 +123,7 @@ class Storage {
   void Submit(std::vector<FileChange> changes, BatchDone done = {});
   // Batches go to this writer from now on; empty: written at once again
   // (after those in flight).
-  void SetWriter(RunBeside writer);
+  void SetWriter(ThreadStarter writer);
   // Main thread: the results of the batches written since, to their callers.
   void Deliver();
   // Main thread: waits until every batch handed over is written, then
@@ -188,8 +188,8 @@ class Storage {
   std::vector<std::shared_ptr<Batch>> written_;
   bool writing_ = false;   // a batch is being written beside
   bool stopping_ = false;  // the writer is to end once the queue is empty
-  RunBeside writer_;
-  Waiter writerDone_;
+  ThreadStarter writer_;
+  ThreadJoin writerDone_;
 };
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/ui/UIActions.h"
 
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Json.h"
 #include "engine/core/Registry.h"
@@ -22,9 +21,6 @@ const bool engineActions = [] {
                  [](SceneObject& o, const Json& arg) { o.SetActive(arg.get<bool>()); });
   UIActions::Add("SceneObject.Destroy", ActionArgument::None, [](SceneObject& o, const Json&) {
     World::Current().Destroy(&o);
-  });
-  UIActions::Add("Application.Quit", ActionArgument::None, [](SceneObject&, const Json&) {
-    Engine::Current().RequestQuit();
   });
   UIActions::Register<Animator>("SetTrigger", ActionArgument::String,
                                 [](Animator& a, const Json& arg) { a.SetTrigger(arg.get<std::string>()); });

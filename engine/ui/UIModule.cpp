@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/app/Engine.h"
 #include "engine/assets/Image.h"
+#include "engine/core/RunningEngine.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenQuery.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIParts.h"
@@ -26,7 +28,7 @@ namespace engine {
 namespace {
 // Before drawing-independent modules; the order among modules only matters
 // within a step, and nothing else lays out or draws.
-const bool registered = EngineModule::Register(100, [](Engine& e) { return std::make_unique<UIModule>(e); });
+const bool registered = EngineModule::Register(100, [](const ModuleContext& c) { return std::make_unique<UIModule>(c); });
 
 constexpr Rect kScreen{0, 0, DrawList::kReferenceWidth, DrawList::kReferenceHeight};
 
@@ -61,8 +63,8 @@ struct UIModule::Visit {
   bool interactable;
 };
 
-UIModule::UIModule(Engine& engine)
-    : engine_(engine), router_(std::make_unique<PointerRouter>([this](Vector2 p) -> SceneObject* {
+UIModule::UIModule(const ModuleContext& context)
+    : engine_(context), router_(std::make_unique<PointerRouter>([this](Vector2 p) -> SceneObject* {
         Graphic* g = Raycast(p);
         return g ? g->sceneObject() : nullptr;
       })) {}
@@ -75,9 +77,9 @@ UIModule& UIModule::Current() { return RunningEngine::Get(&RunningEngine::Servic
 
 FontAtlas& UIModule::fonts() {
   if (!fonts_) {
-    fonts_ = std::make_unique<FontAtlas>(&engine_.resources());
+    fonts_ = std::make_unique<FontAtlas>(&engine_.resources);
     for (const std::string& problem : fonts_->problems())
-      engine_.ReportUnplayable(problem + "; texts cannot be drawn");
+      engine_.reportUnplayable(problem + "; texts cannot be drawn");
   }
   return *fonts_;
 }
@@ -101,8 +103,7 @@ bool UIModule::PressBackButton() {
   Button* close = nullptr;
   for (Button* b : VisibleButtons()) {
     if (b->role == ButtonRole::None) continue;
-    Graphic* hit = Raycast(VisibleRectOf(b->sceneObject()).center());
-    if (!hit || (hit->sceneObject() != b->sceneObject() && !hit->sceneObject()->IsChildOf(b->sceneObject()))) continue;
+    if (!ScreenQuery::Reachable(*this, b->sceneObject())) continue;
     if (b->role == ButtonRole::Back) {
       b->Click();
       return true;
@@ -145,7 +146,7 @@ void UIModule::ApplyScroll(ScrollRect& scroll, const Rect& viewportRect) {
 void UIModule::OnLayout() {
   // The visits are read only while the tree is the one they were made on:
   // after a change they may name objects already freed.
-  const uint64_t revision = engine_.world().treeRevision();
+  const uint64_t revision = engine_.world.treeRevision();
   const bool sameTree = revision == treeRevision_;
   const bool changed = !sameTree || RecordInputs();
   if (settled_ && !changed) return;
@@ -155,8 +156,8 @@ void UIModule::OnLayout() {
   // Settled when the pass changed nothing it reads itself (what it placed,
   // sized and scrolled): the next pass from here would be the same.
   const bool changedByLayout = RecordInputs();
-  settled_ = sameTree && !changedByLayout && engine_.world().treeRevision() == revision;
-  treeRevision_ = engine_.world().treeRevision();
+  settled_ = sameTree && !changedByLayout && engine_.world.treeRevision() == revision;
+  treeRevision_ = engine_.world.treeRevision();
 }
 
 bool UIModule::RecordInputs() {
@@ -198,7 +199,7 @@ void UIModule::Layout() {
   Frame screen;
   screen.rect = kScreen;
   screen.clip = kScreen;
-  rootScratch_ = engine_.world().roots();
+  rootScratch_ = engine_.world.roots();
   std::stable_sort(rootScratch_.begin(), rootScratch_.end(),
                    [](const SceneObject* a, const SceneObject* b) { return a->layer < b->layer; });
   for (size_t i = 0; i < rootScratch_.size(); ++i) LayoutTree(rootScratch_[i], screen, true);

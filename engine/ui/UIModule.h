@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/EngineModule.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Event.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontAtlas.h"
@@ -17,7 +17,6 @@ class Button;
 class ContentSizeFitter;
 class RectTransform;
 class ScrollRect;
-class Engine;
 class Graphic;
 class PointerRouter;
 class SceneObject;
@@ -36,7 +35,7 @@ class SceneObject;
 // settled, i.e. once laying out again from what it left changed nothing.
 class UIModule : public EngineModule {
  public:
-  explicit UIModule(Engine& engine);
+  explicit UIModule(const ModuleContext& context);
   ~UIModule() override;
 
   // The running engine's UI; NoEngineError when no engine runs.
@@ -103,7 +102,7 @@ class UIModule : public EngineModule {
   static void ApplyFitter(RectTransform& rect, ContentSizeFitter& fitter, const Rect& parentRect);
   const Visit* FindVisit(const SceneObject* object) const;
 
-  Engine& engine_;
+  ModuleContext engine_;
   std::unique_ptr<FontAtlas> fonts_;
   std::unique_ptr<PointerRouter> router_;
   DrawList frame_;

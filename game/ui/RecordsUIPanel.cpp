@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 
 #include "engine/app/Engine.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/scene/FieldVisitor.h"
-#include "game/AchievementCatalogue.h"
-#include "engine/app/Scene.h"
 #include "engine/ui/UIImage.h"
+#include "game/AchievementCatalogue.h"
 #include "game/DailyGame.h"
 #include "game/DailyGames.h"
 #include "game/GameManager.h"
@@ -17,9 +17,9 @@
 #include "game/ReplayPlayer.h"
 #include "game/ReplayShelf.h"
 #include "game/ui/StartGameUIPanel.h"
-#include "korvane/presentation/UIManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/UIButtonExtension.h"
+#include "korvane/presentation/UIManager.h"
 
 namespace {
 

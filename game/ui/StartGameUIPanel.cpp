@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Scene.h"
-#include "engine/scene/FieldVisitor.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Log.h"
+#include "engine/scene/FieldVisitor.h"
 #include "game/DailyGame.h"
 #include "game/DailyGames.h"
 #include "game/GameManager.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"

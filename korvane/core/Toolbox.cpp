@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/ClassState.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 #include "korvane/presentation/PoolableObject.h"
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "korvane/core/ConsoleDebugger.h"
 #include "korvane/presentation/PoolableObjectManager.h"
 

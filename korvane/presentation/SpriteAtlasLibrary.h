@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/assets/Asset.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/OrderedMap.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Korvane {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/scene/SpriteRenderer.h"
 
 namespace Korvane {
 

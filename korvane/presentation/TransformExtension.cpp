@@ -1,6 +1,6 @@
 #include "korvane/presentation/TransformExtension.h"
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 
 namespace Korvane {
 

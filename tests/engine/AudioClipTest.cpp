@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioMixer.h"

@@ -13,8 +13,8 @@ namespace {
 class ImageDecodeTest : public testsupport::EngineTest {
  protected:
   // Each job on a thread of its own, as the desktop does; counts the jobs.
-  engine::RunBeside Threads() {
-    return [this](std::function<void()> work) -> engine::Waiter {
+  engine::ThreadStarter Threads() {
+    return [this](std::function<void()> work) -> engine::ThreadJoin {
       ++jobs;
       auto thread = std::make_shared<std::jthread>(std::move(work));
       return [thread] { thread->join(); };
@@ -44,7 +44,7 @@ TEST_F(ImageDecodeTest, AheadOnAThreadOrOnFirstUseTheSamePixelsAndTheSameErrors)
     jobs = 0;
     if (mode == Mode::AheadOnAThread) engine().resources().SetDecodeAhead(Threads());
     if (mode == Mode::NoThreadToBeHad)
-      engine().resources().SetDecodeAhead([](std::function<void()>) { return engine::Waiter(); });
+      engine().resources().SetDecodeAhead([](std::function<void()>) { return engine::ThreadJoin(); });
     AddFile("Sprites/good.png", good);
     AddFile("Sprites/broken.png", broken);
     auto* image = engine().resources().Load<engine::Image>("Sprites/good.png");

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/scene/FieldVisitor.h"
 #include "tests/engine/UITestSupport.h"
 #include "tests/support/EngineFixture.h"

@@ -1,7 +1,7 @@
-#include "engine/app/Scene.h"
-#include "engine/assets/Asset.h"
+#include "engine/app/SceneCalls.h"
+#include "engine/assets/Instantiator.h"
 #include "engine/core/Json.h"
-#include "engine/scene/Instantiator.h"
+#include "engine/scene/Asset.h"
 #include "engine/scene/FieldVisitor.h"
 #include "tests/support/EngineFixture.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Engine.h"
-#include "engine/app/EngineModule.h"
 #include "engine/assets/ResourceStore.h"
+#include "engine/core/EngineModule.h"
 #include "engine/core/Json.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/Platform.h"
@@ -69,10 +69,10 @@ TEST(RegistryDeathTest, ATwiceRegisteredKeyStopsTheEngineNamingBoth) {
        "two classes are registered as 'test.Clash': clash::FirstCard and clash::SecondCard"},
       {"UI actions",
        [] {
-         engine::UIActions::Add("Application.Quit", engine::ActionArgument::None,
+         engine::UIActions::Add("SceneObject.Destroy", engine::ActionArgument::None,
                                 [](engine::SceneObject&, const engine::Json&) {});
        },
-       "two UI actions are registered as 'Application.Quit': UIActions.cpp:[0-9]+ and RegistryTest.cpp:[0-9]+"},
+       "two UI actions are registered as 'SceneObject.Destroy': UIActions.cpp:[0-9]+ and RegistryTest.cpp:[0-9]+"},
       {"asset loaders",
        [] {
          engine::ResourceStore::RegisterLoader(".ogg", [](engine::ResourceStore&, const std::string&, std::string*) {
@@ -82,7 +82,8 @@ TEST(RegistryDeathTest, ATwiceRegisteredKeyStopsTheEngineNamingBoth) {
        "two asset loaders are registered as '.ogg': AudioClip.cpp:[0-9]+ and RegistryTest.cpp:[0-9]+"},
       {"engine modules",
        [] {
-         engine::EngineModule::Register(100, [](engine::Engine&) { return std::unique_ptr<engine::EngineModule>(); });
+         engine::EngineModule::Register(100,
+                                        [](const engine::ModuleContext&) { return std::unique_ptr<engine::EngineModule>(); });
        },
        "two engine modules are registered as '100': UIModule.cpp:[0-9]+ and RegistryTest.cpp:[0-9]+"},
       {"window backends",

@@ -41,8 +41,8 @@ class StorageBatchTest : public testsupport::EngineTest {
 };
 
 // A thread a change each, as the desktop backend hands them out.
-engine::RunBeside Threads() {
-  return [](std::function<void()> work) -> engine::Waiter {
+engine::ThreadStarter Threads() {
+  return [](std::function<void()> work) -> engine::ThreadJoin {
     auto thread = std::make_shared<std::thread>(std::move(work));
     return [thread] {
       if (thread->joinable()) thread->join();

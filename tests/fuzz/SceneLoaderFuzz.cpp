@@ -12,9 +12,9 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/assets/Instantiator.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Instantiator.h"
 #include "engine/scene/SceneObject.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -76,8 +76,8 @@ class ThreadedWindow : public engine::Platform, engine::Window, engine::FrameClo
   void Present(const engine::DrawList&, const engine::Viewport&) override {}
   double Seconds() override { return now_ += 1.0 / 60; }  // a frame's time each time it is asked
   void Poll(std::vector<engine::InputEvent>&) override {}
-  engine::RunBeside Beside() const override {
-    return [](std::function<void()> work) -> engine::Waiter {
+  engine::ThreadStarter Threads() const override {
+    return [](std::function<void()> work) -> engine::ThreadJoin {
       auto thread = std::make_shared<std::jthread>(std::move(work));
       return [thread] { thread->join(); };
     };

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Errors.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/ClientUIPoolableObject.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"
 #include "game/GameManager.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "korvane/core/Toolbox.h"
 #include "tests/support/ShippedGameFixture.h"
 

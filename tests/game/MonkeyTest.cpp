@@ -15,8 +15,9 @@
 
 #include <fmt/core.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScreenQuery.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
 #include "tests/game/PlayFixture.h"
@@ -45,14 +46,7 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
   // generator (std::mt19937 is the same everywhere; the distributions are not).
   int Pick(int n) { return n <= 0 ? 0 : int(rng() % uint32_t(n)); }
 
-  // A finger at the button's centre reaches it (nothing drawn over it).
-  static bool Reachable(engine::Button* b) {
-    engine::UIModule* ui = &engine::UIModule::Current();
-    engine::Graphic* hit = ui->Raycast(ui->VisibleRectOf(b->sceneObject()).center());
-    for (engine::SceneObject* o = hit ? hit->sceneObject() : nullptr; o; o = o->parent())
-      if (o == b->sceneObject()) return true;
-    return false;
-  }
+  static bool Reachable(engine::Button* b) { return engine::ScreenQuery::Reachable(b->sceneObject()); }
   std::vector<engine::Button*> Pressable() const {
     std::vector<engine::Button*> out;
     for (engine::Button* b : engine::UIModule::Current().VisibleButtons())

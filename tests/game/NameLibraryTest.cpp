@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "game/NameLibrary.h"
 #include "tests/support/EngineFixture.h"
 

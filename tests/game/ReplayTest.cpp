@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/RandomSource.h"
 #include "game/DayManager.h"
 #include "game/GameManager.h"

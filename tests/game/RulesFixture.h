@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "game/ClientInfo.h"
 #include "game/ClientManager.h"
 #include "game/DayManager.h"

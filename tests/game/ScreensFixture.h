@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/AutomationScript.h"
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/ui/UIModule.h"
 #include "game/ClientInfo.h"
 #include "game/PerkAffinity.h"

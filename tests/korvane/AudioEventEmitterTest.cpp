@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/ui/Button.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioEventEmitter.h"

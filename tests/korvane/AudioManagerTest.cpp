@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/Settings.h"

@@ -1,4 +1,4 @@
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/ui/UIImage.h"
 #include "korvane/presentation/FillableUIImage.h"
 #include "tests/support/EngineFixture.h"

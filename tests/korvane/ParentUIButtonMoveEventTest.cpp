@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "korvane/presentation/ParentUIButtonMoveEvent.h"

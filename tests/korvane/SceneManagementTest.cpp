@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "korvane/presentation/SceneManagement.h"
 #include "tests/support/EngineFixture.h"
 

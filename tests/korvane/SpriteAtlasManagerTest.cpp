@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/Settings.h"
-#include "engine/scene/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SpriteAtlasLibrary.h"
 #include "korvane/presentation/SpriteAtlasManager.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "korvane/core/IManager.h"

@@ -1,4 +1,4 @@
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "korvane/presentation/TransformExtension.h"
 #include "tests/support/EngineFixture.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Scene.h"
+#include "engine/app/SceneCalls.h"
 #include "engine/scene/FieldVisitor.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/UIManager.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The layering, checked: arrows point down only (game -> korvane -> engine),
-# SDL is named only in its backend (engine/platform/sdl) and emscripten only
+# The layering, checked: arrows point down only (game -> korvane -> engine,
+# and inside the engine app -> platform -> ui -> audio -> render -> assets ->
+# scene -> storage -> core), SDL is named only in its backend (engine/platform/sdl) and emscripten only
 # in the browser's (engine/platform/web), and fields are declared in
 # sources, so no header pulls in the field visitor. Rules (game/) and
 # screens (game/ui/) are one layer and may include each other.
@@ -39,6 +40,28 @@ upward() {
 upward engine korvane game apps
 upward korvane game apps
 
+# The engine's folders, lowest first: each may include only those before it
+# (and itself). A folder the list does not name is a break of its own, so a
+# new one gets its place here.
+engine_order=(core storage scene assets render audio ui platform app)
+for ((i = 0; i < ${#engine_order[@]}; i++)); do
+  folder="${engine_order[$i]}"
+  for file in $(sources "engine/$folder"); do
+    for above in "${engine_order[@]:$((i + 1))}"; do
+      while IFS= read -r hit; do
+        report "$file:${hit%%:*}: engine/$folder/ includes from engine/$above/ (a folder above it): ${hit#*:}"
+      done < <(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]engine/$above/" "$file")
+    done
+  done
+done
+if [ -d engine ]; then
+  for dir in engine/*/; do
+    dir="${dir%/}"
+    [[ " ${engine_order[*]} " == *" ${dir#engine/} "* ]] ||
+      report "$dir: an engine folder with no place in the order (add it to engine_order in check-layers.sh)"
+  done
+fi
+
 # only_in WHAT ALLOWED PATTERN: the pattern in code (comments dropped)
 # anywhere but under ALLOWED.
 only_in() {
@@ -72,4 +95,4 @@ if [ "$problems" -gt 0 ]; then
   echo "$problems layering problem(s)" >&2
   exit 1
 fi
-echo "layering: no upward includes, SDL and emscripten only in their backends, fields declared in sources"
+echo "layering: no upward includes (the engine's folders in order too), SDL and emscripten only in their backends, fields declared in sources"

@@ -63,7 +63,7 @@ TEST_F(OutOfMemoryTest, APictureWithNoMemoryForItsPixelsIsTheStandInNotAnEmptyPi
     SCOPED_TRACE(ahead ? "ahead on a thread" : "on first use");
     RestartEngine();
     if (ahead)
-      engine().resources().SetDecodeAhead([](std::function<void()> work) -> engine::Waiter {
+      engine().resources().SetDecodeAhead([](std::function<void()> work) -> engine::ThreadJoin {
         auto done = std::make_shared<std::future<void>>(std::async(std::launch::async, std::move(work)));
         return [done] { done->get(); };
       });

@@ -13,7 +13,7 @@
 #include "engine/assets/Image.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
-#include "engine/core/ThreadsBeside.h"
+#include "engine/core/SystemThreads.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/InputSource.h"
@@ -103,7 +103,7 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
   FrameClock& clock() override { return *this; }
   InputSource& input() override { return *this; }
   AudioDevice* audio() override { return &audio_; }
-  RunBeside Beside() const override { return ThreadsBeside(); }
+  ThreadStarter Threads() const override { return SystemThreads(); }
 
   bool Open(const WindowSettings& settings, std::string* problem) override {
     if (!HasDisplay()) return *problem = "no display", false;

@@ -14,7 +14,7 @@
 //      (and Android's back key) as the engine's back key
 //  [X] minimising (or the background) as the engine's suspend
 //  [X] a sound device (F32 stereo 44.1 kHz) pulling the mixer on SDL's thread
-//  [X] threads beside the main one (engine/core/ThreadsBeside.h)
+//  [X] threads beside the main one (engine/core/SystemThreads.h)
 //  [X] idle frames sleep in SDL's event wait, woken by input
 //  [X] the window's close button ends the program; at the end the window
 //      goes from sight first (its sound stopped) and the rest (saves, the

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
-#include "engine/app/TestHook.h"
 #include "engine/assets/Image.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -17,6 +15,7 @@
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/InputSource.h"
+#include "engine/platform/TestQuestions.h"
 #include "engine/platform/TextShare.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
@@ -182,11 +181,11 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   }
 
   double Seconds() override { return emscripten_get_now() / 1000.0; }
-  void RunFrames(std::function<bool()> frame) override {
-    frame_ = std::move(frame);
+  void RunFrames(FrameLoop loop) override {
+    loop_ = std::move(loop);
     mm_web_run_frames();
   }
-  bool FramesOutliveCaller() const override { return true; }
+  bool RunsFramesAfterReturning() const override { return true; }
 
   void Poll(std::vector<InputEvent>& out) override {
     using Kind = InputEvent::Kind;
@@ -248,19 +247,20 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
 
   // The page's calls.
   PageFrame Step() {
-    if (!frame_ || !frame_()) {
-      frame_ = nullptr;
+    const FrameResult result = loop_.frame ? loop_.frame() : FrameResult::Ended;
+    if (result == FrameResult::Ended) {
+      loop_ = {};
       mm_web_frames_ended();
       return PageFrame::Ended;
     }
-    return Engine::Current().lastFrameUnchanged() ? PageFrame::Unchanged : PageFrame::Drawn;
+    return result == FrameResult::Unchanged ? PageFrame::Unchanged : PageFrame::Drawn;
   }
   // The page goes to the background (hidden, or left): the engine's suspend,
   // at once, since no frame runs while the page is hidden. Only while the
   // game runs: before its first frame or after its end there is nothing to
   // keep. What it saves reaches IndexedDB through the storage's change hook.
   void Suspend() {
-    if (frame_) Engine::Current().Suspend();
+    if (loop_.suspend) loop_.suspend();
   }
   // Interleaved stereo for `frames` frames, valid until the next call.
   const float* Mix(int frames) {
@@ -313,7 +313,7 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, whiteTexture_ = 0;
   GLint viewUniform_ = -1, sizeUniform_ = -1;
   TextureCache textures_{*this};
-  std::function<bool()> frame_;
+  FrameLoop loop_;
   std::shared_ptr<AudioMixer> mixer_;
   std::function<void()> pulling_;
   std::vector<float> buffer_;
@@ -364,20 +364,20 @@ EMSCRIPTEN_KEEPALIVE const float* mm_web_mix(int frames) {
   return engine::running ? engine::running->Mix(frames) : nullptr;
 }
 
-// The test hook's questions (engine/app/TestHook.h); each answer is valid
+// A test's questions (engine/platform/TestQuestions.h); each answer is valid
 // until the next question.
 EMSCRIPTEN_KEEPALIVE const char* mm_web_screen() {
   static std::string text;
-  return (text = engine::TestHook::Screen()).c_str();
+  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Screen)).c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mm_web_frames() {
   static std::string text;
-  return (text = engine::TestHook::Frames()).c_str();
+  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Frames)).c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mm_web_buttons() {
   static std::string text;
-  return (text = engine::TestHook::Buttons()).c_str();
+  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Buttons)).c_str();
 }
 }

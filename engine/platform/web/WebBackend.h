@@ -25,7 +25,7 @@
 //  [X] the engine's suspend when the page is hidden or left, so the game
 //      saves before the browser may freeze or discard it
 //  [X] the page's test hook (window.matchmaker: ready, screen(), buttons(),
-//      frames(); engine/app/TestHook.h)
+//      frames(); engine/platform/TestQuestions.h)
 //  [ ] text input, gamepads, threads
 
 #include <memory>

@@ -10,10 +10,10 @@ namespace engine {
 // that without calling it also waits. An empty result means no thread could
 // be had: the work did not start, and the caller does it itself.
 //
-// The desktop backend hands these out (Platform::Beside); a browser has no
+// The desktop backend hands these out (Platform::Threads); a browser has no
 // threads, so there nothing runs beside and everything happens as it is
 // needed, on the one thread.
-using Waiter = std::function<void()>;
-using RunBeside = std::function<Waiter(std::function<void()> work)>;
+using ThreadJoin = std::function<void()>;
+using ThreadStarter = std::function<ThreadJoin(std::function<void()> work)>;
 
 }  // namespace engine

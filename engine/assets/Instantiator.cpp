@@ -1,4 +1,4 @@
-#include "engine/scene/Instantiator.h"
+#include "engine/assets/Instantiator.h"
 
 #include <set>
 

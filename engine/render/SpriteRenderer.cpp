@@ -1,4 +1,4 @@
-#include "engine/scene/SpriteRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 #include "engine/scene/FieldVisitor.h"
 

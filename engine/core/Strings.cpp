@@ -1,4 +1,4 @@
-#include "engine/core/Text.h"
+#include "engine/core/Strings.h"
 
 namespace engine {
 

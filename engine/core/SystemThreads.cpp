@@ -1,4 +1,4 @@
-#include "engine/core/ThreadsBeside.h"
+#include "engine/core/SystemThreads.h"
 
 #include <exception>
 #include <memory>
@@ -38,8 +38,8 @@ class BesideThread {
 };
 }  // namespace
 
-RunBeside ThreadsBeside() {
-  return [](std::function<void()> work) -> Waiter {
+ThreadStarter SystemThreads() {
+  return [](std::function<void()> work) -> ThreadJoin {
     std::shared_ptr<BesideThread> thread;
     try {
       thread = std::make_shared<BesideThread>(std::move(work));

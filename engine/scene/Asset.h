@@ -20,6 +20,16 @@ class Asset {
   std::string path_;
 };
 
+// Where a loader gets the assets its fields name: the resource store, which
+// lives a layer above the objects and fields that refer to assets.
+class AssetSource {
+ public:
+  virtual ~AssetSource() = default;
+  // The asset at `path` (without extension), loaded on first use; nullptr
+  // after writing the problem into *problem.
+  virtual Asset* LoadAsset(std::string_view path, std::string* problem) = 0;
+};
+
 // An editor-authored record file (*.asset.json: {"type", "fields"}); its
 // class declares its fields like a component does.
 class DataAsset : public Asset {
