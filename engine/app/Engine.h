@@ -163,6 +163,7 @@ class Engine {
   // clock's time since the last frame on a platform.
   float FrameTime();
   void PollPlatform();
+  void SetView(const Viewport& view);
   void Present();
   void OpenAudio();
   void ClosePlatform();

@@ -90,9 +90,6 @@ void UIModule::OnInput(const InputEvent& event) {
     return;
   }
   if (event.kind == InputEvent::Kind::PointerDown) onPointerDown.Invoke(event.position);
-  // The slop follows the window: a phone's magnified reference area and a
-  // small desktop window want the same finger's travel.
-  router_->SetDragThreshold(engine_.viewport().TouchSlop());
   router_->Handle(event);
 }
 
@@ -118,6 +115,13 @@ SceneObject* UIModule::selected() const { return router_->selected(); }
 SceneObject* UIModule::pressed() const { return router_->pressed(); }
 SceneObject* UIModule::hovered() const { return router_->hovered(); }
 void UIModule::SetSelected(SceneObject* object) { router_->SetSelected(object); }
+
+void UIModule::SetViewport(const engine::Viewport& view) {
+  view_ = view;
+  // The slop follows the window: a phone's magnified reference area and a
+  // small desktop window want the same finger's travel.
+  router_->SetDragThreshold(view_.TouchSlop());
+}
 
 void UIModule::Refresh() {
   OnLayout();
@@ -163,7 +167,7 @@ void UIModule::OnLayout() {
 bool UIModule::RecordInputs() {
   record_.Begin();
   // What covers the window follows its shape.
-  record_.Add(engine_.viewport().Window());
+  record_.Add(view_.Window());
   // Texts and plain images take their texture coordinates from the glyph
   // atlas: a new generation moves the glyphs, a taller atlas all of them.
   if (fonts_) {
@@ -224,7 +228,7 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
     r = parent.rect;
   }
   if (rt && rt->coversWindow) {
-    const Rect window = engine_.viewport().Window();
+    const Rect window = view_.Window();
     const Vector2 min = parent.world.Inverse(window.min()), max = parent.world.Inverse(window.max());
     r = {min.x, min.y, max.x - min.x, max.y - min.y};
     f.clip = window;
