@@ -1,11 +1,16 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 
 namespace {
+// Lines come from the threads beside the main one too (the main scene
+// loading while the window opens, pictures decoding ahead): one at a time,
+// whole.
 struct LogState {
+  std::mutex mutex;
   bool echo = true;
   bool capturing = false;
   std::vector<LogRecord> captured;
@@ -35,24 +40,46 @@ std::string Log::Line(LogLevel level, std::string_view text) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
-  if (s.echo) {
-    std::string line = Line(level, text);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+  std::function<void(const LogRecord&)> listener;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.echo) {
+      std::string line = Line(level, text);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    if (s.capturing) s.captured.push_back({level, std::string(text)});
+    listener = s.listener;
   }
-  if (s.capturing) s.captured.push_back({level, std::string(text)});
-  if (s.listener) s.listener({level, std::string(text)});
+  // Outside the lock: a listener may log in turn.
+  if (listener) listener({level, std::string(text)});
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
-bool Log::Echo() { return State().echo; }
+void Log::SetEcho(bool echo) {
+  std::lock_guard lock(State().mutex);
+  State().echo = echo;
+}
+bool Log::Echo() {
+  std::lock_guard lock(State().mutex);
+  return State().echo;
+}
 void Log::StartCapture() {
+  std::lock_guard lock(State().mutex);
   State().capturing = true;
   State().captured.clear();
 }
-void Log::StopCapture() { State().capturing = false; }
+void Log::StopCapture() {
+  std::lock_guard lock(State().mutex);
+  State().capturing = false;
+}
 const std::vector<LogRecord>& Log::Captured() { return State().captured; }
-void Log::ClearCaptured() { State().captured.clear(); }
-void Log::SetListener(std::function<void(const LogRecord&)> listener) { State().listener = std::move(listener); }
+void Log::ClearCaptured() {
+  std::lock_guard lock(State().mutex);
+  State().captured.clear();
+}
+void Log::SetListener(std::function<void(const LogRecord&)> listener) {
+  std::lock_guard lock(State().mutex);
+  State().listener = std::move(listener);
+}
 
 }  // namespace engine

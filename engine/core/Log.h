@@ -16,7 +16,9 @@ struct LogRecord {
 
 // The host log: always written, one line per message ("info: ...",
 // "warning: ...", "error: ..."), to standard error unless echo is off.
-// A capture keeps every record so tests can assert exact texts.
+// A capture keeps every record so tests can assert exact texts. Any thread
+// may write (each record lands whole); Captured() is read on the main
+// thread once the threads that logged are done.
 class Log {
  public:
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
