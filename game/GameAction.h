@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // One day's action of the player, as a replay keeps it: what was done to
 // whom (clients by identifier), and where the game stood after it, so that

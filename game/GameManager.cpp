@@ -204,6 +204,8 @@ void GameManager::UpdateClients() {
   std::vector<std::shared_ptr<ClientInfo>> clients = clientManager->GetAllClientsForUI();
   laptopUIPanel->UpdateClients(clients);
   phoneUIPanel->UpdateClients(clients);
+  // Said before the next action, which would let them go.
+  inGameUIPanel->ShowWalkOuts(clients);
 }
 
 bool GameManager::RefuseAfterEnd(const char* action) const {

@@ -1,6 +1,10 @@
 #include "game/MatchInsight.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
+
+#include "game/ClientManager.h"
 
 namespace {
 
@@ -12,7 +16,7 @@ bool MatchInsight::OrientationsFit(const ClientInfo& client1, const ClientInfo& 
   return Any(client1.orientation & client2.identity) && Any(client2.orientation & client1.identity);
 }
 
-bool MatchInsight::Known(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit) {
+bool MatchInsight::Seen(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit) {
   const ClientInfo& holder = hit.holder == 0 ? client1 : client2;
   const ClientInfo& other = hit.holder == 0 ? client2 : client1;
   const bool feelingSeen = int64_t(hit.feeling) < holder.showNumOfPerks[1];
@@ -42,7 +46,7 @@ MatchInsight::Failure MatchInsight::ExplainFailure(const ClientInfo& client1, co
   for (const MatchHit& hit : hits) {
     if (hit.points >= 0) continue;
     anyLoss = true;
-    if (Known(client1, client2, hit) && (!known || hit.points < known->points)) known = &hit;
+    if (Seen(client1, client2, hit) && (!known || hit.points < known->points)) known = &hit;
   }
   if (known) {
     const ClientInfo& holder = known->holder == 0 ? client1 : client2;
@@ -62,6 +66,49 @@ MatchInsight::Failure MatchInsight::ExplainFailure(const ClientInfo& client1, co
   const int missing = threshold - score;
   return {FailureKind::TooLittleInCommon,
           fmt::format("Why: not enough in common, {0} point{1} short of a match.", missing, missing == 1 ? "" : "s")};
+}
+
+ClientInfo MatchInsight::Revealed(const ClientInfo& client) {
+  ClientInfo known = client;
+  known.selfPerks.resize(std::min(known.selfPerks.size(), size_t(std::max(0, client.showNumOfPerks[0]))));
+  const size_t feelings = std::min(known.perkAffinities.size(), size_t(std::max(0, client.showNumOfPerks[1])));
+  known.perkAffinities.erase(known.perkAffinities.begin() + long(feelings), known.perkAffinities.end());
+  return known;
+}
+
+bool MatchInsight::Known::anyHit() const {
+  return std::any_of(hits.begin(), hits.end(), [](const MatchHit& h) { return h.points > 0; });
+}
+
+bool MatchInsight::Known::anyClash() const {
+  return std::any_of(hits.begin(), hits.end(), [](const MatchHit& h) { return h.points < 0; });
+}
+
+MatchInsight::Known MatchInsight::WhatIsKnown(const ClientManager& scoring, const ClientInfo& client1,
+                                              const ClientInfo& client2) {
+  Known known;
+  known.score = scoring.MatchClient(Revealed(client1), Revealed(client2), known.hits);
+  return known;
+}
+
+std::string MatchInsight::HitLine(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit) {
+  const ClientInfo& holder = hit.holder == 0 ? client1 : client2;
+  const ClientInfo& other = hit.holder == 0 ? client2 : client1;
+  const PerkAffinity& feeling = FeelingOf(holder, hit);
+  const std::string perk = feeling.perkData ? feeling.perkData->perkName : "";
+  const std::string points = fmt::format("{0}{1}", hit.points > 0 ? "+" : "", hit.points);
+  switch (hit.kind) {
+    case MatchHit::Kind::FeelingMeetsPerk:
+      return fmt::format("{0} {1} {2} {3}; {4} has it", points, FirstName(holder), Verb(feeling.affinity), perk,
+                         FirstName(other));
+    case MatchHit::Kind::SharedFeeling:
+      return fmt::format("{0} {1} {2} {3}, as {4} does", points, FirstName(holder), Verb(feeling.affinity), perk,
+                         FirstName(other));
+    case MatchHit::Kind::OppositeFeelings:
+      return fmt::format("{0} {1} {2} {3}; {4} {5} it", points, FirstName(holder), Verb(feeling.affinity), perk,
+                         FirstName(other), Verb(other.perkAffinities[hit.other].affinity));
+  }
+  return points;
 }
 
 std::string MatchInsight::FirstName(const ClientInfo& client) {

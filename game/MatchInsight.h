@@ -13,6 +13,8 @@
 // true of the score; what it names comes from what the screens have shown
 // (the cards' orientations and the revealed perks and feelings), and it
 // never names a perk or a feeling the player has not seen.
+class ClientManager;
+
 class MatchInsight {
  public:
   enum class FailureKind {
@@ -35,9 +37,26 @@ class MatchInsight {
                                 const std::vector<MatchHit>& hits);
   // Whether the player has seen both sides of a hit: the holder's feeling
   // and the other's perk or feeling.
-  static bool Known(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit);
+  static bool Seen(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit);
   // "hates", "likes", ...: a feeling as a verb.
   static std::string Verb(Affinity affinity);
+
+  // A client as the profile shows them: only the perks and feelings learned
+  // (the first ones of each list, as interviews reveal them in order).
+  static ClientInfo Revealed(const ClientInfo& client);
+  // What the player can add up of a pair from what was learned of both:
+  // the score of the revealed profiles and its hits, each worth what it
+  // adds among the known ones alone (a hit's places are those of the full
+  // lists). Nothing not yet learned moves it.
+  struct Known {
+    int score = 0;
+    std::vector<MatchHit> hits;
+    bool anyHit() const;
+    bool anyClash() const;
+  };
+  static Known WhatIsKnown(const ClientManager& scoring, const ClientInfo& client1, const ClientInfo& client2);
+  // One hit in words, "+6 Ana idealises Vegan; Ben has it", its points first.
+  static std::string HitLine(const ClientInfo& client1, const ClientInfo& client2, const MatchHit& hit);
 
   // The first name: the full name up to its first blank.
   static std::string FirstName(const ClientInfo& client);

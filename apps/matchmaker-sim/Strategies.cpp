@@ -13,20 +13,11 @@ namespace {
 
 using ClientPtr = std::shared_ptr<ClientInfo>;
 
-// A client as the laptop's profile shows it: only what was revealed.
-ClientInfo Revealed(const ClientInfo& client) {
-  ClientInfo known = client;
-  known.selfPerks.resize(std::min(known.selfPerks.size(), size_t(std::max(0, client.showNumOfPerks[0]))));
-  const size_t feelings = std::min(known.perkAffinities.size(), size_t(std::max(0, client.showNumOfPerks[1])));
-  known.perkAffinities.erase(known.perkAffinities.begin() + long(feelings), known.perkAffinities.end());
-  return known;
-}
-
 bool EverythingKnown(const ClientInfo& c) { return c.showedAllPerks(0) && c.showedAllPerks(1); }
 
 // The score the revealed profiles promise, as a player could add it up.
 int Estimate(GameManager& game, const ClientInfo& a, const ClientInfo& b) {
-  return game.clientManager->MatchClient(Revealed(a), Revealed(b));
+  return MatchInsight::WhatIsKnown(*game.clientManager, a, b).score;
 }
 
 // The client whose patience meter is red, the longest-waiting first

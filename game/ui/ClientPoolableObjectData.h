@@ -40,6 +40,10 @@ class ClientPoolableObjectData : public IPoolableObjectData {
   // A partner row for a client who cannot fall for this one, or the other
   // way round: the card is dimmed and marked, and still takes taps.
   bool notTheirType = false;
+  // A partner row: whether what the player has learned of both shows a hit
+  // that adds points, or one that takes them away.
+  bool knownHit = false;
+  bool knownClash = false;
 
  private:
   std::string key_;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/scene/FieldVisitor.h"
+#include "game/ClientManager.h"
+#include "game/GameManager.h"
 #include "game/MatchInsight.h"
 #include "game/ui/ClientPoolableObjectData.h"
 #include "game/ui/ClientUIPoolableObject.h"
@@ -25,6 +27,9 @@ void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& client,
   clientItem->SetInfo(*selectedClient);
 
   engine::Ref<ClientSelect> self(this);
+  // The game's scoring tells what the learned profiles add up to.
+  engine::Ref<GameManager> game = GameManager::instance();
+  const ClientManager* scoring = game && game->clientManager ? game->clientManager.get() : nullptr;
   std::vector<std::shared_ptr<ClientPoolableObjectData>> records;
   for (const std::shared_ptr<ClientInfo>& candidate : clientInfos) {
     if (!candidate || candidate->clientId == selectedClient->clientId) continue;
@@ -32,6 +37,11 @@ void ClientSelect::ShowMatches(const std::shared_ptr<ClientInfo>& client,
         ClientPoolableObjectData::ClientItemKey, candidate,
         [self](const std::shared_ptr<ClientInfo>& clicked) { self->OnClickClientItem(clicked); }));
     records.back()->notTheirType = !MatchInsight::OrientationsFit(*selectedClient, *candidate);
+    if (scoring && !records.back()->notTheirType) {
+      const MatchInsight::Known known = MatchInsight::WhatIsKnown(*scoring, *selectedClient, *candidate);
+      records.back()->knownHit = known.anyHit();
+      records.back()->knownClash = known.anyClash();
+    }
   }
   if (emptyNote) emptyNote->SetActive(records.empty());
   if (scrollRect) scrollRect->SetScrollPosition({0, 0});

@@ -17,6 +17,7 @@ void ClientUIPoolableObject::DeclareFields(engine::FieldVisitor& v) {
   v.Field("patienceMeter", patienceMeter);
   v.Field("fitMark", fitMark);
   v.Field("fitShade", fitShade);
+  v.Field("pairMark", pairMark);
 }
 
 void ClientUIPoolableObject::SetData(std::shared_ptr<IPoolableObjectData> data) {
@@ -29,12 +30,22 @@ void ClientUIPoolableObject::SetClientData(const std::shared_ptr<ClientPoolableO
   // Every refill says it again: a pooled card may have shown a partner
   // that did not fit.
   ShowFit(clientData->notTheirType);
+  ShowPairMark(clientData->knownHit, clientData->knownClash);
   BindClick(clientItemButton, clientData, boundRecord_);
 }
 
 void ClientUIPoolableObject::ShowFit(bool notTheirType) {
   if (fitMark) fitMark->SetActive(notTheirType);
   if (fitShade) fitShade->SetActive(notTheirType);
+}
+
+void ClientUIPoolableObject::ShowPairMark(bool knownHit, bool knownClash) {
+  if (!pairMark) return;
+  pairMark->SetText(knownHit && knownClash ? "Hit and clash"
+                    : knownHit             ? "Known hit"
+                    : knownClash           ? "Known clash"
+                                           : "");
+  pairMark->sceneObject()->SetActive(knownHit || knownClash);
 }
 
 void ClientUIPoolableObject::SetInfo(const ClientInfo& clientInfo) {

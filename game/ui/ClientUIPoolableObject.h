@@ -34,6 +34,9 @@ class ClientUIPoolableObject : public Korvane::PoolableObject {
   engine::Ref<PatienceMeter> patienceMeter;
   engine::Ref<engine::SceneObject> fitMark;
   engine::Ref<engine::SceneObject> fitShade;
+  // Optional, editor-set: on partner rows, what the player has learned
+  // between the two ("Known hit", "Known clash"); hidden when nothing.
+  engine::Ref<engine::Text> pairMark;
 
   void DeclareFields(engine::FieldVisitor& v) override;
 
@@ -44,6 +47,8 @@ class ClientUIPoolableObject : public Korvane::PoolableObject {
   void SetInfo(const ClientInfo& clientInfo);
   // Dims and marks the card, or shows it plainly.
   void ShowFit(bool notTheirType);
+  // Marks a partner with a known hit, a known clash, both, or nothing.
+  void ShowPairMark(bool knownHit, bool knownClash);
 
   // "M", "F" or "NB"; any other identity is not implemented.
   static std::string GenderLetter(ClientInfo::ClientIdentity identity);

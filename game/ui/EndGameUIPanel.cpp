@@ -14,6 +14,7 @@
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "korvane/core/Toolbox.h"
+#include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
 
@@ -32,6 +33,7 @@ void EndGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("heartImages", heartImages);
   v.Field("earnedHeartColor", earnedHeartColor);
   v.Field("missingHeartColor", missingHeartColor);
+  v.Field("musicAfterJingle", musicAfterJingle);
 }
 
 void EndGameUIPanel::OnCreate() {
@@ -45,6 +47,14 @@ void EndGameUIPanel::OnCreate() {
 void EndGameUIPanel::OnStart() {
   startGameUIPanel = uiManager()->GetPanel<StartGameUIPanel>();
   officeUIPanel = uiManager()->GetPanel<OfficeUIPanel>();
+  audioManager = Korvane::Toolbox::Instance()->GetManager<Korvane::Audio::AudioManager>();
+}
+
+void EndGameUIPanel::OnUpdate() {
+  if (!awaitingJingleEnd_ || !audioManager || !audioManager->bgmAudioSource) return;
+  if (audioManager->bgmAudioSource->isPlaying()) return;
+  awaitingJingleEnd_ = false;
+  audioManager->PlayAudioClip(musicAfterJingle, Korvane::Audio::AudioManager::ClipType::RepeatBGM);
 }
 
 void EndGameUIPanel::ShowResult(int day, int reputation, int matches) {
@@ -56,6 +66,8 @@ void EndGameUIPanel::ShowResult(int day, int reputation, int matches) {
   // A watched game beats nothing: it was counted when it was played.
   newBestBadge->SetActive(playerRecords->newBest() && !watching);
   if (shareButton) shareButton->sceneObject()->SetActive(!ShareText().empty());
+  // The jingle was started just before; its end brings the music back.
+  awaitingJingleEnd_ = !musicAfterJingle.empty();
   ShowPanel();
 }
 
@@ -103,6 +115,7 @@ std::string EndGameUIPanel::Rating(int hearts) {
 }
 
 void EndGameUIPanel::onClickBackButton() {
+  awaitingJingleEnd_ = false;
   HidePanel();
   officeUIPanel->HidePanel();
   startGameUIPanel->ShowPanel();

@@ -13,6 +13,9 @@
 class StartGameUIPanel;
 class OfficeUIPanel;
 class PlayerRecords;
+namespace Korvane::Audio {
+class AudioManager;
+}
 
 // The results of a finished game, and the way back to the title.
 class EndGameUIPanel : public Korvane::UIPanel {
@@ -45,12 +48,19 @@ class EndGameUIPanel : public Korvane::UIPanel {
   // Before the first frame.
   engine::Ref<StartGameUIPanel> startGameUIPanel;
   engine::Ref<OfficeUIPanel> officeUIPanel;
+  engine::Ref<Korvane::Audio::AudioManager> audioManager;
   // At creation.
   engine::Ref<PlayerRecords> playerRecords;
+
+  // Editor-set: the music that follows the end's jingle, so the screen is
+  // not left silent once "win" or "lose" has played out.
+  std::string musicAfterJingle;
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
   void OnStart() override;
+  // Starts musicAfterJingle once the jingle has ended, while the screen shows.
+  void OnUpdate() override;
 
   // Fills in the three results and the badge, then shows the screen.
   void ShowResult(int day, int reputation, int matches);
@@ -65,4 +75,7 @@ class EndGameUIPanel : public Korvane::UIPanel {
   void OnClickShareButton();
   // Back to the title; the office goes too, though no new game has started.
   void onClickBackButton();
+
+ private:
+  bool awaitingJingleEnd_ = false;
 };

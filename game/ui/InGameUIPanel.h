@@ -1,13 +1,20 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/ClientInfo.h"
 #include "korvane/presentation/UIPanel.h"
 
-// The heads-up display over the game screens: the day, the reputation and
-// the menu button that pauses the game. It decides nothing; the day counter
-// and the reputation owner write to it.
+// The heads-up display over the game screens: the day, the reputation, the
+// menu button that pauses the game, and under the bar who walks out
+// tonight unless the player sees to them. It decides nothing; the day
+// counter, the reputation owner and the game controller write to it.
 class InGameUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(InGameUIPanel, "InGameUIPanel")
 
@@ -18,6 +25,10 @@ class InGameUIPanel : public Korvane::UIPanel {
   // Nothing in the game writes money; the label keeps its template text.
   engine::Ref<engine::Text> moneyText;
   engine::Ref<engine::Button> menuButton;  // opens the pause menu
+  // Optional, editor-set: the strip under the bar that warns of clients on
+  // their last day, and its text.
+  engine::Ref<engine::SceneObject> walkOutWarning;
+  engine::Ref<engine::Text> walkOutText;
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
@@ -27,5 +38,10 @@ class InGameUIPanel : public Korvane::UIPanel {
   // "{0}", negative values included
   void SetReputation(int reputation);
   void SetMoney(int money);
+  // Names the roster's clients on their last day, or hides the warning when
+  // there are none: any action but seeing to them lets them walk out.
+  void ShowWalkOuts(const std::vector<std::shared_ptr<ClientInfo>>& roster);
+  // "Mia leaves tonight unless you see to her."; empty for nobody.
+  static std::string WalkOutLine(const std::vector<const ClientInfo*>& leaving);
   void OnClickMenuButton();
 };

@@ -16,6 +16,7 @@ class PauseMenuUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Button> resumeButton;
   engine::Ref<engine::Button> settingsButton;
   engine::Ref<engine::Button> titleButton;
+  engine::Ref<engine::Button> howToPlayButton;  // optional: How to play, over the menu
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
@@ -23,4 +24,5 @@ class PauseMenuUIPanel : public Korvane::UIPanel {
   void OnClickResumeButton();
   void OnClickSettingsButton();
   void OnClickTitleButton();
+  void OnClickHowToPlayButton();
 };

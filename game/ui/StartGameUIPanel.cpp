@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerRecords.h"
 #include "game/ui/CreditsUIPanel.h"
+#include "game/ui/HowToPlayUIPanel.h"
 #include "game/ui/RecordsUIPanel.h"
 #include "game/ui/SettingsUIPanel.h"
 #include "korvane/core/Toolbox.h"
@@ -31,6 +32,7 @@ void StartGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("confirmStartButton", confirmStartButton);
   v.Field("confirmCancelButton", confirmCancelButton);
   v.Field("recordsButton", recordsButton);
+  v.Field("howToPlayButton", howToPlayButton);
   v.Field("visitRunText", visitRunText);
   v.Field("dailyButton", dailyButton);
   v.Field("dailyText", dailyText);
@@ -42,6 +44,7 @@ void StartGameUIPanel::OnCreate() {
   UIButtonExtension::SetOnClickCallback(creditsButton, [this] { OnClickCreditsButton(); });
   UIButtonExtension::SetOnClickCallback(exitButton, [this] { OnClickExitButton(); });
   UIButtonExtension::SetOnClickCallback(recordsButton, [this] { OnClickRecordsButton(); });
+  if (howToPlayButton) UIButtonExtension::SetOnClickCallback(howToPlayButton, [this] { OnClickHowToPlayButton(); });
   UIButtonExtension::SetOnClickCallback(continueButton, [this] { OnClickContinueButton(); });
   UIButtonExtension::SetOnClickCallback(settingsButton, [this] { OnClickSettingsButton(); });
   UIButtonExtension::SetOnClickCallback(confirmStartButton, [this] { OnClickConfirmStartButton(); });
@@ -176,6 +179,8 @@ void StartGameUIPanel::OnClickCreditsButton() {
 void StartGameUIPanel::OnClickExitButton() { engine::Quit(); }
 
 void StartGameUIPanel::OnClickRecordsButton() { recordsUIPanel->ShowPanel(); }
+
+void StartGameUIPanel::OnClickHowToPlayButton() { uiManager()->GetPanel<HowToPlayUIPanel>()->ShowPanel(); }
 
 void StartGameUIPanel::ShowVisitRun() {
   const int run = playerRecords->dailyRun();

@@ -38,6 +38,7 @@ class StartGameUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Button> confirmStartButton;
   engine::Ref<engine::Button> confirmCancelButton;
   engine::Ref<engine::Button> recordsButton;
+  engine::Ref<engine::Button> howToPlayButton;  // optional: How to play, over the title
   engine::Ref<engine::Text> visitRunText;
   engine::Ref<engine::Button> dailyButton;
   engine::Ref<engine::Text> dailyText;
@@ -64,6 +65,7 @@ class StartGameUIPanel : public Korvane::UIPanel {
   void OnClickCreditsButton();
   void OnClickExitButton();
   void OnClickRecordsButton();
+  void OnClickHowToPlayButton();
   void OnClickContinueButton();
   void OnClickSettingsButton();
   void OnClickConfirmStartButton();

@@ -243,7 +243,7 @@ TEST_F(FailureReasonTest, EveryReasonIsTrueOfTheScore) {
           case Kind::UnseenClash: {
             ++unseen;
             EXPECT_TRUE(takesAway);
-            for (const MatchHit& h : hits) EXPECT_FALSE(h.points < 0 && MatchInsight::Known(a, b, h));
+            for (const MatchHit& h : hits) EXPECT_FALSE(h.points < 0 && MatchInsight::Seen(a, b, h));
             break;
           }
           case Kind::KnownClash: {
@@ -256,7 +256,7 @@ TEST_F(FailureReasonTest, EveryReasonIsTrueOfTheScore) {
               const std::string feeling = fmt::format("{0} {1} {2}", MatchInsight::FirstName(holder),
                                                       MatchInsight::Verb(holder.perkAffinities[h.feeling].affinity),
                                                       holder.perkAffinities[h.feeling].perkData->perkName);
-              named = named || (h.points < 0 && MatchInsight::Known(a, b, h) &&
+              named = named || (h.points < 0 && MatchInsight::Seen(a, b, h) &&
                                 failure.line.find(feeling) != std::string::npos &&
                                 failure.line.find(fmt::format("({0} points)", h.points)) != std::string::npos);
             }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,23 @@ bool Refreshing() {
   return v && *v && std::string(v) != "0";
 }
 
+// The seed a script asks for with a "# seed N" line; 0 when it asks for none.
+uint64_t ScriptSeed(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("# seed ", 0) == 0) return std::strtoull(line.c_str() + 7, nullptr, 10);
+  return 0;
+}
+
 class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::WithParamInterface<const char*> {
  protected:
   engine::EngineOptions Options() override {
     engine::EngineOptions o = ShippedGameTest::Options();
-    o.seed = kGoldenSeed;
+    // A script whose screen needs another deal says so on a line of its own,
+    // "# seed N", and is played from that seed, as --seed N would.
+    const uint64_t asked = ScriptSeed(GoldenDir() + "/scripts/" + GetParam() + ".script");
+    o.seed = asked ? asked : kGoldenSeed;
     return o;
   }
 
@@ -163,16 +176,18 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
 // the first game's tip at the phone;
 // contacts: the phone's contact list; laptop: the client list; profile: a
 // client's card opened from it; partners: the partner list with a dimmed
-// partner; confirm: the confirmation of a pair who cannot work; result:
+// partner; confirm: the confirmation of a pair who cannot work; known: the
+// confirmation of a pair with a known hit (seed 8); result:
 // the card after a successful match; failed: a failed match with its
 // reason; leaving: the page of clients who walked out; end: a game that ran
 // out of reputation; lasted: a game that lasted its thirty days; records:
 // the Records panel of a fresh player; pause: the pause menu over the
-// office; settings: the settings over the title.
+// office; settings: the settings over the title; howtoplay: How to play,
+// opened from the title.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
                          ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
-                                           "result", "failed", "leaving", "end", "lasted", "records", "pause",
-                                           "settings"),
+                                           "known", "result", "failed", "leaving", "end", "lasted", "records",
+                                           "pause", "settings", "howtoplay"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -40,6 +40,32 @@ Biquad Loudness::HighPassStage(double sampleRate) {
   return f;
 }
 
+namespace {
+
+// K-weighted mean squares of every block of `seconds`, a quarter block apart.
+std::vector<double> BlockPowers(const std::vector<float>& samples, double sampleRate, double seconds) {
+  Biquad shelf = Loudness::ShelfStage(sampleRate), highPass = Loudness::HighPassStage(sampleRate);
+  std::vector<double> prefix(samples.size() + 1, 0.0);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const double y = highPass.Process(shelf.Process(samples[i]));
+    prefix[i + 1] = prefix[i] + y * y;
+  }
+  const size_t block = std::min(samples.size(), static_cast<size_t>(std::lround(seconds * sampleRate)));
+  const size_t hop = std::max<size_t>(1, block / 4);
+  std::vector<double> power;
+  for (size_t start = 0; block > 0 && start + block <= samples.size(); start += hop)
+    power.push_back((prefix[start + block] - prefix[start]) / static_cast<double>(block));
+  return power;
+}
+
+}  // namespace
+
+double Loudness::MaxWindowed(const std::vector<float>& samples, double sampleRate, double window) {
+  double most = 0.0;
+  for (double p : BlockPowers(samples, sampleRate, window)) most = std::max(most, p);
+  return most > 0.0 ? -0.691 + 10.0 * std::log10(most) : -std::numeric_limits<double>::infinity();
+}
+
 double Loudness::Integrated(const std::vector<float>& samples, double sampleRate) {
   if (samples.empty()) return -std::numeric_limits<double>::infinity();
   Biquad shelf = ShelfStage(sampleRate), highPass = HighPassStage(sampleRate);

@@ -16,6 +16,10 @@ class Loudness {
   // LUFS of a mono signal; -inf for silence. A signal shorter than one
   // block is measured as a single block.
   static double Integrated(const std::vector<float>& samples, double sampleRate);
+  // The loudest stretch of `window` seconds (0.4: momentary, 3: short-term),
+  // K-weighted and ungated, windows a quarter apart; what a short sound
+  // sounds like, where the integrated figure averages it with its tail.
+  static double MaxWindowed(const std::vector<float>& samples, double sampleRate, double window);
 
   // The two K-weighting stages, designed for any sample rate.
   static Biquad ShelfStage(double sampleRate);
