@@ -12,6 +12,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemThreads.h"
+#include "engine/storage/Storage.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIModule.h"
@@ -145,6 +147,38 @@ void BM_MixShippedOfficeFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MixShippedOfficeFrame)->Unit(benchmark::kMicrosecond);
+
+// A day action of the shipped office with its save, as the main thread
+// spends it: an interview, the roster's daily step, the lists and the card
+// brought up to date, and the saved game (the one file an action writes)
+// encoded and handed to the disk. Arg 1 writes it on a thread beside, as on
+// the desktop; arg 0 at once, as headless. A game that ends is started
+// afresh outside the timing. Goal: under 1 ms with the writer beside.
+void BM_DayActionShippedOffice(benchmark::State& state) {
+  ShippedOffice office;
+  if (!office.problem().empty()) {
+    state.SkipWithError(office.problem().c_str());
+    return;
+  }
+  engine::Storage& storage = office.engine().storage();
+  if (state.range(0)) storage.SetWriter(engine::SystemThreads());
+  GameManager* game = GameManager::instance().get();
+  size_t clients = 0;
+  for (auto _ : state) {
+    game->Interview(game->clientManager->clientList.front());
+    storage.Deliver();
+    clients += game->clientManager->clientList.size();
+    if (game->endGame || game->clientManager->clientList.empty()) {
+      state.PauseTiming();
+      storage.Finish();
+      game->InitializeGame();
+      state.ResumeTiming();
+    }
+  }
+  storage.Finish();
+  state.counters["clients"] = double(clients) / double(state.iterations());
+}
+BENCHMARK(BM_DayActionShippedOffice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The laptop's list of clients, at 60 and at 1,000 of them. A scroll step:
 // one notch of the wheel over the list and the frame that shows it. A drag:

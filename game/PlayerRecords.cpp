@@ -17,6 +17,7 @@
 #include "korvane/core/AchievementManager.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
+#include "korvane/core/FileSerializer.h"
 #include "korvane/core/StatisticsManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/core/UserProfileManager.h"
@@ -193,9 +194,14 @@ void PlayerRecords::UpdateAchievements() {
     auto* data = achievementManager_->achievementDictionary.find(entry.key);
     if (!data) continue;  // taken out of the manager's map by someone else
     const int32_t progress = std::min(GetStatistic(entry.statistic), entry.goal);
-    if (progress > data->currentProgress) achievementManager_->SetAchievementProgress(entry.key, progress);
+    // While a game is held, what it reaches is the saved game's to keep.
+    if (progress > data->currentProgress) {
+      achievementManager_->SetAchievementProgress(entry.key, progress);
+      if (!holdingGame_) profileChanged_ = true;
+    }
     if (data->achievementCompleted() && !data->achievementClaimed && !onAchievementReached.Empty()) {
       achievementManager_->ClaimAchivement(entry.key);
+      if (!holdingGame_) profileChanged_ = true;
       if (holdingGame_) toldThisGame_.insert(entry.key);
       onAchievementReached(entry);
     }
@@ -203,14 +209,17 @@ void PlayerRecords::UpdateAchievements() {
 }
 
 void PlayerRecords::Add(const char* key, int32_t amount) {
-  if (holdingGame_)
+  if (holdingGame_) {
     gameStatistics_[key] += amount;
-  else
+  } else {
     statistics().Add(key, amount);
+    profileChanged_ = true;
+  }
 }
 
 void PlayerRecords::RaiseTo(const char* key, int32_t value) {
   int32_t& stored = statistics().staticsticsDictionary[key];
+  if (value > stored) profileChanged_ = true;
   stored = std::max(stored, value);
 }
 
@@ -231,6 +240,7 @@ void PlayerRecords::SaveProfile() {
     }
     saved[entry.key] = kept;
   }
+  profileChanged_ = false;
   profile_->SaveAllData();
 }
 
@@ -251,7 +261,12 @@ void PlayerRecords::TakeInGame() {
 void PlayerRecords::OnGameStarted() {
   const GameSetup& setup = gameManager_->setup();
   // From its first start on, any other try of the day's game is practice.
-  if (setup.kind == GameSetup::Kind::Daily) dailyGames().MarkStarted(setup.dailyDay);
+  // The mark reaches the disk with the game's first save, ahead of it: a
+  // run that dies in the game still finds the day's game started.
+  if (setup.kind == GameSetup::Kind::Daily && !dailyGames().StartedOn(setup.dailyDay)) {
+    dailyGames().MarkStarted(setup.dailyDay);
+    profileChanged_ = true;
+  }
   if (holdingGame_ && gameNumber_ != 0) {
     // A game given up for this one: what it counted goes on with this one
     // and reaches the records when this one ends, so that starting is still
@@ -276,11 +291,12 @@ void PlayerRecords::OnGameStarted() {
 }
 
 void PlayerRecords::SaveGameRecords(SavedGame::Records& records) {
-  // In the save's batch, so that records which have not reached the disk
-  // yet (a game given up for this one, an end whose write failed) land
-  // before the game that follows them; files that are already there are
-  // not written again.
-  SaveProfile();
+  // The records change on disk only between games, and are saved then.
+  // What changed in them since (the day's game marked as started when it
+  // starts), or a save of them that failed (a full disk at a game's end), is
+  // written here, in the save's batch, so the records land before the game
+  // that follows them.
+  if (profileChanged_ || Korvane::FileSerializer::AnySaveFailed()) SaveProfile();
   records.interviewedClients.assign(interviewedThisGame_.begin(), interviewedThisGame_.end());
   records.clientsLeft = clientsLeftThisGame_;
   records.matches = matchesThisGame_;

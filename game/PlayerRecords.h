@@ -159,6 +159,10 @@ class PlayerRecords : public engine::Component, public Korvane::IManager {
   std::vector<engine::Subscription> subscriptions_;
 
   bool visitCounted_ = false;  // the day's visit was counted at this start
+  // The profile in memory holds what its files lack (a daily game marked as
+  // started, a count made outside a game): the next save of the game writes
+  // the records first, in its batch.
+  bool profileChanged_ = false;
   // The game in play, or saved and not yet over, since its start: kept in
   // the saved game, not yet in the records.
   bool holdingGame_ = false;

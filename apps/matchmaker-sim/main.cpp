@@ -20,6 +20,7 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemThreads.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     options.dataDir = dataDir.string();
     options.development = false;
     engine::Engine engine(options);
+    // The saves are written beside the games, as the desktop game writes them.
+    engine.storage().SetWriter(engine::SystemThreads());
     std::vector<std::string> errors;
     if (!engine.LoadScene("Main", &errors)) {
       std::fprintf(stderr, "matchmaker-sim: the main scene does not load from %s:\n", assets.c_str());

@@ -20,7 +20,10 @@
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/assets/Image.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIActions.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIModule.h"
 
 namespace engine {
@@ -204,7 +207,10 @@ void Engine::Present() {
   // plays (or, on the disk driver, writes) silence until it is fed, so
   // opened any earlier the game would start with a gap, and the music the
   // first frame starts would lag the picture.
-  if (first) OpenAudio();
+  if (first) {
+    OpenAudio();
+    resources_->StartDecodingTheRest();
+  }
 }
 
 void Engine::OpenAudio() {
@@ -239,7 +245,18 @@ bool Engine::LoadScene(std::string_view name, std::vector<std::string>* errors) 
   world_->DestroySceneRoots();
   activeScene_ = std::string(name);
   world_->AttachBatch(std::move(roots), nullptr);
+  DecodeFirstWhatShows();
   return true;
+}
+
+void Engine::DecodeFirstWhatShows() {
+  // What the active objects draw is what the first frame waits for; the
+  // pictures of screens not shown yet wait until it is shown.
+  auto first = [this](const Sprite* sprite) {
+    if (sprite) resources_->DecodeFirst(sprite->image);
+  };
+  for (UIImage* image : world_->FindObjectsOfType<UIImage>()) first(image->sprite);
+  for (SpriteRenderer* renderer : world_->FindObjectsOfType<SpriteRenderer>()) first(renderer->sprite);
 }
 
 bool Engine::LoadSceneAsync(std::string_view name) {

@@ -165,6 +165,8 @@ class Engine {
   void PollPlatform();
   void SetView(const Viewport& view);
   void Present();
+  // Starts decoding the pictures the active objects show (the first frame's).
+  void DecodeFirstWhatShows();
   void OpenAudio();
   void ClosePlatform();
 

@@ -267,6 +267,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   };
   const ThreadStarter startThread = platform ? platform->Threads() : ThreadStarter();
   if (startThread) engine.resources().SetDecodeAhead(startThread);
+  // The player's files are written on a thread of their own, so a save
+  // never holds up a frame; the way out waits for them (Engine::NotifyQuit).
+  if (startThread) engine.storage().SetWriter(startThread);
   ThreadJoin loading = startThread ? startThread(load) : ThreadJoin();
   if (!loading) load();
   bool opened = false;

@@ -7,32 +7,67 @@
 #define STBI_FAILURE_USERMSG
 #include <stb/stb_image.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include <fmt/core.h>
 
+#include "engine/assets/DecodeQueue.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
-// Touched by one thread at a time: the one decoding, then (after the wait)
-// the one that wants the pixels.
+// Made by the picture, then run once: by the thread that claims it first,
+// the queue's or one of its own ahead of use, or the one that wants the
+// pixels. Whoever did not claim it waits for it to finish.
 struct Image::Decoding {
-  std::string png;
+  std::shared_ptr<const std::string> png;
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
+  std::vector<uint64_t> white;
   std::string failure;  // why there are no pixels
 
+  // Runs it here unless another thread has already taken it.
+  void RunIfWaiting() {
+    if (!Claim()) return;
+    try {
+      Run();
+    } catch (...) {
+      failure = "it could not be decoded";
+    }
+    Finish();
+  }
+  // Once it has been run, by whichever thread.
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return state_ == State::Finished; });
+  }
+
+ private:
+  bool Claim() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != State::Waiting) return false;
+    state_ = State::Running;
+    return true;
+  }
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      state_ = State::Finished;
+    }
+    done_.notify_all();
+  }
   void Run() {
-    if (png.empty()) {
+    if (!png || png->empty()) {
       failure = "it holds no PNG data";
       return;
     }
     int channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), int(png.size()), &width,
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png->data()), int(png->size()), &width,
                                           &height, &channels, 4);
-    std::string().swap(png);  // not needed again either way
+    png.reset();  // the picture keeps its own hold on it
     if (!data) {
       // stb_image keeps the reason per thread.
       const char* reason = stbi_failure_reason();
@@ -41,13 +76,27 @@ struct Image::Decoding {
     }
     // A large picture on a device short of memory: a failure like any
     // other, never a picture that claims pixels it does not have.
+    const size_t texels = size_t(width) * size_t(height);
     try {
-      pixels.assign(data, data + size_t(width) * size_t(height) * 4);
+      pixels.assign(data, data + texels * 4);
+      white.assign((texels + 63) / 64, 0);
     } catch (const std::bad_alloc&) {
+      std::vector<uint8_t>().swap(pixels);
       failure = fmt::format("there is not enough memory for its {} x {} pixels", width, height);
     }
     stbi_image_free(data);
+    if (!failure.empty()) return;
+    for (size_t i = 0; i < texels; ++i) {
+      uint32_t texel;
+      std::memcpy(&texel, &pixels[i * 4], 4);
+      if (texel == 0xFFFFFFFFu) white[i / 64] |= uint64_t(1) << (i % 64);
+    }
   }
+
+  enum class State { Waiting, Running, Finished };
+  std::mutex mutex_;
+  std::condition_variable done_;
+  State state_ = State::Waiting;
 };
 
 namespace {
@@ -57,7 +106,7 @@ uint32_t ReadBig32(const unsigned char* p) {
 }  // namespace
 
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
-    : decoded_(true), width_(width), height_(height), pixels_(std::move(rgba)), revision_(1) {}
+    : decoded_(true), everDecoded_(true), width_(width), height_(height), pixels_(std::move(rgba)), revision_(1) {}
 
 Image::~Image() = default;  // a decoding still under way is waited for
 
@@ -111,8 +160,12 @@ bool Image::SetEncoded(std::string png, std::string* problem) {
   }
   ahead_.reset();
   waitForAhead_ = nullptr;
-  encoded_ = std::move(png);
-  decoded_ = false;
+  encoded_ = std::make_shared<const std::string>(std::move(png));
+  decoded_ = everDecoded_ = false;
+  std::vector<uint8_t>().swap(pixels_);
+  white_.clear();
+  wholeReady_ = false;
+  ++revision_;
   return true;
 }
 
@@ -121,54 +174,96 @@ const std::vector<uint8_t>& Image::pixels() {
   return pixels_;
 }
 
-void Image::DecodeAhead(const ThreadStarter& startThread) {
-  if (decoded_ || ahead_ || encoded_.empty() || !startThread) return;
+std::shared_ptr<Image::Decoding> Image::NewDecoding() {
   auto decoding = std::make_shared<Decoding>();
-  decoding->png = std::move(encoded_);
-  ThreadJoin wait = startThread([decoding] { decoding->Run(); });
-  if (!wait) {  // no thread to be had: decoded on first use after all
-    encoded_ = std::move(decoding->png);
-    return;
-  }
+  decoding->png = encoded_;
+  return decoding;
+}
+
+void Image::DecodeAhead(const ThreadStarter& startThread) {
+  if (decoded_ || ahead_ || !encoded_ || !startThread) return;
+  auto decoding = NewDecoding();
+  ThreadJoin wait = startThread([decoding] { decoding->RunIfWaiting(); });
+  if (!wait) return;  // no thread to be had: decoded on first use after all
   ahead_ = std::move(decoding);
   waitForAhead_ = std::move(wait);
+}
+
+void Image::DecodeNow(const ThreadStarter& startThread) {
+  if (!ahead_ || waitForAhead_) return DecodeAhead(startThread);
+  if (!startThread) return;
+  std::shared_ptr<Decoding> decoding = ahead_;
+  // Its turn in the queue will find it taken.
+  waitForAhead_ = startThread([decoding] { decoding->RunIfWaiting(); });
+}
+
+void Image::DecodeIn(DecodeQueue& queue) {
+  if (decoded_ || ahead_ || !encoded_) return;
+  auto decoding = NewDecoding();
+  if (queue.Add([decoding] { decoding->RunIfWaiting(); })) ahead_ = std::move(decoding);
 }
 
 void Image::EnsureDecoded() {
   if (decoded_) return;
   std::shared_ptr<Decoding> decoding = std::move(ahead_);
-  if (decoding) {
-    ThreadJoin wait = std::move(waitForAhead_);
-    waitForAhead_ = nullptr;
-    wait();
-  } else {
-    decoding = std::make_shared<Decoding>();
-    decoding->png = std::move(encoded_);
-    decoding->Run();
-  }
-  std::string().swap(encoded_);
-  if (!decoding->failure.empty()) {
+  if (!decoding) decoding = NewDecoding();
+  // Not started yet (the queue had others first): no reason to wait for it.
+  decoding->RunIfWaiting();
+  decoding->Wait();
+  // A thread of its own is done with it: let it go.
+  ThreadJoin joined = std::move(waitForAhead_);
+  waitForAhead_ = nullptr;
+  if (joined) joined();
+  TakeDecoding(*decoding);
+}
+
+void Image::TakeDecoding(Decoding& decoding) {
+  const int oldWidth = width_, oldHeight = height_;
+  if (!decoding.failure.empty()) {
     Log::Error(fmt::format("cannot decode the picture '{}': {}", path().empty() ? "(in memory)" : path(),
-                           decoding->failure));
+                           decoding.failure));
     width_ = height_ = 1;
     pixels_ = {255, 0, 255, 255};
+    white_.clear();
+    encoded_.reset();  // nothing to decode again from
   } else {
-    width_ = decoding->width;
-    height_ = decoding->height;
-    pixels_ = std::move(decoding->pixels);
+    width_ = decoding.width;
+    height_ = decoding.height;
+    pixels_ = std::move(decoding.pixels);
+    white_ = std::move(decoding.white);
   }
   // Only now: an exception on the way leaves the picture undecoded, so
   // nothing reads pixels that are not there.
   decoded_ = true;
-  wholeReady_ = false;
-  ++revision_;
+  if (width_ != oldWidth || height_ != oldHeight) wholeReady_ = false;
+  if (!everDecoded_) ++revision_;
+  everDecoded_ = true;
+}
+
+void Image::ReleasePixels() {
+  if (!decoded_ || !encoded_ || ahead_) return;
+  if (white_.size() != (size_t(width_) * size_t(height_) + 63) / 64) return;
+  std::vector<uint8_t>().swap(pixels_);
+  decoded_ = false;
+}
+
+bool Image::IsOpaqueWhite(int x, int y) {
+  if (!decoded_ && !everDecoded_) EnsureDecoded();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  const size_t i = size_t(y) * size_t(width_) + size_t(x);
+  if (decoded_) {
+    const uint8_t* p = &pixels_[i * 4];
+    return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF;
+  }
+  return (white_[i / 64] >> (i % 64)) & 1;
 }
 
 void Image::Replace(int width, int height, std::vector<uint8_t> rgba) {
-  decoded_ = true;
+  decoded_ = everDecoded_ = true;
   ahead_.reset();
   waitForAhead_ = nullptr;  // waits for a decoding whose pixels are no longer wanted
-  std::string().swap(encoded_);
+  encoded_.reset();
+  white_.clear();
   width_ = width;
   height_ = height;
   pixels_ = std::move(rgba);
@@ -178,6 +273,9 @@ void Image::Replace(int width, int height, std::vector<uint8_t> rgba) {
 
 uint8_t* Image::EditPixels() {
   EnsureDecoded();
+  // Edited, the pixels can no longer come from the PNG.
+  encoded_.reset();
+  white_.clear();
   ++revision_;
   return pixels_.data();
 }

@@ -11,8 +11,16 @@
 
 namespace engine {
 
+class DecodeQueue;
+
 // An RGBA8 picture, decoded from its PNG on first use, or ahead of it on
 // another thread. Its size is known before that, from the PNG's header.
+//
+// A picture from a PNG may let its pixels go once a texture holds them
+// (ReleasePixels): the PNG stays, a few times smaller, so the pixels can be
+// decoded again should they be wanted (a lost WebGL context, a screenshot).
+// What the renderers ask of the pixels every frame, whether a texel is
+// opaque white, is worked out at decoding and kept apart.
 class Image : public Asset {
  public:
   Image() = default;
@@ -31,17 +39,31 @@ class Image : public Asset {
   bool SetEncoded(std::string png, std::string* problem);
   // Nothing happens when already decoded; a failure leaves a 1x1 magenta
   // picture and writes an error naming the file and what failed. After
-  // DecodeAhead it waits for that decoding and takes its result; what a
+  // DecodeAhead or DecodeIn it takes that decoding's result, waiting for it
+  // if it is under way, or doing it here if it has not started; what a
   // failure does is the same.
   void EnsureDecoded();
   // Starts decoding on a thread from `startThread`, so that first use finds the
   // pixels ready. Nothing happens without a thread, or when already decoded.
   void DecodeAhead(const ThreadStarter& startThread);
+  // The same, in the queue's turn.
+  void DecodeIn(DecodeQueue& queue);
+  // Decodes it on a thread from `startThread` now, ahead of its turn in a queue
+  // (or as DecodeAhead does when it is in none).
+  void DecodeNow(const ThreadStarter& startThread);
+  // The pixels are in memory (from a decoding, or made at run time).
   bool decoded() const { return decoded_; }
+  // Frees the pixels of a picture that can decode them again (one from a
+  // PNG, never edited); nothing happens to any other.
+  void ReleasePixels();
+  // Whether the texel at (x, y) is opaque white, with or without the pixels
+  // in memory. Decodes a picture that never was.
+  bool IsOpaqueWhite(int x, int y);
   // For pictures made at run time (the font atlas). Both count as a change.
   void Replace(int width, int height, std::vector<uint8_t> rgba);
   uint8_t* EditPixels();
-  // Bumped whenever the pixels change, so backends know to upload again.
+  // Bumped whenever the pixels change, so backends know to upload again
+  // (decoding the same PNG again is no change).
   uint64_t revision() const { return revision_; }
 
   // Pictures larger than this are refused before decoding (the game's
@@ -49,16 +71,21 @@ class Image : public Asset {
   static constexpr int kMaxSide = 8192;
   static constexpr int64_t kMaxPixels = int64_t(1) << 25;
 
- private:
   struct Decoding;  // a PNG's decoding: what goes in and what comes out
 
-  std::string encoded_;  // the PNG until it is decoded, or handed to a decoding ahead
-  std::shared_ptr<Decoding> ahead_;  // under way startThread the main thread
+ private:
+  void TakeDecoding(Decoding& decoding);
+  std::shared_ptr<Decoding> NewDecoding();
+
+  std::shared_ptr<const std::string> encoded_;  // the PNG, kept while the pixels can come from it
+  std::shared_ptr<Decoding> ahead_;  // queued or under way beside the main thread
   ThreadJoin waitForAhead_;
   bool decoded_ = false;
+  bool everDecoded_ = false;
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
+  std::vector<uint64_t> white_;  // a bit per texel: opaque white (while the pixels are away)
   uint64_t revision_ = 0;
   Sprite whole_;
   bool wholeReady_ = false;

@@ -14,6 +14,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/assets/DecodeQueue.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/core/Json.h"
@@ -182,6 +183,19 @@ std::unique_ptr<Asset> LoadImage(ResourceStore& store, const std::string& file, 
 
 ResourceStore::ResourceStore(std::string root) : root_(std::move(root)) {}
 ResourceStore::~ResourceStore() = default;
+
+void ResourceStore::SetDecodeAhead(ThreadStarter startThread) {
+  decodeThreads_ = startThread;
+  decodeQueue_ = startThread ? std::make_unique<DecodeQueue>(std::move(startThread)) : nullptr;
+}
+
+void ResourceStore::DecodeFirst(Image* image) {
+  if (image && decodeThreads_) image->DecodeNow(decodeThreads_);
+}
+
+void ResourceStore::StartDecodingTheRest() {
+  if (decodeQueue_) decodeQueue_->Start();
+}
 
 bool ResourceStore::RegisterLoader(std::string extension, Loader loader, const char* file, int line) {
   return Loaders().Add(std::move(extension), std::move(loader), Registries::Site(file, line));
@@ -406,7 +420,7 @@ Asset* ResourceStore::LoadAsset(std::string_view path, std::string* problem) {
   }
   if (!asset) return nullptr;
   asset->path_ = key;
-  if (auto* image = dynamic_cast<Image*>(asset.get()); image && decodeAhead_) image->DecodeAhead(decodeAhead_);
+  if (auto* image = dynamic_cast<Image*>(asset.get()); image && decodeQueue_) image->DecodeIn(*decodeQueue_);
   Asset* raw = asset.get();
   assets_[key] = std::move(asset);
   return raw;

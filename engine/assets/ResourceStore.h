@@ -15,6 +15,9 @@
 
 namespace engine {
 
+class DecodeQueue;
+class Image;
+
 // A parsed object template (*.template.json) or scene (*.scene.json).
 struct ObjectFile {
   std::string file;  // path relative to the asset root, for messages
@@ -89,9 +92,15 @@ class ResourceStore : public AssetSource {
   static bool RegisterLoader(std::string extension, Loader loader, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());
 
-  // Threads on which every picture loaded from now on starts decoding at
-  // once, instead of on its first use (Image::DecodeAhead); empty: none.
-  void SetDecodeAhead(ThreadStarter startThread) { decodeAhead_ = std::move(startThread); }
+  // Where the threads come from on which every picture loaded from now on
+  // is decoded ahead of its first use, one after another in the order they
+  // were loaded (a DecodeQueue); empty: none, each decodes on first use.
+  void SetDecodeAhead(ThreadStarter startThread);
+  // The pictures the first frame shows, decoded now, each on a thread of
+  // its own, ahead of the queue; and the queue started, for the rest, once
+  // that frame is shown.
+  void DecodeFirst(Image* image);
+  void StartDecodingTheRest();
 
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
@@ -107,7 +116,9 @@ class ResourceStore : public AssetSource {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
-  ThreadStarter decodeAhead_;
+  // Last, so they go first: it waits for the decoding under way.
+  std::unique_ptr<DecodeQueue> decodeQueue_;
+  ThreadStarter decodeThreads_;
 };
 
 }  // namespace engine

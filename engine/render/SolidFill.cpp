@@ -21,15 +21,13 @@ bool SolidFill::IsWhiteAt(Image& image, float u, float v) {
   if (image_ == &image && revision_ == image.revision() && u_ == u && v_ == v) return white_;
   // Every texel a linear filter may blend there.
   const int width = image.width(), height = image.height();
-  const auto& pixels = image.pixels();
   const float x = u * float(width) - 0.5f, y = v * float(height) - 0.5f;
   bool white = std::isfinite(x) && std::isfinite(y);
   for (int dy = 0; white && dy < 2; ++dy)
     for (int dx = 0; white && dx < 2; ++dx) {
       const int tx = std::clamp(int(std::floor(x)) + dx, 0, width - 1);
       const int ty = std::clamp(int(std::floor(y)) + dy, 0, height - 1);
-      const uint8_t* p = &pixels[(size_t(ty) * size_t(width) + size_t(tx)) * 4];
-      white = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && p[3] == 0xFF;
+      white = image.IsOpaqueWhite(tx, ty);
     }
   image_ = &image;
   revision_ = image.revision();

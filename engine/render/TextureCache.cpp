@@ -7,7 +7,7 @@ namespace engine {
 uint64_t TextureCache::TextureFor(Image* image) {
   if (!image) return 0;
   Texture& t = textures_[image];
-  if (t.handle && image->decoded() && t.revision == image->revision()) return t.handle;
+  if (t.handle && t.revision == image->revision()) return t.handle;
   // The texture is made before the pixels are asked for (the size is known
   // from the picture's header), so that a picture still decoding on its
   // thread gets that much longer to finish.
@@ -16,6 +16,9 @@ uint64_t TextureCache::TextureFor(Image* image) {
   if (!Fit(t, *image)) return 0;  // one that failed is 1 x 1
   device_.Upload(t.handle, t.width, t.height, pixels);
   t.revision = image->revision();
+  // The texture holds them now; a picture that can decode them again lets
+  // them go, so it is not kept twice.
+  image->ReleasePixels();
   return t.handle;
 }
 

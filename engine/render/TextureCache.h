@@ -12,6 +12,8 @@ class Image;
 // changes: one of a new size is made anew, new pixels of the same size are
 // uploaded again (a picture counts its changes: Image::revision). The
 // platform only makes, fills and frees textures, its handles (never 0).
+// Once a texture holds a picture's pixels, a picture that can decode them
+// again lets them go (Image::ReleasePixels): they are not kept twice.
 class TextureCache {
  public:
   class Device {

@@ -389,6 +389,21 @@ void Storage::Submit(std::vector<FileChange> changes, BatchDone done) {
   batch->done = std::move(done);
   if (writer_) {
     std::unique_lock lock(mutex_);
+    // A write of one file waiting behind the writer is only ever followed
+    // by a newer write of it: the newer bytes take its place, so a slow disk
+    // never gathers a queue of saves nobody will read.
+    if (!queue_.empty() && batch->changes.size() == 1 && batch->changes[0].kind == FileChange::Kind::Write) {
+      Batch& waiting = *queue_.back();
+      if (waiting.changes.size() == 1 && waiting.changes[0].kind == FileChange::Kind::Write &&
+          waiting.changes[0].path == batch->changes[0].path) {
+        waiting.changes[0].bytes = std::move(batch->changes[0].bytes);
+        waiting.done = [first = std::move(waiting.done), second = std::move(batch->done)](const auto& results) {
+          if (first) first(results);
+          if (second) second(results);
+        };
+        return;
+      }
+    }
     queue_.push_back(batch);
     if (!writerDone_) {
       lock.unlock();

@@ -116,7 +116,9 @@ class Storage {
   // Makes renames and deletes in the data folder durable.
   bool SyncFolder(std::string* error);
 
-  // Hands a batch over; the folder is synced once after its last change.
+  // Hands a batch over; the folder is synced once after its last change. A
+  // lone write of a file still waiting for the writer is replaced by a lone
+  // newer write of it (both callers are told its result).
   // `done` gets every change's result, on the main thread: inside Submit
   // without a writer, otherwise from Deliver or Finish.
   using BatchDone = std::function<void(const std::vector<FileChangeResult>&)>;

@@ -36,6 +36,7 @@ struct WrittenFile {
   std::optional<engine::FileStamp> stamp;
   int inFlight = 0;     // writes handed over and not yet reported
   uint64_t serial = 0;  // of the last write handed over
+  bool failed = false;  // the last write reported did not land
 };
 struct WrittenFiles {
   std::map<std::string, WrittenFile> files;
@@ -65,6 +66,7 @@ void Report(const std::vector<ChangeOwner>& owners, const std::vector<engine::Fi
     if (result.kind == engine::FileChange::Kind::Write) {
       WrittenFile& entry = written[owner.fileName];
       entry.inFlight = std::max(0, entry.inFlight - 1);
+      entry.failed = !result.done;
       if (result.done) {
         if (owner.serial == entry.serial) entry.stamp = result.stamp;
         ConsoleDebugger::LogFormat("{0} saved.", owner.fileName);
@@ -113,6 +115,12 @@ void Hand(engine::FileChange change, ChangeOwner owner) {
 }
 
 }  // namespace
+
+bool FileSerializer::AnySaveFailed() {
+  for (const auto& [name, entry] : engine::ClassState<WrittenFiles>().files)
+    if (entry.failed) return true;
+  return false;
+}
 
 bool FileSerializer::IsKept(const std::string& fileName) {
   return engine::ClassState<KeptFiles>().names.count(fileName) > 0;

@@ -116,6 +116,10 @@ class FileSerializer {
   // Whether a load of this run kept the file, so that nothing may replace it.
   static bool IsKept(const std::string& fileName);
 
+  // Whether the last save this run made of some file failed, so that what it
+  // held is still to be written.
+  static bool AnySaveFailed();
+
  private:
   // The name a damaged file is moved to: "<fileName>.corrupt-YYYYMMDD-HHMMSS"
   // in local time, with "-2", "-3", ... when that is already taken.

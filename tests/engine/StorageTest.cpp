@@ -179,6 +179,8 @@ TEST_F(StorageBatchTest, AWriterBesideWritesInOrderAndTheWayOutWaitsForIt) {
   storage().Finish();
   EXPECT_FALSE(storage().busy());
   EXPECT_EQ(Read("game.dat"), "day 20");
+  // Every caller is told, in order, even of a write a newer one replaced
+  // while it waited.
   ASSERT_EQ(told.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(told[size_t(i)], i + 1);
   // Handed over and not waited for: the engine's end still lands it.

@@ -4,9 +4,13 @@
 // says where it parted. Played through the screens on the shipped assets.
 
 #include <filesystem>
+#include <cerrno>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,6 +18,7 @@
 
 #include "engine/app/SceneCalls.h"
 #include "engine/core/RandomSource.h"
+#include "engine/storage/Storage.h"
 #include "game/DayManager.h"
 #include "game/GameManager.h"
 #include "game/ReplayPlayer.h"
@@ -228,6 +233,53 @@ TEST_F(ReplayTest, TheRecordsListTheKeptGamesAndWatchPlaysOne) {
   EXPECT_FALSE(Player().parted()) << Player().verdict();
   Click("Back to title");
   EXPECT_TRUE(Shows("Start"));
+}
+
+// The desktop writes beside the game: games kept faster than the disk takes
+// them are each kept, and listed, as the game has them.
+TEST_F(ReplayTest, GamesKeptAheadOfTheDiskAreAllKept) {
+  engine::Storage& storage = engine::Storage::Current();
+  // A writer that lags well behind the game.
+  storage.SetWriter([](std::function<void()> work) -> engine::ThreadJoin {
+    auto thread = std::make_shared<std::thread>([work = std::move(work)] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      work();
+    });
+    return [thread] {
+      if (thread->joinable()) thread->join();
+    };
+  });
+  Click("Start");
+  GameReplay first = GameManager::instance()->MakeReplay();
+  first.endDay = 4;
+  first.endReputation = 20;
+  GameReplay second = first;
+  second.endMatches = first.endMatches + 1;
+  ASSERT_TRUE(ReplayShelf::Keep(first));
+  ASSERT_TRUE(ReplayShelf::Keep(second));
+  const std::vector<ReplayShelf::Entry> kept = ReplayShelf::List();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].replay.number, 2);
+  EXPECT_EQ(kept[0].replay.endMatches, second.endMatches);
+  EXPECT_EQ(kept[1].replay.number, 1);
+  storage.SetWriter({});
+
+  // A best the disk refused is not taken as kept: the next game better
+  // than the one on disk is the best.
+  ExpectError("Cannot save replay-best.dat");
+  GameReplay refused = second, next = second;
+  refused.endMatches = second.endMatches + 2;
+  next.endMatches = second.endMatches + 1;
+  // The slot's write is a temporary file, a rename and a folder sync; the
+  // best's write is the fourth change.
+  storage.FailFrom(4, ENOSPC);
+  EXPECT_FALSE(ReplayShelf::Keep(refused));
+  storage.ClearFaults();
+  ASSERT_TRUE(ReplayShelf::Keep(next));
+  const std::vector<ReplayShelf::Entry> after = ReplayShelf::List();
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front().replay.endMatches, next.endMatches);
+  EXPECT_TRUE(after.front().best);
 }
 
 }  // namespace

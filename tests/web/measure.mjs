@@ -1,24 +1,39 @@
 // The browser build's figures, in headless chromium on this machine:
-//   node tests/web/measure.mjs URL [--idle]
+//   node tests/web/measure.mjs URL
+//   node tests/web/measure.mjs --slow-phone SITE_DIR
+// The second serves the site itself (scripts/serve-site, which logs every
+// answer) and measures a phone on a slow link: fast 3G (1.6 Mbit/s down,
+// 750 kbit/s up, 150 ms a request) with the CPU throttled 4x, through the
+// DevTools protocol. It gives the first frame of a first visit (nothing
+// cached) and of a later one (the service worker's copy), best and median
+// of three, and the bytes a first visit moved against the site's size as
+// sent (each file once, compressed where the server compresses it).
+//
+// Without --slow-phone:
 // - navigation to the first frame shown, on a first visit (nothing cached)
 //   and on a later one (the service worker's cache), best and median of five;
 // - while idle on the office, the page's CPU per second (scripts, layout,
 //   painting: the main thread's task time) over five seconds;
 // - memory: the WASM heap and the JS heap.
-// --idle measures only the idle office (and the memory), without the visits.
 
 import { chromium } from 'playwright-core';
 
-const url = process.argv[2];
-const idleOnly = process.argv.includes('--idle');
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const slowPhone = process.argv[2] === '--slow-phone';
+const url = process.argv[slowPhone ? 3 : 2];
 if (!url) {
-  console.error('usage: node tests/web/measure.mjs URL [--idle]');
+  console.error('usage: node tests/web/measure.mjs URL\n       node tests/web/measure.mjs --slow-phone SITE_DIR');
   process.exit(2);
 }
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const firstFrame = (page) =>
-  page.waitForFunction(() => window.matchmaker && window.matchmaker.firstFrameMs, null, { timeout: 30000 })
+const firstFrame = (page, timeout = 30000) =>
+  page.waitForFunction(() => window.matchmaker && window.matchmaker.firstFrameMs, null, { timeout, polling: 100 })
     .then((h) => h.jsonValue());
 const stats = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -38,10 +53,89 @@ async function tap(page, label) {
   throw new Error(`no button '${label}'`);
 }
 
+// A port nothing listens on, from the system.
+const freePort = () => new Promise((resolve) => {
+  const probe = net.createServer();
+  probe.listen(0, '127.0.0.1', () => {
+    const { port } = probe.address();
+    probe.close(() => resolve(port));
+  });
+});
+
+async function measureSlowPhone(browser, siteDir) {
+  const port = await freePort();
+  const logFile = join(mkdtempSync(join(tmpdir(), 'mm-measure-')), 'served.log');
+  const server = spawn('/usr/bin/python3', [new URL('../../scripts/serve-site', import.meta.url).pathname, siteDir,
+                                            '--port', String(port), '--bind', '127.0.0.1', '--log', logFile],
+                       { stdio: 'ignore' });
+  try {
+    for (let i = 0; i < 100; i++) {
+      const up = await new Promise((resolve) => {
+        const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+        socket.on('error', () => resolve(false));
+      });
+      if (up) break;
+      await sleep(100);
+    }
+    const answers = () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : '').trim().split('\n')
+      .filter(Boolean).map((line) => {
+        const [path, status, encoding, bytes] = line.split(' ');
+        return { path, status: Number(status), encoding, bytes: Number(bytes) };
+      });
+    const first = [], later = [], moved = [];
+    let site = 0;
+    for (let run = 0; run < 3; run++) {
+      const context = await browser.newContext(phone);
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      // Chromium's own "Fast 3G" figures, which DevTools names so.
+      await cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      const before = answers().length;
+      await page.goto(`http://127.0.0.1:${port}/`);
+      first.push(await firstFrame(page, 120000));
+      // The offline copy filled (or given up) before the bytes are counted.
+      await page.evaluate(async () => {
+        if (!('serviceWorker' in navigator)) return;
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller)
+          await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      });
+      await sleep(1000);
+      const visit = answers().slice(before);
+      const largest = {};
+      for (const a of visit) largest[a.path] = Math.max(largest[a.path] || 0, a.bytes);
+      site = Math.max(site, Object.values(largest).reduce((sum, n) => sum + n, 0));
+      moved.push(visit.reduce((sum, a) => sum + a.bytes, 0));
+      await page.reload();
+      later.push(await firstFrame(page, 60000));
+      await context.close();
+    }
+    const worst = Math.max(...moved);
+    console.log(`slow phone (fast 3G: 1.6 Mbit/s, 150 ms a request; CPU 4x slower):`);
+    console.log(`  first frame, first visit: ${stats(first)} (goal: under 6000 ms)`);
+    console.log(`  first frame, later visit: ${stats(later)} (goal: under 1000 ms)`);
+    console.log(`  a first visit moved ${(worst / 1048576).toFixed(2)} MiB at most, the site as sent is ` +
+                `${(site / 1048576).toFixed(2)} MiB: ${(worst / site).toFixed(3)}x (goal: at most 1.05x)`);
+  } finally {
+    server.kill();
+  }
+}
+
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+if (slowPhone) {
+  try {
+    await measureSlowPhone(browser, url);
+  } finally {
+    await browser.close();
+  }
+  process.exit(0);
+}
 try {
   const first = [], later = [];
-  for (let run = 0; run < (idleOnly ? 0 : 5); run++) {
+  for (let run = 0; run < 5; run++) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(url);
@@ -55,10 +149,8 @@ try {
     later.push(await firstFrame(page));
     await context.close();
   }
-  if (!idleOnly) {
-    console.log(`first frame, first visit: ${stats(first)}`);
-    console.log(`first frame, later visit: ${stats(later)}`);
-  }
+  console.log(`first frame, first visit: ${stats(first)}`);
+  console.log(`first frame, later visit: ${stats(later)}`);
 
   const context = await browser.newContext(phone);
   const page = await context.newPage();
