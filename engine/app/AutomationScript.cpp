@@ -152,10 +152,14 @@ bool AutomationScript::Parse(std::string_view text, std::string fileName, std::s
         return bad("drag needs X1 Y1 X2 Y2 SECONDS (seconds 0 or more), got '" + c.argument + "'");
     } else if (c.verb == "wait") {
       if (!ParseNumber(arg, &c.x) || c.x < 0) return bad("wait needs seconds (0 or more), got '" + c.argument + "'");
+    } else if (c.verb == "key") {
+      if (!KeyNamed(arg, &c.key))
+        return bad("key needs a key's name (Tab, Shift+Tab, Enter, Space, Escape, Up, Down, Left, Right), got '" +
+                   c.argument + "'");
     } else if (c.verb == "screen") {
       if (!arg.empty()) return bad("screen takes nothing after it");
     } else {
-      return bad("unknown command '" + c.verb + "' (commands: click, try-click, tap, drag, wait, screen, expect)");
+      return bad("unknown command '" + c.verb + "' (commands: click, try-click, tap, drag, key, wait, screen, expect)");
     }
     commands_.push_back(std::move(c));
     if (end == text.size()) break;
@@ -178,6 +182,26 @@ bool AutomationScript::Load(const std::string& path, std::string* error) {
 
 bool AutomationScript::Fail(const Command& c, const std::string& what, std::string* error) const {
   if (error) *error = fmt::format("{}:{}: {} {}: {}", file_, c.line, c.verb, c.argument, what);
+  return false;
+}
+
+bool AutomationScript::KeyNamed(std::string_view name, InputEvent* key) {
+  using Key = InputEvent::KeyCode;
+  static constexpr struct {
+    std::string_view name;
+    Key key;
+    bool shift;
+  } kKeys[] = {{"Tab", Key::Tab, false},    {"Shift+Tab", Key::Tab, true}, {"Enter", Key::Enter, false},
+               {"Space", Key::Space, false}, {"Escape", Key::Back, false},  {"Up", Key::Up, false},
+               {"Down", Key::Down, false},   {"Left", Key::Left, false},    {"Right", Key::Right, false}};
+  for (const auto& k : kKeys) {
+    if (k.name != name) continue;
+    *key = InputEvent{};
+    key->kind = InputEvent::Kind::Key;
+    key->key = k.key;
+    key->shift = k.shift;
+    return true;
+  }
   return false;
 }
 
@@ -318,6 +342,9 @@ bool AutomationScript::Run(Engine& engine, const std::function<void(std::string_
       Tap(engine, {c.x, c.y});
     } else if (c.verb == "drag") {
       Drag(engine, {c.x, c.y}, {c.x2, c.y2}, c.seconds);
+    } else if (c.verb == "key") {
+      engine.PushInput(c.key);
+      engine.Step();
     } else if (c.verb == "wait") {
       if (c.x > 0) engine.RunFor(c.x);
     } else if (c.verb == "screen") {

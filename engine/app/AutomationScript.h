@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Vector2.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ class Engine;
 //   drag X1 Y1 X2 Y2 SECONDS
 //                  press at X1 Y1, move in a straight line to X2 Y2 over
 //                  that many seconds of frames, release there
+//   key NAME       a key pressed in one frame: Tab, Shift+Tab, Enter, Space,
+//                  Escape, Up, Down, Left or Right (keyboard play; Escape is
+//                  the back key)
 //   wait SECONDS   run frames for that long
 //   screen         print "screen:" and each visible text, in drawing order,
 //                  as "text: PATH: TEXT" (line breaks and tabs as \n and \t)
@@ -43,6 +47,7 @@ class AutomationScript {
     std::string argument;
     float x = 0, y = 0;  // tap (fractions for tap @PATH); wait uses x
     float x2 = 0, y2 = 0, seconds = 0;  // drag
+    InputEvent key;  // key
   };
 
   // False with the problem ("file:line: ...") when a line is not a command.
@@ -62,6 +67,10 @@ class AutomationScript {
   // A finger pressed at `from`, moved to `to` over that many seconds of
   // frames (at least one move), and lifted there.
   static void Drag(Engine& engine, Vector2 from, Vector2 to, float seconds);
+
+  // A key's event from its name in a script ("Shift+Tab"); false when
+  // there is no such key.
+  static bool KeyNamed(std::string_view name, InputEvent* key);
 
   // The visible texts of the last frame, as `screen` prints them.
   static std::string Screen();

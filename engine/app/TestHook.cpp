@@ -6,6 +6,7 @@
 #include "engine/platform/TestQuestions.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/ScreenQuery.h"
 #include "engine/ui/UIModule.h"
 
@@ -26,7 +27,8 @@ std::string TestHook::Buttons() {
                    {"x", r.x},
                    {"y", r.y},
                    {"width", r.width},
-                   {"height", r.height}});
+                   {"height", r.height},
+                   {"focused", ui->focus().shown() && ui->focus().focused() == b->sceneObject()}});
   }
   return out.dump();
 }

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-// A pointer event in reference coordinates (720x1280, origin top-left), or
-// news of the window. A platform's input source reports positions in
+// A pointer event in reference coordinates (720x1280, origin top-left), a
+// key, or news of the window. A platform's input source reports positions in
 // window points, which the engine maps before anything else sees them.
 struct InputEvent {
   // Suspend: the game went out of sight (minimised, to the background):
@@ -13,12 +13,15 @@ struct InputEvent {
   // Resume: back in sight. Redraw: the window lost its picture (exposed, a
   // drawing context restored). Resize: the drawable area changed.
   enum class Kind { PointerDown, PointerUp, PointerMove, Wheel, Key, Suspend, Resume, Redraw, Resize };
-  enum class KeyCode { None, Back };
+  // Back: Escape, or a phone's back gesture. The rest move and press the
+  // keyboard focus (Tab with shift goes backwards).
+  enum class KeyCode { None, Back, Tab, Enter, Space, Up, Down, Left, Right };
 
   Kind kind = Kind::PointerMove;
   Vector2 position;
   float wheel = 0;  // positive scrolls content up (towards the start)
   KeyCode key = KeyCode::None;
+  bool shift = false;  // with a key: shift was held
 };
 
 }  // namespace engine

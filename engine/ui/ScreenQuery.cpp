@@ -134,6 +134,26 @@ std::vector<Slider*> ScreenQuery::ReachableSliders() {
   return out;
 }
 
+std::vector<SceneObject*> ScreenQuery::FocusOrder() {
+  const UIModule& ui = UIModule::Current();
+  std::vector<SceneObject*> order;
+  std::vector<Rect> places;  // where each reads; empty for list items out of view
+  for (const Pressable& p : Pressables()) {
+    order.push_back(p.button->sceneObject());
+    places.push_back(ui.VisibleRectOf(p.button->sceneObject()));
+  }
+  for (Slider* s : ReachableSliders()) {
+    const Rect at = ui.VisibleRectOf(s->sceneObject());
+    size_t i = 0;
+    while (i < order.size() && (places[i].empty() || !ReadsBefore(at, places[i]))) ++i;
+    // Not into the middle of a list.
+    while (i > 0 && i < order.size() && places[i - 1].empty()) --i;
+    order.insert(order.begin() + long(i), s->sceneObject());
+    places.insert(places.begin() + long(i), at);
+  }
+  return order;
+}
+
 std::vector<ScreenQuery::Reading> ScreenQuery::Texts(const std::vector<Pressable>& pressables) {
   const UIModule& ui = UIModule::Current();
   const DrawList& frame = ui.frame();

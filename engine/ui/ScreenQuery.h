@@ -50,6 +50,9 @@ class ScreenQuery {
   static std::vector<Pressable> Pressables();
   // Visible, interactable sliders a finger reaches, in reading order.
   static std::vector<Slider*> ReachableSliders();
+  // What keyboard focus moves through: the pressables, with each
+  // reachable slider in its place in reading order.
+  static std::vector<SceneObject*> FocusOrder();
   // The texts a player can see, in reading order, leaving out the labels of
   // the pressables given (they are read with their buttons); a scrolling
   // list in sight comes whole, its texts scrolled out of view included.

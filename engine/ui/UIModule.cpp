@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyboardFocus.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutUtility.h"
@@ -67,6 +68,16 @@ UIModule::UIModule(const ModuleContext& context)
     : engine_(context), router_(std::make_unique<PointerRouter>([this](Vector2 p) -> SceneObject* {
         Graphic* g = Raycast(p);
         return g ? g->sceneObject() : nullptr;
+      })),
+      focus_(std::make_unique<KeyboardFocus>([this](Vector2 at) {
+        // As a finger would: down and up at once, heard by whatever hears every tap.
+        onPointerDown.Invoke(at);
+        InputEvent e;
+        e.kind = InputEvent::Kind::PointerDown;
+        e.position = at;
+        router_->Handle(e);
+        e.kind = InputEvent::Kind::PointerUp;
+        router_->Handle(e);
       })) {}
 
 UIModule::~UIModule() {
@@ -86,10 +97,19 @@ FontAtlas& UIModule::fonts() {
 
 void UIModule::OnInput(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
-    if (event.key == InputEvent::KeyCode::Back && !PressBackButton()) onUnhandledBack.Invoke();
+    if (event.key == InputEvent::KeyCode::Back) {
+      if (!PressBackButton()) onUnhandledBack.Invoke();
+    } else {
+      focus_->Handle(event);
+    }
+    if (focus_->TakeChanged()) drawPending_ = true;
     return;
   }
-  if (event.kind == InputEvent::Kind::PointerDown) onPointerDown.Invoke(event.position);
+  if (event.kind == InputEvent::Kind::PointerDown) {
+    focus_->PointerPressed();
+    if (focus_->TakeChanged()) drawPending_ = true;
+    onPointerDown.Invoke(event.position);
+  }
   router_->Handle(event);
 }
 
@@ -162,6 +182,9 @@ void UIModule::OnLayout() {
   const bool changedByLayout = RecordInputs();
   settled_ = sameTree && !changedByLayout && engine_.world.treeRevision() == revision;
   treeRevision_ = engine_.world.treeRevision();
+  // What opened or closed may take or give back the focus.
+  focus_->AfterLayout();
+  if (focus_->TakeChanged()) settled_ = false;
 }
 
 bool UIModule::RecordInputs() {
@@ -325,6 +348,8 @@ void UIModule::OnDraw() {
     UIDrawContext ctx{frame_, fonts(), v.rect, v.world, v.clip, v.alpha, v.id};
     g->Populate(ctx);
   }
+  // The ring is geometry only, no element: it covers nothing a query asks about.
+  focus_->Draw(frame_, fonts());
   FrameOutput::Publish(&frame_);
 }
 

@@ -19,10 +19,12 @@ class ContentSizeFitter;
 class RectTransform;
 class ScrollRect;
 class Graphic;
+class KeyboardFocus;
 class PointerRouter;
 class SceneObject;
 
-// The UI's frame steps: pointer input routed to elements (OnInput), the
+// The UI's frame steps: pointer input routed to elements and keys to the
+// keyboard focus and the back key (OnInput), the
 // layout of every rectangle (OnLayout) and the frame's draw list (OnDraw).
 // Roots, and children of each object, are visited in sibling order, stably
 // sorted by their object's layer, so panels draw in layer order and
@@ -76,6 +78,9 @@ class UIModule : public EngineModule {
   // Moves the selection (deselect, then select events).
   void SetSelected(SceneObject* object);
 
+  // Keyboard play: the focused control and its ring (KeyboardFocus).
+  KeyboardFocus& focus() { return *focus_; }
+
   // The back key (Escape): clicks the topmost reachable button whose role is
   // Back, else the topmost whose role is Close. False when there is none.
   bool PressBackButton();
@@ -112,6 +117,7 @@ class UIModule : public EngineModule {
   ModuleContext engine_;
   std::unique_ptr<FontAtlas> fonts_;
   std::unique_ptr<PointerRouter> router_;
+  std::unique_ptr<KeyboardFocus> focus_;
   DrawList frame_;
   std::vector<Visit> visits_;  // the last layout, in drawing order
   std::vector<Viewport> viewports_;

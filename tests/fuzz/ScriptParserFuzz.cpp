@@ -12,7 +12,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::set<std::string> verbs = {"click", "try-click", "tap", "wait", "screen", "expect"};
+  static const std::set<std::string> verbs = {"click", "try-click", "tap", "drag", "key", "wait", "screen", "expect"};
   engine::AutomationScript script;
   std::string error;
   if (!script.Parse(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.script", &error)) {

@@ -253,6 +253,75 @@ test('a whole game by taps, from the title to the end screen and back, with no c
   });
 });
 
+// Keyboard play: Tab until the focus ring is on the button the predicate
+// picks (waiting for one to be in reach), then Enter.
+async function press(page, what, { timeout = 8000 } = {}) {
+  const pick = typeof what === 'string' ? (b) => b.label === what : what;
+  const end = Date.now() + timeout;
+  let seen = [];
+  while (Date.now() < end) {
+    seen = await buttons(page);
+    if (seen.some((b, i, all) => pick(b, i, all))) {
+      for (let i = 0; i <= seen.length + 2; i++) {
+        const now = await buttons(page);
+        const focused = now.find((b) => b.focused);
+        if (focused && now.some((b, j, all) => b === focused && pick(b, j, all))) {
+          await page.keyboard.press('Enter');
+          await sleep(300);
+          return focused;
+        }
+        await page.keyboard.press('Tab');
+        await sleep(30);
+      }
+    }
+    await sleep(100);
+  }
+  throw new Error(`no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to reach by Tab; ` +
+                  `reachable: ${seen.map((b) => (b.focused ? '*' : '') + b.label).join(', ') || 'none'}`);
+}
+
+async function pressIfThere(page, label, timeout = 1500) {
+  try {
+    await press(page, label, { timeout });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+test('a whole game by the keyboard alone, from the title to the end screen and back', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    await waitForText(page, 'Matchmaker');
+    await press(page, 'Start');
+    await press(page, 'OK');
+    await press(page, 'Phone');
+    await press(page, 'Interview');
+    await press(page, nth(0, (b) => b.path.includes('/phoneInterview/contacts/')));
+    await waitForText(page, 'Summary');
+    while (await pressIfThere(page, 'OK')) {}
+    await press(page, 'Laptop');
+    await press(page, nth(1, (b) => b.path.includes('/clientList/')));
+    await press(page, 'Arrange match');
+    await press(page, nth(0, (b) => b.path.includes('/partners/')));
+    await press(page, (b) => b.path.endsWith('/confirmMatchButton'));
+    await waitForText(page, 'Summary');
+    while (await pressIfThere(page, 'OK')) {}
+    // Escape goes back, as on the desktop.
+    await page.keyboard.press('Escape');
+    await sleep(300);
+    for (let day = 0; day < 60 && !(await screen(page)).includes('Game Over') &&
+                      !(await buttons(page)).some((b) => b.label === 'Back to title'); day++) {
+      await press(page, 'Phone');
+      await press(page, 'Find clients');
+      await press(page, 'Search');
+      while (await pressIfThere(page, 'OK', 1200)) {}
+    }
+    await press(page, 'Back to title');
+    await waitForText(page, 'Start');
+  });
+});
+
 // The desktop deals these four for 31 Dec 2026 (matchmaker --daily 2026-12-31).
 const kDealtOn20261231 = ['Bjorn Patel', 'Rohan Virtanen', 'Mohammed Jansen', 'Kai Nagy'];
 

@@ -213,12 +213,31 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
           in.position = {e.tfinger.x * float(winW), e.tfinger.y * float(winH)};
           break;
         }
-        case SDL_KEYDOWN:
-          if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+        case SDL_KEYDOWN: {
+          using Key = InputEvent::KeyCode;
+          Key key = Key::None;
+          switch (e.key.keysym.sym) {
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK: key = Key::Back; break;
+            case SDLK_TAB: key = Key::Tab; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: key = Key::Enter; break;
+            case SDLK_SPACE: key = Key::Space; break;
+            case SDLK_UP: key = Key::Up; break;
+            case SDLK_DOWN: key = Key::Down; break;
+            case SDLK_LEFT: key = Key::Left; break;
+            case SDLK_RIGHT: key = Key::Right; break;
+            default: break;
+          }
+          // Held down, only the moving keys repeat; a press or a back is one.
+          const bool moves = key != Key::Back && key != Key::Enter && key != Key::Space;
+          if (key != Key::None && (e.key.repeat == 0 || moves)) {
             in.kind = Kind::Key;
-            in.key = InputEvent::KeyCode::Back;
+            in.key = key;
+            in.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
           }
           break;
+        }
         default: break;
       }
       out.push_back(in);

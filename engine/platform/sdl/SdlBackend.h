@@ -11,7 +11,8 @@
 //      unblended where opaque, which the software renderer fills many
 //      times faster
 //  [X] mouse and touch as pointer events, the wheel as scrolling, Escape
-//      (and Android's back key) as the engine's back key
+//      (and Android's back key) as the engine's back key, Tab, Enter,
+//      Space and the arrows as its focus keys
 //  [X] minimising (or the background) as the engine's suspend
 //  [X] a sound device (F32 stereo 44.1 kHz) pulling the mixer on SDL's thread
 //  [X] threads beside the main one (engine/core/SystemThreads.h)

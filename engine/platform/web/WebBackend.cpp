@@ -41,7 +41,7 @@ namespace {
 
 // What library_web.js queues.
 enum PageEvent { kDown = 0, kUp = 1, kMove = 2, kWheel = 3, kBack = 4, kResize = 5, kCancel = 6, kShown = 7,
-                 kContextRestored = 8 };
+                 kContextRestored = 8, kKey = 9 };
 
 // What a step tells the page (page.js's tick).
 enum class PageFrame { Ended = 0, Drawn = 1, Unchanged = 2 };
@@ -211,6 +211,15 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
           in.kind = Kind::Key;
           in.key = InputEvent::KeyCode::Back;
           break;
+        case kKey: {
+          // The page sends InputEvent::KeyCode's numbers; anything else is no key.
+          const int code = int(e[1]);
+          if (code <= int(InputEvent::KeyCode::Back) || code > int(InputEvent::KeyCode::Right)) continue;
+          in.kind = Kind::Key;
+          in.key = InputEvent::KeyCode(code);
+          in.shift = e[2] != 0;
+          break;
+        }
         case kResize: in.kind = Kind::Resize; break;
         case kContextRestored: {
           std::string problem;

@@ -437,9 +437,24 @@ var Module = typeof Module != 'undefined' ? Module : {};
       canvas.addEventListener(name, function (e) { e.preventDefault(); }, { passive: false });
     });
     document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // Keyboard play: the keys go to the game's own focus (a page control
+    // of ours, such as "Update", keeps its keys). The numbers are
+    // InputEvent::KeyCode's; only the moving keys repeat.
+    var keys = { Tab: 2, Enter: 3, ' ': 4, ArrowUp: 5, ArrowDown: 6, ArrowLeft: 7, ArrowRight: 8 };
     window.addEventListener('keydown', function (e) {
       startAudio();
-      if (e.key === 'Escape' && !e.repeat) { e.preventDefault(); queue.push([4, 0, 0, 0]); }
+      if (e.altKey || e.ctrlKey || e.metaKey) return;
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        if (!e.repeat) queue.push([4, 0, 0, 0]);
+        return;
+      }
+      var code = keys[e.key];
+      var ours = e.target && e.target.closest && e.target.closest('.notice, #update');
+      if (!code || ours) return;
+      e.preventDefault();
+      if (e.repeat && (code === 3 || code === 4)) return;
+      queue.push([9, code, e.shiftKey ? 1 : 0, 0]);
     });
     // The phone's back gesture or button goes back in the page's history:
     // an entry of our own catches it and is put back each time.
