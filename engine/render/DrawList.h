@@ -54,6 +54,10 @@ struct DrawnElement {
   std::string text;   // the text as written, for text elements
   const void* sprite = nullptr;  // the engine::Sprite drawn, if any
   bool raycastTarget = false;
+  // The vertices it added (a text's glyph quads), so a check can tell its
+  // own pixels from what lies behind them.
+  uint32_t firstVertex = 0;
+  uint32_t vertexCount = 0;
 
   Rect visibleRect() const { return rect.Intersect(clip); }
 };

@@ -109,7 +109,9 @@ void Text::Populate(UIDrawContext& ctx) {
   e.color = c;
   e.text = text;
   e.raycastTarget = raycastTarget;
+  e.firstVertex = uint32_t(ctx.list.vertices.size());
   ctx.list.elements.push_back(std::move(e));
+  const size_t record = ctx.list.elements.size() - 1;
   if (c.a <= 0) return;
 
   const TextLayoutResult& layout = Layout(kDraw, ctx.rect.size());
@@ -127,6 +129,7 @@ void Text::Populate(UIDrawContext& ctx) {
     Vector2 uv1 = ctx.fonts.UV(float(g.baked.x + g.baked.width), float(g.baked.y + g.baked.height));
     ctx.list.AddQuad(texture, ctx.clip, screen, uv0, uv1, IsHighlighted(g.codepoint) ? highlighted : packed);
   }
+  ctx.list.elements[record].vertexCount = uint32_t(ctx.list.vertices.size()) - ctx.list.elements[record].firstVertex;
 }
 
 void Text::RecordInputs(UIInputRecord& r) const {

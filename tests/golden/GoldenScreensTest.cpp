@@ -4,9 +4,12 @@
 // the references in tests/golden/reference. scripts/refresh-goldens
 // rewrites the references (see tests/golden/README.md).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,9 +21,13 @@
 #include "engine/render/FrameOutput.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScreenQuery.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIModule.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SettingsManager.h"
+#include "tests/golden/Contrast.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/ShippedGameFixture.h"
 
@@ -37,6 +44,34 @@ constexpr int kShrink = 4;
 constexpr int kWidth = 720, kHeight = 1280;
 
 const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
+
+// What a check samples: the pixels of a picture inside a rectangle.
+std::vector<golden::Rgb> PixelsIn(const golden::GoldenImage& image, const engine::Rect& r) {
+  std::vector<golden::Rgb> out;
+  const int x0 = std::max(0, int(std::ceil(r.x))), y0 = std::max(0, int(std::ceil(r.y)));
+  const int x1 = std::min(image.width(), int(std::floor(r.xMax()))),
+            y1 = std::min(image.height(), int(std::floor(r.yMax())));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = image.Pixel(x, y);
+      out.push_back({double(p[0]), double(p[1]), double(p[2])});
+    }
+  return out;
+}
+
+// The pixel of middle luminance: what most of an area shows, unmoved by a
+// stray edge or a corner's curve.
+golden::Rgb Typical(std::vector<golden::Rgb> pixels) {
+  if (pixels.empty()) return {};
+  auto middle = pixels.begin() + std::ptrdiff_t(pixels.size() / 2);
+  std::nth_element(pixels.begin(), middle, pixels.end(),
+                   [](const golden::Rgb& a, const golden::Rgb& b) { return golden::Luminance(a) < golden::Luminance(b); });
+  return *middle;
+}
+
+std::string Hex(const golden::Rgb& c) {
+  return fmt::format("#{:02X}{:02X}{:02X}", int(std::lround(c.r)), int(std::lround(c.g)), int(std::lround(c.b)));
+}
 
 std::string GoldenDir() { return MM_GOLDEN_DIR; }
 std::string OutputDir() { return MM_GOLDEN_OUT; }
@@ -161,14 +196,101 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     }
     EXPECT_GT(checked, 0) << screen << " shows no text";
   }
+
+  // WCAG AA on the screen as drawn. Each glyph of a text in sight (not
+  // behind the screen in front) is measured where it differs most from the
+  // frame drawn without texts, so a dimming drawn over it counts; a text's
+  // figure is the middle of its glyphs' in each of its colours (a "?" in
+  // its own), so the thin edge of a comma does not decide it. Every
+  // control a finger can reach needs its edge (just inside its rectangle)
+  // or its fill to stand 3:1 from what surrounds it (just outside).
+  void CheckContrast(const std::string& screen, const golden::GoldenImage& drawn) {
+    const engine::DrawList& frame = engine::UIModule::Current().frame();
+    engine::DrawList behind = frame;
+    for (const engine::DrawnElement& e : frame.elements)
+      for (uint32_t v = e.firstVertex; v < e.firstVertex + e.vertexCount; ++v) behind.vertices[v].color &= 0x00FFFFFF;
+    const golden::GoldenImage under(kWidth, kHeight, engine::SoftwareRenderer::Render(behind, kWidth, kHeight));
+
+    for (size_t i = 0; i < frame.elements.size(); ++i) {
+      const engine::DrawnElement& e = frame.elements[i];
+      if (e.kind != engine::DrawnElement::Kind::Text || e.vertexCount == 0 || e.visibleRect().empty()) continue;
+      if (engine::ScreenQuery::Covered(i)) continue;
+      auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
+      engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
+      if (!text) continue;
+      struct Measured {
+        double ratio;
+        golden::Rgb ink, ground;
+      };
+      std::map<uint32_t, std::vector<Measured>> byColour;
+      for (uint32_t v = e.firstVertex; v + 3 < e.firstVertex + e.vertexCount; v += 4) {
+        const engine::DrawVertex& a = frame.vertices[v];
+        const engine::DrawVertex& c = frame.vertices[v + 2];
+        const engine::Rect glyph = engine::Rect(a.x, a.y, c.x - a.x, c.y - a.y).Intersect(e.clip);
+        const std::vector<golden::Rgb> seen = PixelsIn(drawn, glyph), ground = PixelsIn(under, glyph);
+        double farthest = -1;
+        Measured m{};
+        for (size_t p = 0; p < seen.size(); ++p) {
+          const double d = std::abs(seen[p].r - ground[p].r) + std::abs(seen[p].g - ground[p].g) +
+                           std::abs(seen[p].b - ground[p].b);
+          if (d > farthest) farthest = d, m = {golden::ContrastRatio(seen[p], ground[p]), seen[p], ground[p]};
+        }
+        if (farthest > 0) byColour[a.color].push_back(m);
+      }
+      const double needed = golden::RequiredTextContrast(text->fontSize);
+      for (auto& [colour, glyphs] : byColour) {
+        auto middle = glyphs.begin() + std::ptrdiff_t(glyphs.size() / 2);
+        std::nth_element(glyphs.begin(), middle, glyphs.end(),
+                         [](const Measured& x, const Measured& y) { return x.ratio < y.ratio; });
+        EXPECT_GE(middle->ratio, needed)
+            << screen << ": " << object->GetPath() << " \"" << e.text << "\" (" << text->fontSize << " px) is "
+            << fmt::format("{:.2f}", middle->ratio) << ":1, " << Hex(middle->ink) << " on " << Hex(middle->ground)
+            << "; it needs " << needed << ":1";
+      }
+    }
+
+    for (engine::Button* button : engine::ScreenQuery::ReachableButtons()) {
+      const engine::Rect r = engine::UIModule::Current().VisibleRectOf(button->sceneObject());
+      if (r.width < 24 || r.height < 24) continue;
+      // A touch area drawn fully transparent over a picture (the office's
+      // phone and laptop) is shown by the picture and its label.
+      const int id = button->sceneObject()->GetInstanceID();
+      const bool touchArea = std::any_of(frame.elements.begin(), frame.elements.end(), [id](const engine::DrawnElement& e) {
+        return e.objectId == id && e.kind == engine::DrawnElement::Kind::Image && e.color.a <= 0;
+      });
+      if (touchArea) continue;
+      // The middle half of the left, right and top sides (the shadow falls
+      // below), a strip a few pixels wide on each side of the edge.
+      auto strips = [&](float from, float to) {
+        std::vector<golden::Rgb> all;
+        const float qx = r.width / 4, qy = r.height / 4;
+        for (const engine::Rect& s : {engine::Rect(r.x - to, r.y + qy, to - from, 2 * qy),
+                                      engine::Rect(r.xMax() + from, r.y + qy, to - from, 2 * qy),
+                                      engine::Rect(r.x + qx, r.y - to, 2 * qx, to - from)}) {
+          auto px = PixelsIn(under, s);
+          all.insert(all.end(), px.begin(), px.end());
+        }
+        return Typical(all);
+      };
+      const golden::Rgb around = strips(4, 8);
+      const golden::Rgb edge = strips(-3, -1);
+      const golden::Rgb fill = strips(-16, -12);
+      const double ratio = std::max(golden::ContrastRatio(edge, around), golden::ContrastRatio(fill, around));
+      EXPECT_GE(ratio, golden::kControlContrast)
+          << screen << ": the control " << button->sceneObject()->GetPath() << " stands "
+          << fmt::format("{:.2f}", ratio) << ":1 from what is around it (edge " << Hex(edge) << ", fill " << Hex(fill)
+          << ", around " << Hex(around) << "); it needs " << golden::kControlContrast << ":1";
+    }
+  }
 };
 
-// Each screen is played once, and both checks look at that one frame.
+// Each screen is played once, and every check looks at that one frame.
 TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   const std::string screen = GetParam();
   golden::GoldenImage full;
   ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
   CheckTextsInTheirBoxes(screen);
+  CheckContrast(screen, full);
   CompareWithReference(screen, full);
 }
 
