@@ -221,6 +221,7 @@ bool UIModule::RecordInputs() {
 
 void UIModule::Layout() {
   visits_.clear();
+  visitIndex_.clear();
   viewports_.clear();
   depth_ = 0;
   Frame screen;
@@ -230,6 +231,8 @@ void UIModule::Layout() {
   std::stable_sort(rootScratch_.begin(), rootScratch_.end(),
                    [](const SceneObject* a, const SceneObject* b) { return a->layer < b->layer; });
   for (size_t i = 0; i < rootScratch_.size(); ++i) LayoutTree(rootScratch_[i], screen, true);
+  visitIndex_.reserve(visits_.size());
+  for (size_t i = 0; i < visits_.size(); ++i) visitIndex_.emplace(visits_[i].object, uint32_t(i));
 }
 
 void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
@@ -366,9 +369,10 @@ Graphic* UIModule::Raycast(Vector2 point) const {
 
 const UIModule::Visit* UIModule::FindVisit(const SceneObject* object) const {
   if (!object) return nullptr;
-  for (const Visit& v : visits_)
-    if (v.object == object && Object::FindLive(v.id)) return &v;
-  return nullptr;
+  const auto found = visitIndex_.find(object);
+  if (found == visitIndex_.end()) return nullptr;
+  const Visit& v = visits_[found->second];
+  return Object::FindLive(v.id) ? &v : nullptr;
 }
 
 int UIModule::DrawOrderOf(const SceneObject* object) const {

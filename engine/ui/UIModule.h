@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -120,6 +122,9 @@ class UIModule : public EngineModule {
   std::unique_ptr<KeyboardFocus> focus_;
   DrawList frame_;
   std::vector<Visit> visits_;  // the last layout, in drawing order
+  // Where each object of the last layout is in visits_, so that asking
+  // where one thing is costs the same however long the screen's lists are.
+  std::unordered_map<const SceneObject*, uint32_t> visitIndex_;
   std::vector<Viewport> viewports_;
   std::vector<std::vector<SceneObject*>> childScratch_;
   std::vector<SceneObject*> rootScratch_;
