@@ -163,6 +163,7 @@ class Engine {
   // clock's time since the last frame on a platform.
   float FrameTime();
   void PollPlatform();
+  void SetView(const Viewport& view);
   void Present();
   // Starts decoding the pictures the active objects show (the first frame's).
   void DecodeFirstWhatShows();

@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Rect.h"
+#include "engine/render/Viewport.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UIInputRecord.h"
 
@@ -48,6 +49,12 @@ class UIModule : public EngineModule {
   void OnInput(const InputEvent& event) override;
   void OnLayout() override;
   void OnDraw() override;
+
+  // Where the reference area is on the window (set by the engine that shows
+  // it): what covers the window is laid out over all of it, and a press
+  // becomes a drag after the window's touch slop.
+  void SetViewport(const engine::Viewport& view);
+  const engine::Viewport& viewport() const { return view_; }
 
   // The frame built by the last OnDraw (valid until the next one).
   const DrawList& frame() const { return frame_; }
@@ -123,6 +130,7 @@ class UIModule : public EngineModule {
   std::vector<SceneObject*> rootScratch_;
   size_t depth_ = 0;
 
+  engine::Viewport view_ = engine::Viewport::Fit(DrawList::kReferenceWidth, DrawList::kReferenceHeight);
   UIInputRecord record_;
   uint64_t treeRevision_ = ~uint64_t(0);  // the world's, at the last layout
   bool settled_ = false;

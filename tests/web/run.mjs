@@ -667,6 +667,56 @@ test('the game keeps inside the safe area, the letterbox colour beyond it', asyn
   });
 });
 
+// The colour of one CSS pixel of the page as shown, [r, g, b].
+async function pixelAt(page, x, y) {
+  const shot = (await page.screenshot({ clip: { x, y, width: 1, height: 1 }, scale: 'css' })).toString('base64');
+  return page.evaluate(async (b64) => {
+    const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+    const c = new OffscreenCanvas(1, 1).getContext('2d');
+    c.drawImage(image, 0, 0);
+    return Array.from(c.getImageData(0, 0, 1, 1).data.slice(0, 3));
+  }, shot);
+}
+
+test('a tap that wanders 7 CSS pixels on a list card still presses it, and a backdrop dims the bars too', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page, context }) => {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    // Above the reference area (a 390x844 phone shows it 693 CSS pixels
+    // tall), the letterbox colour; the pause menu's backdrop dims it too.
+    const bar = await pixelAt(page, 195, 20);
+    await tap(page, 'Menu');
+    await waitForText(page, 'Back to title');
+    const dimmed = await pixelAt(page, 195, 20);
+    if (!(dimmed[0] < bar[0] * 0.7 && dimmed[2] < bar[2] * 0.7))
+      throw new Error(`behind the pause menu the bar is ${dimmed}, not dimmed from ${bar}`);
+    await page.goBack();
+    await waitForGone(page, 'Back to title');
+    await tap(page, 'Laptop');
+    await waitForText(page, 'Your clients');
+    // A finger pressing a card, drifting as fingers do, and lifting.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const press = async (card, travel) => {
+      const x = card.x + card.width / 2, y = card.y + card.height / 2;
+      await touch('touchStart', x, y);
+      for (let step = 1; step <= travel; step++) await touch('touchMove', x + step * 0.6, y - step * 0.8);
+      await touch('touchEnd');
+    };
+    const card = () => buttons(page).then((all) => all.filter((b) => b.path.includes('/clientList/'))[1]);
+    await until(card, 'no second client card on the laptop');
+    if ((await buttons(page)).some((b) => b.label === 'Arrange match')) throw new Error('a client is open before any card was pressed');
+    // 40 CSS pixels is a scroll: the card is not pressed.
+    await press(await card(), 40);
+    await sleep(500);
+    if ((await buttons(page)).some((b) => b.label === 'Arrange match')) throw new Error('a press that travelled 40 CSS pixels opened the card');
+    await press(await card(), 7);  // 7 CSS pixels in all, 5 px sideways and 6 up
+    await until(async () => (await buttons(page)).some((b) => b.label === 'Arrange match'),
+                'a press that travelled 7 CSS pixels did not open the card');
+  });
+});
+
 test('a new build on the server is offered at once, and the button reloads into it after saving', async ({ browser }) => {
   // A copy of the site that can be "deployed" again.
   const dir = mkdtempSync(join(tmpdir(), 'mm-site-copy-'));
