@@ -98,6 +98,10 @@ class Engine {
   // Where the reference area is on the window (the whole of a 720x1280 one
   // when headless).
   const Viewport& viewport() const { return view_; }
+  // A platform's window sets it as it opens and as it changes size; a
+  // headless run may set it to lay the screens out for another window's
+  // shape (a tall phone's).
+  void SetView(const Viewport& view);
   const FrameStats& frameStats() const { return stats_; }
   // The run is ending: the window goes from sight and its sound stops at
   // once (closing the device alone takes some 30 ms), so what is left
@@ -163,7 +167,6 @@ class Engine {
   // clock's time since the last frame on a platform.
   float FrameTime();
   void PollPlatform();
-  void SetView(const Viewport& view);
   void Present();
   // Starts decoding the pictures the active objects show (the first frame's).
   void DecodeFirstWhatShows();

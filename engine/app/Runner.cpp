@@ -225,8 +225,9 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
       return 1;
     }
     std::string problem;
-    auto pixels = SoftwareRenderer::Render(*frame, 720, 1280);
-    if (!SoftwareRenderer::WritePng(o.screenshot, 720, 1280, pixels, &problem)) {
+    const int width = int(frame->referenceSize.x), height = int(frame->referenceSize.y);
+    auto pixels = SoftwareRenderer::Render(*frame, width, height);
+    if (!SoftwareRenderer::WritePng(o.screenshot, width, height, pixels, &problem)) {
       std::fprintf(stderr, "%s: %s\n", app.program.c_str(), problem.c_str());
       return 1;
     }

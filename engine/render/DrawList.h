@@ -66,6 +66,8 @@ class DrawList {
  public:
   static constexpr float kReferenceWidth = 720;
   static constexpr float kReferenceHeight = 1280;
+  // The frame's reference area: 720 wide, taller on a taller window
+  // (Viewport::referenceHeight).
   Vector2 referenceSize{kReferenceWidth, kReferenceHeight};
 
   std::vector<DrawVertex> vertices;

@@ -12,14 +12,22 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// Where the 720x1280 reference area lands in a window: scaled to fit and
-// centred, the bars beside or above it in the letterbox colour. Every
-// platform draws and reads the pointer through the same mapping, so a tap
-// lands on the same button wherever the game runs.
+// Where the reference area lands in a window: scaled to fit and centred,
+// the bars beside or above it in the letterbox colour. The area is 720 wide
+// and as tall as the window's shape asks, from 1280 (9:16) to 1600 (9:20):
+// today's phones are taller than 9:16 and would otherwise show a fifth of
+// their glass as bars. Wider windows keep 720x1280 with bars at the sides,
+// taller ones 720x1600 with bars above and below. Every platform draws and
+// reads the pointer through the same mapping, so a tap lands on the same
+// button wherever the game runs.
 struct Viewport {
+  static constexpr float kMinReferenceHeight = 1280;
+  static constexpr float kMaxReferenceHeight = 1600;
+
   int width = 1, height = 1;         // the drawable area, output pixels
   float pixelsPerPointX = 1;         // output pixels per window point (CSS pixel in a browser)
   float pixelsPerPointY = 1;
+  float referenceHeight = kMinReferenceHeight;  // the reference area is 720 by this
   float scale = 1, x = 0, y = 0;     // reference units to output pixels
 
   // The mapping for a drawable area of that many pixels.
@@ -34,6 +42,8 @@ struct Viewport {
   // wherever the reference area is shrunk or magnified to.
   static constexpr float kTouchSlopPoints = 10;
   float TouchSlop() const { return kTouchSlopPoints * (pixelsPerPointX + pixelsPerPointY) * 0.5f / scale; }
+  // The reference area, in reference units.
+  Rect Reference() const;
   // The whole drawable area, letterbox bars included, in reference units.
   Rect Window() const { return {-x / scale, -y / scale, float(width) / scale, float(height) / scale}; }
   // A reference rectangle in window points.

@@ -11,7 +11,7 @@ namespace engine {
 class UIInputRecord;
 
 // A UI element's rectangle, laid out against its parent's rectangle (the
-// full 720x1280 reference screen for a root, a Canvas or an object without a
+// whole reference screen, 720 by 1280 to 1600, for a root, a Canvas or an object without a
 // rectangle of its own). Coordinates grow right and down; anchors and pivot
 // are fractions of the parent (0,0 top left, 1,1 bottom right):
 //   corner min = parent min + anchorMin * parent size + offsetMin

@@ -31,8 +31,6 @@ namespace {
 // within a step, and nothing else lays out or draws.
 const bool registered = EngineModule::Register(100, [](const ModuleContext& c) { return std::make_unique<UIModule>(c); });
 
-constexpr Rect kScreen{0, 0, DrawList::kReferenceWidth, DrawList::kReferenceHeight};
-
 bool Enabled(const Component* c) { return c && c->enabled(); }
 }  // namespace
 
@@ -191,6 +189,8 @@ bool UIModule::RecordInputs() {
   record_.Begin();
   // What covers the window follows its shape.
   record_.Add(view_.Window());
+  // A root fills the reference area, as tall as the window's shape makes it.
+  record_.Add(view_.referenceHeight);
   // Texts and plain images take their texture coordinates from the glyph
   // atlas: a new generation moves the glyphs, a taller atlas all of them.
   if (fonts_) {
@@ -225,8 +225,8 @@ void UIModule::Layout() {
   viewports_.clear();
   depth_ = 0;
   Frame screen;
-  screen.rect = kScreen;
-  screen.clip = kScreen;
+  screen.rect = view_.Reference();
+  screen.clip = screen.rect;
   rootScratch_ = engine_.world.roots();
   std::stable_sort(rootScratch_.begin(), rootScratch_.end(),
                    [](const SceneObject* a, const SceneObject* b) { return a->layer < b->layer; });
@@ -244,7 +244,7 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
   Frame f = parent;
   Rect r;
   if (root || Enabled(parts->canvas)) {
-    r = kScreen;
+    r = view_.Reference();
   } else if (rt) {
     if (Enabled(parts->fitter)) ApplyFitter(*rt, *parts->fitter, parent.rect);
     r = rt->ComputeRect(parent.rect);
@@ -339,6 +339,7 @@ void UIModule::OnDraw() {
   }
   drawPending_ = false;
   frame_.Clear();
+  frame_.referenceSize = view_.Reference().size();
   for (const Visit& v : visits_) {
     Graphic* g = v.graphic;
     if (!g || !Object::FindLive(v.graphicId) || !g->enabled()) continue;

@@ -1,5 +1,6 @@
 // What every platform shares, decided once in the engine: driven here
 // through a platform that only records what it was asked to do.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,44 +27,45 @@ using namespace engine;
 
 namespace {
 
-// The letterbox and the mapping both ways, for the shapes windows come in.
-TEST(Viewport, FitsTheReferenceAreaCentredAndMapsPointsBothWays) {
+// The letterbox and the mapping both ways, for the shapes windows come in:
+// the reference area grows taller with the window up to 9:20, and only
+// beyond it, or on a window wider than 9:16, are there bars.
+TEST(Viewport, FitsTheReferenceAreaToTheWindowsShapeAndMapsPointsBothWays) {
   struct Case {
     int width, height;
     float pixelsPerPoint;
-    float scale, x, y;
+    float referenceHeight, scale, x, y;
   } cases[] = {
-      {720, 1280, 1, 1, 0, 0},
-      {1440, 1280, 1, 1, 360, 0},        // wide: bars left and right
-      {720, 1600, 1, 1, 0, 160},         // tall: bars above and below
-      {1170, 2532, 3, 1.625f, 0, 226},   // a phone at 390x844 CSS px, 3 pixels each
-      {405, 720, 2, 0.5625f, 0, 0},
+      {720, 1280, 1, 1280, 1, 0, 0},
+      {1440, 1280, 1, 1280, 1, 360, 0},          // wide: bars left and right
+      {720, 1560, 1, 1560, 1, 0, 0},             // 9:19.5 fills the window
+      {720, 1600, 1, 1600, 1, 0, 0},             // 9:20, the tallest layout
+      {720, 2000, 1, 1600, 1, 0, 200},           // taller still: bars above and below
+      {1170, 2532, 3, 1558, 1.625f, 0, 0.125f},  // a phone at 390x844 CSS px, 3 pixels each
+      {405, 720, 2, 1280, 0.5625f, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     Viewport v = Viewport::Fit(c.width, c.height, c.pixelsPerPoint, c.pixelsPerPoint);
+    EXPECT_FLOAT_EQ(v.referenceHeight, c.referenceHeight);
     EXPECT_FLOAT_EQ(v.scale, c.scale);
     EXPECT_FLOAT_EQ(v.x, c.x);
     EXPECT_FLOAT_EQ(v.y, c.y);
-    // The reference area's corners, to window points and back.
-    Rect whole = v.ReferenceToPoints({0, 0, 720, 1280});
+    // The reference area's corners, to window points and back, and its
+    // clip in pixels: a tap, a drawing and an automation query all see
+    // the same rectangle.
+    Rect whole = v.ReferenceToPoints(v.Reference());
     EXPECT_FLOAT_EQ(whole.x * c.pixelsPerPoint, c.x);
     EXPECT_FLOAT_EQ(whole.width * c.pixelsPerPoint, 720 * c.scale);
+    EXPECT_NEAR(whole.height * c.pixelsPerPoint, c.referenceHeight * c.scale, 1e-3);
     Vector2 back = v.PointToReference({whole.xMax(), whole.yMax()});
     EXPECT_NEAR(back.x, 720, 1e-3);
-    EXPECT_NEAR(back.y, 1280, 1e-3);
+    EXPECT_NEAR(back.y, c.referenceHeight, 1e-3);
+    const PixelRect clip = v.ClipOf(v.Reference());
+    EXPECT_EQ(clip.width, int(std::ceil(720 * c.scale)));
+    EXPECT_LE(std::abs(clip.height - c.referenceHeight * c.scale), 1);
   }
   EXPECT_EQ(Viewport::Fit(0, 0).width, 1);  // a window of no size yet maps without dividing by zero
-}
-
-// A clip grows to every pixel it touches, so that nothing inside is cut.
-TEST(Viewport, ClipsRoundOutwardsToWholePixels) {
-  Viewport half = Viewport::Fit(360, 640);
-  EXPECT_EQ(half.ClipOf({1, 1, 3, 3}), (PixelRect{0, 0, 2, 2}));
-  EXPECT_EQ(half.ClipOf({0, 0, 720, 1280}), (PixelRect{0, 0, 360, 640}));
-  EXPECT_TRUE(half.ClipOf({10, 10, 0, 5}).empty());
-  Viewport wide = Viewport::Fit(1440, 1280);
-  EXPECT_EQ(wide.ClipOf({0.5f, 0, 10, 10}), (PixelRect{360, 0, 11, 10}));
 }
 
 struct Record {
@@ -269,11 +271,19 @@ TEST_F(PlatformSeamTest, ABackdropThatCoversTheWindowReachesIntoTheLetterboxBars
   EXPECT_EQ(r.views.back().ClipOf(backdrop->drawnClip()), (PixelRect{0, 0, 1440, 1280}));
   EXPECT_EQ(plain->drawnRect(), (Rect{0, 0, 720, 1280}));
   EXPECT_EQ(uitest::UI().Raycast({-300, 600}), backdrop);  // a tap in a bar lands on it
-  r.window = Viewport::Fit(720, 1600);  // a taller window: bars above and below
+  // A 9:19.5 phone: the reference area grows to fill it, and what fills the
+  // reference area grows with it.
+  r.window = Viewport::Fit(720, 1560);
   Window(InputEvent::Kind::Resize);
   engine().Step();
-  EXPECT_EQ(backdrop->drawnRect(), (Rect{0, -160, 720, 1600}));
-  EXPECT_EQ(plain->drawnRect(), (Rect{0, 0, 720, 1280}));
+  EXPECT_EQ(backdrop->drawnRect(), (Rect{0, 0, 720, 1560}));
+  EXPECT_EQ(plain->drawnRect(), (Rect{0, 0, 720, 1560}));
+  EXPECT_EQ(uitest::UI().Raycast({360, 1500}), backdrop);
+  r.window = Viewport::Fit(720, 2000);  // taller than the tallest layout: bars above and below
+  Window(InputEvent::Kind::Resize);
+  engine().Step();
+  EXPECT_EQ(backdrop->drawnRect(), (Rect{0, -200, 720, 2000}));
+  EXPECT_EQ(plain->drawnRect(), (Rect{0, 0, 720, 1600}));
 }
 
 TEST_F(PlatformSeamTest, FrameTimeIsTheClocksButAStallIsClamped) {

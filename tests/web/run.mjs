@@ -683,12 +683,15 @@ test('a tap that wanders 7 CSS pixels on a list card still presses it, and a bac
     await start(page, url);
     await tap(page, 'Start');
     await tap(page, 'OK');
-    // Above the reference area (a 390x844 phone shows it 693 CSS pixels
-    // tall), the letterbox colour; the pause menu's backdrop dims it too.
-    const bar = await pixelAt(page, 195, 20);
+    // A phone taller than 9:20 (the layout grows that far, then bars
+    // follow): above the reference area the letterbox colour, which the
+    // pause menu's backdrop dims too.
+    await page.setViewportSize({ width: 390, height: 940 });
+    await sleep(300);
+    const bar = await pixelAt(page, 195, 10);
     await tap(page, 'Menu');
     await waitForText(page, 'Back to title');
-    const dimmed = await pixelAt(page, 195, 20);
+    const dimmed = await pixelAt(page, 195, 10);
     if (!(dimmed[0] < bar[0] * 0.7 && dimmed[2] < bar[2] * 0.7))
       throw new Error(`behind the pause menu the bar is ${dimmed}, not dimmed from ${bar}`);
     await page.goBack();
@@ -895,6 +898,8 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
 test("the title matches the software renderer's golden", async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
+    // The golden's shape, 9:16, where the layout is 720x1280.
+    await page.setViewportSize({ width: 405, height: 720 });
     await sleep(300);
     const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
     const golden = readFileSync(goldenTitle).toString('base64');
