@@ -104,6 +104,24 @@ struct Painter {
       ctx.list.AddTriangle(texture, clip, centre, vertex(points[i]), vertex(points[i + 1]));
   }
 };
+
+// A picture whose top and bottom bands keep their height and whose middle
+// rows stretch (UIImage::sliceTop).
+void Sliced(const Painter& paint, const Rect& piece, Vector2 uv0, Vector2 uv1, const Sprite& sprite, float sliceTop,
+            float sliceBottom, float sliceScale) {
+  const float rows = float(sprite.height);
+  const float top = std::clamp(sliceTop, 0.0f, rows), bottom = std::clamp(sliceBottom, 0.0f, rows - top);
+  const float perRow = sliceScale > 0 ? sliceScale : piece.width / float(sprite.width);
+  // Bands taller than the rectangle share it as their rows do.
+  const float fit = std::min(1.0f, top + bottom > 0 ? piece.height / ((top + bottom) * perRow) : 1.0f);
+  const float topHeight = top * perRow * fit, bottomHeight = bottom * perRow * fit;
+  const float v1 = uv0.y + (uv1.y - uv0.y) * top / rows, v2 = uv1.y - (uv1.y - uv0.y) * bottom / rows;
+  paint.Quad({piece.x, piece.y, piece.width, topHeight}, uv0, {uv1.x, v1});
+  paint.Quad({piece.x, piece.y + topHeight, piece.width, piece.height - topHeight - bottomHeight}, {uv0.x, v1},
+             {uv1.x, v2});
+  paint.Quad({piece.x, piece.yMax() - bottomHeight, piece.width, bottomHeight}, {uv0.x, v2}, uv1);
+}
+
 }  // namespace
 
 void UIImage::DeclareFields(FieldVisitor& v) {
@@ -118,6 +136,9 @@ void UIImage::DeclareFields(FieldVisitor& v) {
   v.Field("fillOrigin", fillOrigin);
   v.Field("fillClockwise", fillClockwise);
   v.Field("preserveAspect", preserveAspect);
+  v.Field("sliceTop", sliceTop);
+  v.Field("sliceBottom", sliceBottom);
+  v.Field("sliceScale", sliceScale);
   v.Field("altText", altText);
   if (v.reading()) SetFillAmount(fillAmount_);
 }
@@ -210,8 +231,10 @@ void UIImage::Populate(UIDrawContext& ctx) {
     }
   }
   if (plain) paint.Rounded(piece, cornerRadius);
+  else if (sliceTop > 0 || sliceBottom > 0) Sliced(paint, piece, uv0, uv1, *sprite, sliceTop, sliceBottom, sliceScale);
   else paint.Quad(piece, uv0, uv1);
 }
+
 
 void UIImage::RecordInputs(UIInputRecord& r) const {
   Graphic::RecordInputs(r);
@@ -225,6 +248,9 @@ void UIImage::RecordInputs(UIInputRecord& r) const {
   r.Add(fillOrigin);
   r.Add(fillClockwise);
   r.Add(preserveAspect);
+  r.Add(sliceTop);
+  r.Add(sliceBottom);
+  r.Add(sliceScale);
   r.Add(std::string_view(altText));
 }
 

@@ -25,6 +25,12 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 //                    Radial360 0 top, 1 right, 2 bottom, 3 left), clockwise
 //                    unless fillClockwise is false
 //   preserveAspect   fits the sprite's picture inside the rectangle, centred
+//   sliceTop/Bottom  rows of the sprite's picture at its top and bottom that
+//                    keep their height (sliceScale reference units a row, or
+//                    the picture's horizontal scale when 0) while the rows
+//                    between stretch: a device's frame that grows taller on
+//                    a tall screen without its corners and keyboard
+//                    stretching
 //   altText          what the picture says, in words, for the text mode
 //                    (a meter's "patience 2 of 6"); usually set from code
 // A sprite that is a piece of a layered picture (offset and canvas set) is
@@ -41,6 +47,7 @@ class UIImage : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  float sliceTop = 0, sliceBottom = 0, sliceScale = 0;
   std::string altText;
 
   void DeclareFields(FieldVisitor& v) override;

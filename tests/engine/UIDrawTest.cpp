@@ -216,6 +216,54 @@ TEST_F(UIDrawTest, LayeredSpritesSitOnTheirCanvasAndPixelsMatchTheRendering) {
   EXPECT_EQ(Render(), px);
 }
 
+// A device's frame on a taller screen: the bands at its top and bottom keep
+// their height, the rows between stretch; a rectangle too short for both
+// bands shares it between them as their rows do.
+TEST_F(UIDrawTest, ASlicedSpriteKeepsItsTopAndBottomBandsAndStretchesTheRowsBetween) {
+  // One column, twenty rows: five red, ten green, five blue.
+  std::vector<uint8_t> rgba(20 * 4, 255);
+  for (int y = 0; y < 20; ++y) {
+    uint8_t* p = &rgba[size_t(y) * 4];
+    p[0] = y < 5 ? 255 : 0;
+    p[1] = y >= 5 && y < 15 ? 255 : 0;
+    p[2] = y >= 15 ? 255 : 0;
+  }
+  Image picture(1, 20, rgba);
+  Sprite frame;
+  frame.image = &picture;
+  frame.width = 1;
+  frame.height = 20;
+  struct Case {
+    float height, sliceScale;
+    float topBand, bottomBand;  // reference pixels
+  } cases[] = {
+      {300, 0, 50, 50},  // rows at the horizontal scale: ten pixels a row
+      {300, 3, 15, 15},
+      {30, 0, 15, 15},   // shorter than both bands: no middle
+  };
+  UIImage* image = MakeImage("Frame", root, {100, 100, 10, 300});
+  image->sprite = &frame;
+  image->sliceTop = 5;
+  image->sliceBottom = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " tall, " << c.sliceScale << " a row");
+    image->sliceScale = c.sliceScale;
+    image->sceneObject()->GetComponent<RectTransform>()->sizeDelta.y = c.height;
+    auto px = Render();
+    // The colour that most of a pixel is (filtering blends rows at a seam).
+    auto colourAt = [&](float y) {
+      const uint8_t* p = At(px, 105, int(y));
+      return p[0] > p[1] && p[0] > p[2] ? 'r' : p[1] > p[2] ? 'g' : 'b';
+    };
+    EXPECT_EQ(colourAt(100 + c.topBand - 2), 'r');
+    EXPECT_EQ(colourAt(100 + c.height - c.bottomBand + 2), 'b');
+    if (c.height > c.topBand + c.bottomBand) {
+      EXPECT_EQ(colourAt(100 + c.topBand + 2), 'g');
+      EXPECT_EQ(colourAt(100 + c.height - c.bottomBand - 2), 'g');
+    }
+  }
+}
+
 TEST_F(UIDrawTest, ASteadyFrameReusesItsGeometry) {
   for (int i = 0; i < 20; ++i) uitest::AddLabel(MakeImage("Row" + std::to_string(i), root, {0, float(i) * 60, 720, 60})->sceneObject(), "row");
   engine().Step();
