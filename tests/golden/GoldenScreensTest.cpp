@@ -1,8 +1,10 @@
 // Golden screenshots: the real game, its main scene and shipped assets,
 // driven at a fixed seed by the automation scripts in tests/golden/scripts
 // to each screen, drawn by the software renderer and compared, shrunk, with
-// the references in tests/golden/reference. scripts/refresh-goldens
-// rewrites the references (see tests/golden/README.md).
+// the references in tests/golden/reference: once at 720x1280 (9:16), and
+// once laid out for a 9:19.5 phone at 720x1560 (reference/tall).
+// scripts/refresh-goldens rewrites the references (see
+// tests/golden/README.md).
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameOutput.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/Viewport.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -45,8 +48,17 @@ constexpr uint64_t kGoldenSeed = 7;
 // 720x1280 shrunk to 180x320: small references, and still enough to show a
 // moved button, a lost label or a changed colour.
 constexpr int kShrink = 4;
-// The screenshot's size, as --screenshot writes it.
-constexpr int kWidth = 720, kHeight = 1280;
+// The screenshot's width, as --screenshot writes it; its height is the
+// window's shape's (Shot::height).
+constexpr int kWidth = 720;
+
+// A screen, and the height of the window it is laid out for (720 wide).
+struct Shot {
+  const char* screen;
+  int height;
+};
+// The reference folder below reference/ of a height ("" for 9:16).
+std::string SetOf(int height) { return height == 1280 ? "" : "tall/"; }
 
 const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
 
@@ -95,13 +107,13 @@ uint64_t ScriptSeed(const std::string& path) {
   return 0;
 }
 
-class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::WithParamInterface<const char*> {
+class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::WithParamInterface<Shot> {
  protected:
   engine::EngineOptions Options() override {
     engine::EngineOptions o = ShippedGameTest::Options();
     // A script whose screen needs another deal says so on a line of its own,
     // "# seed N", and is played from that seed, as --seed N would.
-    const uint64_t asked = ScriptSeed(GoldenDir() + "/scripts/" + GetParam() + ".script");
+    const uint64_t asked = ScriptSeed(GoldenDir() + "/scripts/" + GetParam().screen + ".script");
     o.seed = asked ? asked : kGoldenSeed;
     return o;
   }
@@ -112,6 +124,8 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     std::string problem;
     const std::string scriptPath = GoldenDir() + "/scripts/" + screen + ".script";
     ASSERT_TRUE(script.Load(scriptPath, &problem)) << problem;
+    // Laid out for a window of the shot's shape from the first frame on.
+    engine().SetView(engine::Viewport::Fit(kWidth, height()));
     ASSERT_NO_FATAL_FAILURE(LoadMainScene());
     // Every golden run is a fresh profile, whose first game shows tips: the
     // office shows the first, the settings their switch on, and the other
@@ -121,42 +135,46 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     ASSERT_TRUE(script.Run(engine(), [](std::string_view) {}, &problem)) << problem;
     const engine::DrawList* frame = engine::FrameOutput::Latest();
     ASSERT_NE(frame, nullptr) << screen << ": nothing was drawn";
-    *out = golden::GoldenImage(kWidth, kHeight, engine::SoftwareRenderer::Render(*frame, kWidth, kHeight));
+    *out = golden::GoldenImage(kWidth, height(), engine::SoftwareRenderer::Render(*frame, kWidth, height()));
   }
+  int height() const { return GetParam().height; }
 
   // The screen, shrunk, against its reference; refreshing writes the
   // reference instead. A missing one fails: a golden that is not there can
   // never catch anything.
   void CompareWithReference(const std::string& screen, const golden::GoldenImage& full) {
     const golden::GoldenImage actual = full.Downscaled(kShrink);
-    const std::string reference = GoldenDir() + "/reference/" + screen + ".png";
+    const std::string reference = GoldenDir() + "/reference/" + SetOf(height()) + screen + ".png";
     std::string problem;
 
+    std::error_code ec;
     if (Refreshing()) {
-      std::error_code ec;
       fs::create_directories(fs::path(reference).parent_path(), ec);
       ASSERT_TRUE(actual.Write(reference, &problem)) << problem;
       std::printf("wrote %s\n", reference.c_str());
       return;
     }
+    const std::string base = OutputDir() + "/" + SetOf(height()) + screen;
     if (!fs::exists(reference)) {
+      // What it shows now, to be looked at before a reference is made of it.
+      fs::create_directories(fs::path(base).parent_path(), ec);
+      const bool written = full.Write(base + ".full.png", &problem);
       ADD_FAILURE() << "the " << screen << " screen has no reference picture " << reference
-                    << "; make it with scripts/refresh-goldens and commit it";
+                    << "; make it with scripts/refresh-goldens and commit it"
+                    << (written ? " (it shows " + base + ".full.png)" : "");
       return;
     }
 
     golden::GoldenImage expected;
     ASSERT_TRUE(golden::GoldenImage::Read(reference, &expected, &problem)) << problem;
     const auto difference = golden::GoldenImage::Compare(expected, actual, kTolerance);
-    const std::string base = OutputDir() + "/" + screen;
-    std::error_code ec;
     if (difference.Within(kTolerance)) {
       // What an earlier failure left would only mislead.
       for (const char* kind : {".actual.png", ".full.png", ".diff.png"}) fs::remove(base + kind, ec);
       return;
     }
 
-    fs::create_directories(OutputDir(), ec);
+    fs::create_directories(fs::path(base).parent_path(), ec);
     bool written = actual.Write(base + ".actual.png", &problem) && full.Write(base + ".full.png", &problem) &&
                    golden::GoldenImage::DiffImage(expected, actual, kTolerance).Write(base + ".diff.png", &problem);
     std::string what =
@@ -214,7 +232,7 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     engine::DrawList behind = frame;
     for (const engine::DrawnElement& e : frame.elements)
       for (uint32_t v = e.firstVertex; v < e.firstVertex + e.vertexCount; ++v) behind.vertices[v].color &= 0x00FFFFFF;
-    const golden::GoldenImage under(kWidth, kHeight, engine::SoftwareRenderer::Render(behind, kWidth, kHeight));
+    const golden::GoldenImage under(kWidth, height(), engine::SoftwareRenderer::Render(behind, kWidth, height()));
 
     for (size_t i = 0; i < frame.elements.size(); ++i) {
       const engine::DrawnElement& e = frame.elements[i];
@@ -324,7 +342,7 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
 
 // Each screen is played once, and every check looks at that one frame.
 TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
-  const std::string screen = GetParam();
+  const std::string screen = GetParam().screen;
   golden::GoldenImage full;
   ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
   CheckTextsInTheirBoxes(screen);
@@ -345,10 +363,22 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
 // the Records panel of a fresh player; pause: the pause menu over the
 // office; settings: the settings over the title; howtoplay: How to play,
 // opened from the title.
-INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
-                                           "known", "result", "failed", "leaving", "end", "lasted", "records",
-                                           "pause", "settings", "howtoplay"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+constexpr const char* kScreens[] = {"title",   "office", "contacts", "laptop", "profile",  "partners",
+                                    "confirm", "known",  "result",   "failed", "leaving",  "end",
+                                    "lasted",  "records", "pause",   "settings", "howtoplay"};
+
+std::vector<Shot> ShotsAt(int height) {
+  std::vector<Shot> out;
+  for (const char* screen : kScreens) out.push_back({screen, height});
+  return out;
+}
+
+std::string ShotName(const ::testing::TestParamInfo<Shot>& info) { return info.param.screen; }
+
+// Screens: as laid out for 9:16, the shape the game was drawn for.
+// TallScreens: a 9:19.5 phone's (390x844 CSS px, most phones today), where
+// the layout grows to 720x1560 and every screen must still fill it.
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens, ::testing::ValuesIn(ShotsAt(1280)), ShotName);
+INSTANTIATE_TEST_SUITE_P(TallScreens, GoldenScreens, ::testing::ValuesIn(ShotsAt(1560)), ShotName);
 
 }  // namespace
