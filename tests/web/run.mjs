@@ -12,7 +12,7 @@ import { chromium } from 'playwright-core';
 import { spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import net from 'node:net';
 
 const [siteDir, goldenTitle] = process.argv.slice(2);
@@ -20,6 +20,9 @@ if (!siteDir || !goldenTitle) {
   console.error('usage: node tests/web/run.mjs SITE_DIR GOLDEN_TITLE_PNG');
   process.exit(2);
 }
+
+// The same screen laid out for a 9:19.5 phone, beside it in tall/.
+const goldenTallTitle = join(dirname(goldenTitle), 'tall', basename(goldenTitle));
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -650,7 +653,7 @@ test('a first visit downloads each file once, compressed, and the offline copy t
   });
 });
 
-test('the game keeps inside the safe area, the letterbox colour beyond it', async ({ browser, url }) => {
+test('the game keeps inside the safe area and fills it, the letterbox colour beyond it', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page, context }) => {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34 } });
@@ -664,6 +667,18 @@ test('the game keeps inside the safe area, the letterbox colour beyond it', asyn
     await tap(page, 'Start');
     await tap(page, 'OK');
     await waitForText(page, 'Phone');
+    // The layout grows to the area's shape (390x763, so 720x1409) and the
+    // office fills it: Menu sits 16 reference pixels below the area's top,
+    // the desk's drawer reaches its last row, and no bar is left between.
+    const scale = 390 / 720;
+    const menu = (await buttons(page)).find((b) => b.label === 'Menu');
+    if (!menu || Math.abs(menu.y - (47 + 16 * scale)) > 1)
+      throw new Error(`Menu is at ${menu && menu.y}, not ${(47 + 16 * scale).toFixed(1)}: the game does not reach the safe area's top`);
+    const letterbox = [0x2B, 0x21, 0x40];
+    const differs = (c) => c.some((v, k) => Math.abs(v - letterbox[k]) > 16);
+    const bottom = await pixelAt(page, 195, 844 - 34 - 1), beyond = await pixelAt(page, 195, 844 - 20);
+    if (!differs(bottom)) throw new Error(`the last row of the game's area is the letterbox colour (${bottom}): a bar`);
+    if (differs(beyond)) throw new Error(`beyond the safe area the page shows ${beyond}, not the letterbox colour`);
   });
 });
 
@@ -895,43 +910,48 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
   }
 });
 
-test("the title matches the software renderer's golden", async ({ browser, url }) => {
+// The title at the goldens' two shapes: 9:16, laid out 720x1280, and a
+// 390x844 phone (9:19.5), laid out as tall as the phone and filling it.
+test("the title matches the software renderer's goldens, at 9:16 and filling a 390x844 phone", async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
-    // The golden's shape, 9:16, where the layout is 720x1280.
-    await page.setViewportSize({ width: 405, height: 720 });
-    await sleep(300);
-    const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
-    const golden = readFileSync(goldenTitle).toString('base64');
-    // Both pictures decoded and compared in the page: the reference area
-    // of the screenshot (letterbox cut off) scaled to the golden's size.
-    const result = await page.evaluate(async ({ shot, golden }) => {
-      const load = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
-      const [s, g] = [await load(shot), await load(golden)];
-      const scale = Math.min(s.width / 720, s.height / 1280);
-      const area = { x: (s.width - 720 * scale) / 2, y: (s.height - 1280 * scale) / 2, w: 720 * scale, h: 1280 * scale };
-      const pixels = (image, sx, sy, sw, sh) => {
-        const c = new OffscreenCanvas(g.width, g.height).getContext('2d');
-        c.imageSmoothingQuality = 'high';
-        c.drawImage(image, sx, sy, sw, sh, 0, 0, g.width, g.height);
-        return c.getImageData(0, 0, g.width, g.height).data;
-      };
-      const a = pixels(s, area.x, area.y, area.w, area.h), b = pixels(g, 0, 0, g.width, g.height);
-      let beyond = 0, total = 0;
-      for (let i = 0; i < a.length; i += 4) {
-        let worst = 0;
-        for (let k = 0; k < 3; k++) worst = Math.max(worst, Math.abs(a[i + k] - b[i + k]));
-        total += worst;
-        if (worst > 24) beyond++;
-      }
-      const count = a.length / 4;
-      return { share: beyond / count, mean: total / count };
-    }, { shot, golden });
-    console.log(`    title against the golden: ${(100 * result.share).toFixed(2)}% of pixels beyond 24, ` +
-                `mean difference ${result.mean.toFixed(2)}`);
-    if (result.share > 0.02 || result.mean > 4)
-      throw new Error(`the title differs from the golden: ${(100 * result.share).toFixed(2)}% of the pixels by more ` +
-                      `than 24 (at most 2%), mean ${result.mean.toFixed(2)} (at most 4)`);
+    for (const shape of [{ width: 405, height: 720, golden: goldenTitle }, { width: 390, height: 844, golden: goldenTallTitle }]) {
+      await page.setViewportSize({ width: shape.width, height: shape.height });
+      await sleep(300);
+      const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
+      const golden = readFileSync(shape.golden).toString('base64');
+      // Both pictures decoded and compared in the page: the reference area
+      // of the screenshot (any letterbox cut off) scaled to the golden's size.
+      const result = await page.evaluate(async ({ shot, golden }) => {
+        const load = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+        const [s, g] = [await load(shot), await load(golden)];
+        const tall = 720 * g.height / g.width;
+        const scale = Math.min(s.width / 720, s.height / tall);
+        const area = { x: (s.width - 720 * scale) / 2, y: (s.height - tall * scale) / 2, w: 720 * scale, h: tall * scale };
+        const pixels = (image, sx, sy, sw, sh) => {
+          const c = new OffscreenCanvas(g.width, g.height).getContext('2d');
+          c.imageSmoothingQuality = 'high';
+          c.drawImage(image, sx, sy, sw, sh, 0, 0, g.width, g.height);
+          return c.getImageData(0, 0, g.width, g.height).data;
+        };
+        const a = pixels(s, area.x, area.y, area.w, area.h), b = pixels(g, 0, 0, g.width, g.height);
+        let beyond = 0, total = 0;
+        for (let i = 0; i < a.length; i += 4) {
+          let worst = 0;
+          for (let k = 0; k < 3; k++) worst = Math.max(worst, Math.abs(a[i + k] - b[i + k]));
+          total += worst;
+          if (worst > 24) beyond++;
+        }
+        const count = a.length / 4;
+        return { share: beyond / count, mean: total / count };
+      }, { shot, golden });
+      const what = `the title at ${shape.width}x${shape.height}`;
+      console.log(`    ${what} against ${basename(dirname(shape.golden))}/${basename(shape.golden)}: ` +
+                  `${(100 * result.share).toFixed(2)}% of pixels beyond 24, mean difference ${result.mean.toFixed(2)}`);
+      if (result.share > 0.02 || result.mean > 4)
+        throw new Error(`${what} differs from its golden: ${(100 * result.share).toFixed(2)}% of the pixels by more ` +
+                        `than 24 (at most 2%), mean ${result.mean.toFixed(2)} (at most 4)`);
+    }
   });
 });
 
