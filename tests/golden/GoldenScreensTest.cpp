@@ -45,6 +45,9 @@ constexpr int kWidth = 720, kHeight = 1280;
 
 const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
 
+// The smallest text in sight, in reference px.
+constexpr float kSmallestText = 28;
+
 // What a check samples: the pixels of a picture inside a rectangle.
 std::vector<golden::Rgb> PixelsIn(const golden::GoldenImage& image, const engine::Rect& r) {
   std::vector<golden::Rgb> out;
@@ -218,6 +221,9 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
       auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
       engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
       if (!text) continue;
+      // 14 CSS px on a 360-px-wide phone, the least a player should have to read.
+      EXPECT_GE(text->fontSize, kSmallestText) << screen << ": " << object->GetPath() << " \"" << e.text << "\" is "
+                                               << text->fontSize << " px; no text is smaller than " << kSmallestText;
       struct Measured {
         double ratio;
         golden::Rgb ink, ground;
