@@ -59,7 +59,9 @@ void ReputationManager::RestoreReputation(int reputation, const std::string& mus
 }
 
 void ReputationManager::ReputationChanged(int oldValue, int newValue) {
-  inGameUIPanel->SetReputation(newValue);
+  // A gain counts up on the bar; a loss, and a new game's start, show at once.
+  if (newValue > oldValue) inGameUIPanel->CountReputationTo(newValue);
+  else inGameUIPanel->SetReputation(newValue);
   // Only a crossing into another band swaps the music; a jump from low to
   // high, or back, goes straight to the new band's piece.
   if (oldValue > kLowBandTop && newValue <= kLowBandTop) SwapMusic("bgmLow");

@@ -137,9 +137,15 @@ void Engine::SetPlatform(std::unique_ptr<Platform> platform) {
   ClosePlatform();
   platform_ = std::move(platform);
   if (!platform_) return;
-  view_ = platform_->window().Measure();
+  SetView(platform_->window().Measure());
   lastFrameStart_ = platform_->clock().Seconds();
   redraw_ = true;
+}
+
+void Engine::SetView(const Viewport& view) {
+  view_ = view;
+  // The UI lays out what covers the window and measures the touch slop by it.
+  if (UIModule* ui = Module<UIModule>()) ui->SetViewport(view_);
 }
 
 void Engine::HideWindow() {
@@ -157,7 +163,7 @@ void Engine::ClosePlatform() {
     audioOpen_ = false;
   }
   platform_.reset();
-  view_ = Viewport::Fit(720, 1280);
+  SetView(Viewport::Fit(720, 1280));
   stats_ = FrameStats();
 }
 
@@ -180,7 +186,7 @@ void Engine::PollPlatform() {
     InputEvent& e = input_[i];
     e.position = view_.PointToReference(e.position);
     redraw_ = true;  // anything that happened may change the picture
-    if (e.kind == InputEvent::Kind::Resize) view_ = platform_->window().Measure();
+    if (e.kind == InputEvent::Kind::Resize) SetView(platform_->window().Measure());
   }
 }
 

@@ -36,7 +36,7 @@ struct EngineOptions {
 };
 
 // One running engine: the world, the assets, the player's storage, the
-// random sources, the modules and the backend. Only one exists at a time;
+// random sources, the modules and the platform. Only one exists at a time;
 // class-wide state of the framework and the game lives and dies with it.
 class Engine {
  public:
@@ -163,6 +163,7 @@ class Engine {
   // clock's time since the last frame on a platform.
   float FrameTime();
   void PollPlatform();
+  void SetView(const Viewport& view);
   void Present();
   // Starts decoding the pictures the active objects show (the first frame's).
   void DecodeFirstWhatShows();

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// What a run cost, kept by a backend that shows frames: how soon the first
+// What a run cost, kept by the engine while a platform shows its frames: how soon the first
 // frame was on screen, and the main thread's CPU time per frame, for frames
 // drawn and frames skipped because nothing changed. A frame runs from one
 // FrameStarts() to the next.

@@ -21,8 +21,8 @@ class Slider;
 // offered (pressing one out of view scrolls it in first), a page at a time
 // with "more" when there are many. A slider, which a terminal cannot drag,
 // is offered as two steps, "Lower NAME" and "Raise NAME" (NAME: its
-// object's name without "Slider"). End of input quits. Runs on the
-// headless backend, so it also serves screen
+// object's name without "Slider"). End of input quits. Runs headless
+// (no platform), so it also serves screen
 // readers.
 class TextMode {
  public:

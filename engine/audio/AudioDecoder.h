@@ -14,8 +14,9 @@ class AudioClip;
 // Decodes compressed clips ahead of the mixer, so a sound device's callback
 // never waits for a decoder. While a device pulls, the mixer only mixes
 // pieces that are ready and asks here for those it will need next (Wake);
-// the pieces are decoded on a thread of their own (StartThread), or, where
-// the backend hands out no thread, in the engine's frame (DecodeWanted).
+// the pieces are decoded on a thread of their own (StartThread; the one
+// thread the engine starts itself, where the platform has threads), or
+// else in the engine's frame (DecodeWanted).
 //
 // Every compressed clip registers while it lives; the decoder holds none.
 class AudioDecoder {

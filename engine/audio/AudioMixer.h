@@ -29,8 +29,8 @@ class AudioDecoder;
 // position moving with it, until the new one is ready where it plays (a
 // song swapped for another at the same point keeps playing without a gap).
 //
-// Threads: a device pulls on its own thread. The backend that attaches one
-// installs its device lock (SetLock); the main thread takes it (Guard) around
+// Threads: a device pulls on its own thread. The engine, attaching one
+// (Engine::OpenAudio), installs its device lock (SetLock); the main thread takes it (Guard) around
 // every change or read of channel state, and Mix runs with it already held
 // (as an SDL callback does). Without a device the lock is empty and free.
 class AudioMixer {

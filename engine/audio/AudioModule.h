@@ -11,8 +11,9 @@ namespace engine {
 
 // The engine's sound step. Without a device it advances the mixer by each
 // frame's time (mixing into a buffer that tests can read), so sources start,
-// finish and loop headless exactly as they would on a device. A backend that
-// opens a device attaches it and pulls from the mixer in its callback:
+// finish and loop headless exactly as they would on a device. The engine
+// attaches a platform's device (Engine::OpenAudio), and the device's
+// callback pulls from the mixer:
 //
 //   auto mixer = engine.Module<AudioModule>()->AttachDevice(lockFn, unlockFn, decoding);
 //   callback: mixer->Mix(out, frames);   // F32, 2 channels, 44100 Hz; lock held
@@ -20,8 +21,8 @@ namespace engine {
 //
 // While a device is attached the engine's frames no longer advance playback,
 // so nothing is advanced twice, and compressed clips are decoded ahead of
-// the callback: on a thread of the decoder's own where the backend can have
-// one (Decoding::OnThread), else in each frame's sound step.
+// the callback: on a thread of the decoder's own where the platform has
+// threads (Decoding::OnThread), else in each frame's sound step.
 class AudioModule : public EngineModule {
  public:
   AudioModule();

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 // Lines come from the threads beside the main one too (the main scene
-// loading while the window opens, pictures decoding ahead): one at a time,
+// loading while the window opens, the storage's writer): one at a time,
 // whole.
 struct LogState {
   std::mutex mutex;

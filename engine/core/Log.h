@@ -18,7 +18,8 @@ struct LogRecord {
 // "warning: ...", "error: ..."), to standard error unless echo is off.
 // A capture keeps every record so tests can assert exact texts. Any thread
 // may write (each record lands whole); Captured() is read on the main
-// thread once the threads that logged are done.
+// thread once the threads that logged are done. A listener is called on the
+// thread that wrote the line.
 class Log {
  public:
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }

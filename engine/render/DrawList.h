@@ -5,12 +5,12 @@
 // rectangle, in drawing order. Solid colours sample a white texel of the
 // font atlas, so most of the UI is one texture.
 //
-// A backend only has to:
-//   - upload each command's texture (an engine::Image, RGBA8, straight
-//     alpha) and upload again when its revision() changes; textures live as
-//     long as the engine that drew them;
-//   - scale reference coordinates (referenceSize, origin top left) to its
-//     window, set the clip rectangle as a scissor, and draw indices
+// A window (engine/platform/Window.h) only has to:
+//   - find each command's texture through the engine's TextureCache (an
+//     engine::Image, RGBA8, straight alpha, uploaded again when its
+//     revision() changes);
+//   - map reference coordinates (referenceSize, origin top left) and clips
+//     through the Viewport it is given, and draw indices
 //     [firstIndex, firstIndex + indexCount) of the shared vertex buffer with
 //     straight-alpha "over" blending;
 //   - present.
@@ -85,7 +85,7 @@ class DrawList {
 
   // A hash of what reaches the screen (geometry, clips, textures by
   // identity and revision; not the inspection records): equal for two
-  // frames that look the same, so a backend can skip redrawing the second.
+  // frames that look the same, so the engine can skip drawing the second.
   uint64_t Fingerprint() const;
 
   static uint32_t PackColor(const Color& c);

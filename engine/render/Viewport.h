@@ -28,6 +28,14 @@ struct Viewport {
   Vector2 ToPixels(Vector2 reference) const { return {x + reference.x * scale, y + reference.y * scale}; }
   // A window point (where the platform reports the pointer) in reference units.
   Vector2 PointToReference(Vector2 point) const;
+  // How far a press may travel before it is a drag (a scroll), in reference
+  // units. A finger's slop is a length on the glass, so it is set in window
+  // points (CSS pixels in a browser), as the platforms' own is: the same
+  // wherever the reference area is shrunk or magnified to.
+  static constexpr float kTouchSlopPoints = 10;
+  float TouchSlop() const { return kTouchSlopPoints * (pixelsPerPointX + pixelsPerPointY) * 0.5f / scale; }
+  // The whole drawable area, letterbox bars included, in reference units.
+  Rect Window() const { return {-x / scale, -y / scale, float(width) / scale, float(height) / scale}; }
   // A reference rectangle in window points.
   Rect ReferenceToPoints(const Rect& reference) const;
   // A clip in whole pixels, grown outwards to the pixels it touches, so that

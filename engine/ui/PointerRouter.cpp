@@ -150,7 +150,7 @@ void PointerRouter::Move(Vector2 p) {
   SceneObject* drag = dragTarget_.get();
   if (!dragging_ && drag) {
     Vector2 d = p - pressPosition_;
-    if (std::sqrt(d.x * d.x + d.y * d.y) >= kDragThreshold) {
+    if (std::sqrt(d.x * d.x + d.y * d.y) >= dragThreshold_) {
       dragging_ = true;
       // The press becomes the scroll view's drag: the element pressed is
       // released and will not click.

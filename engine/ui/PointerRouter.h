@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/render/Viewport.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/EventTriggerType.h"
 #include "engine/ui/PointerEventData.h"
@@ -28,8 +29,10 @@ class PointerRouter {
   using Raycaster = std::function<SceneObject*(Vector2)>;
   explicit PointerRouter(Raycaster raycast) : raycast_(std::move(raycast)) {}
 
-  // Presses that travel this far (reference pixels) become drags.
-  static constexpr float kDragThreshold = 10;
+  // Presses that travel this far (reference units) become drags; the UI
+  // sets it from the window's touch slop (Viewport::TouchSlop).
+  void SetDragThreshold(float reference) { dragThreshold_ = reference; }
+  float dragThreshold() const { return dragThreshold_; }
 
   void Handle(const InputEvent& event);
 
@@ -58,6 +61,7 @@ class PointerRouter {
   Ref<SceneObject> dragTarget_;
   Ref<SceneObject> selected_;
   std::vector<Ref<SceneObject>> hover_;  // leaf first
+  float dragThreshold_ = Viewport::kTouchSlopPoints;
   Vector2 pressPosition_;
   Vector2 lastPosition_;
   bool down_ = false;

@@ -16,6 +16,7 @@ void RectTransform::DeclareFields(FieldVisitor& v) {
   v.Field("pivot", pivot);
   v.Field("anchoredPosition", anchoredPosition);
   v.Field("sizeDelta", sizeDelta);
+  v.Field("coversWindow", coversWindow);
   if (!v.reading()) return;
   bool stretch = false;
   v.Field("stretch", stretch);
@@ -81,6 +82,7 @@ void RectTransform::RecordInputs(UIInputRecord& r) const {
   r.Add(pivot);
   r.Add(anchoredPosition);
   r.Add(sizeDelta);
+  r.Add(coversWindow);
   r.Add(parentRect_);
   r.Add(rect_);
 }

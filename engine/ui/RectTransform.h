@@ -28,6 +28,10 @@ class RectTransform : public Component {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 anchoredPosition;
   Vector2 sizeDelta{100, 100};
+  // Laid out over the whole window instead, the letterbox bars included,
+  // whatever the anchors: a backdrop that dims everything behind a card,
+  // not only the reference area.
+  bool coversWindow = false;
 
   // Data may also give "offsetMin"/"offsetMax" (the edges' distances from
   // their anchors) instead of anchoredPosition/sizeDelta, or "stretch": true

@@ -136,6 +136,13 @@ SceneObject* UIModule::pressed() const { return router_->pressed(); }
 SceneObject* UIModule::hovered() const { return router_->hovered(); }
 void UIModule::SetSelected(SceneObject* object) { router_->SetSelected(object); }
 
+void UIModule::SetViewport(const engine::Viewport& view) {
+  view_ = view;
+  // The slop follows the window: a phone's magnified reference area and a
+  // small desktop window want the same finger's travel.
+  router_->SetDragThreshold(view_.TouchSlop());
+}
+
 void UIModule::Refresh() {
   OnLayout();
   OnDraw();
@@ -182,6 +189,8 @@ void UIModule::OnLayout() {
 
 bool UIModule::RecordInputs() {
   record_.Begin();
+  // What covers the window follows its shape.
+  record_.Add(view_.Window());
   // Texts and plain images take their texture coordinates from the glyph
   // atlas: a new generation moves the glyphs, a taller atlas all of them.
   if (fonts_) {
@@ -212,6 +221,7 @@ bool UIModule::RecordInputs() {
 
 void UIModule::Layout() {
   visits_.clear();
+  visitIndex_.clear();
   viewports_.clear();
   depth_ = 0;
   Frame screen;
@@ -240,6 +250,12 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
     r = rt->ComputeRect(parent.rect);
   } else {
     r = parent.rect;
+  }
+  if (rt && rt->coversWindow) {
+    const Rect window = view_.Window();
+    const Vector2 min = parent.world.Inverse(window.min()), max = parent.world.Inverse(window.max());
+    r = {min.x, min.y, max.x - min.x, max.y - min.y};
+    f.clip = window;
   }
   // localPosition moves the element, localScale scales it about its pivot.
   Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
@@ -314,6 +330,8 @@ void UIModule::LayoutTree(SceneObject* object, const Frame& parent, bool root) {
 }
 
 void UIModule::OnDraw() {
+  // The focus may have moved between frames (a screen reader moved it).
+  if (focus_->TakeChanged()) drawPending_ = true;
   // Without a new layout the last frame stands.
   if (!drawPending_) {
     FrameOutput::Publish(&frame_);
@@ -351,9 +369,15 @@ Graphic* UIModule::Raycast(Vector2 point) const {
 
 const UIModule::Visit* UIModule::FindVisit(const SceneObject* object) const {
   if (!object) return nullptr;
-  for (const Visit& v : visits_)
-    if (v.object == object && Object::FindLive(v.id)) return &v;
-  return nullptr;
+  // Made at the first question after a layout: most frames ask none.
+  if (visitIndex_.empty() && !visits_.empty()) {
+    visitIndex_.reserve(visits_.size());
+    for (size_t i = 0; i < visits_.size(); ++i) visitIndex_.emplace(visits_[i].object, uint32_t(i));
+  }
+  const auto found = visitIndex_.find(object);
+  if (found == visitIndex_.end()) return nullptr;
+  const Visit& v = visits_[found->second];
+  return Object::FindLive(v.id) ? &v : nullptr;
 }
 
 int UIModule::DrawOrderOf(const SceneObject* object) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -8,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Rect.h"
+#include "engine/render/Viewport.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UIInputRecord.h"
 
@@ -46,6 +49,12 @@ class UIModule : public EngineModule {
   void OnInput(const InputEvent& event) override;
   void OnLayout() override;
   void OnDraw() override;
+
+  // Where the reference area is on the window (set by the engine that shows
+  // it): what covers the window is laid out over all of it, and a press
+  // becomes a drag after the window's touch slop.
+  void SetViewport(const engine::Viewport& view);
+  const engine::Viewport& viewport() const { return view_; }
 
   // The frame built by the last OnDraw (valid until the next one).
   const DrawList& frame() const { return frame_; }
@@ -113,11 +122,15 @@ class UIModule : public EngineModule {
   std::unique_ptr<KeyboardFocus> focus_;
   DrawList frame_;
   std::vector<Visit> visits_;  // the last layout, in drawing order
+  // Where each object of the last layout is in visits_, so that asking
+  // where one thing is costs the same however long the screen's lists are.
+  mutable std::unordered_map<const SceneObject*, uint32_t> visitIndex_;
   std::vector<Viewport> viewports_;
   std::vector<std::vector<SceneObject*>> childScratch_;
   std::vector<SceneObject*> rootScratch_;
   size_t depth_ = 0;
 
+  engine::Viewport view_ = engine::Viewport::Fit(DrawList::kReferenceWidth, DrawList::kReferenceHeight);
   UIInputRecord record_;
   uint64_t treeRevision_ = ~uint64_t(0);  // the world's, at the last layout
   bool settled_ = false;

@@ -1,6 +1,9 @@
 #include "game/ui/InGameUIPanel.h"
 
+#include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -16,6 +19,7 @@ void InGameUIPanel::DeclareFields(engine::FieldVisitor& v) {
 
 #include "game/MatchInsight.h"
 #include "game/ui/PatienceMeter.h"
+#include "game/ui/Motion.h"
 #include "game/ui/PauseMenuUIPanel.h"
 #include "korvane/presentation/UIButtonExtension.h"
 #include "korvane/presentation/UIManager.h"
@@ -29,7 +33,35 @@ void InGameUIPanel::OnClickMenuButton() { uiManager()->GetPanel<PauseMenuUIPanel
 
 void InGameUIPanel::SetDay(int day) { dayText->SetText(fmt::format("day {0}", day)); }
 
-void InGameUIPanel::SetReputation(int reputation) { reputationText->SetText(fmt::format("{0}", reputation)); }
+void InGameUIPanel::SetReputation(int reputation) {
+  reputationTarget_ = reputation;
+  countSeconds_ = 0;
+  ShowReputationNumber(reputation);
+}
+
+void InGameUIPanel::CountReputationTo(int reputation) {
+  const int from = countingReputation() ? countFrom_ + int((reputationTarget_ - countFrom_) * countTime_ / countSeconds_)
+                                        : reputationTarget_;
+  // A hidden bar runs no frames to count with: it shows the value at once.
+  if (reputation <= from || !isActiveAndEnabled() || Motion::CountSeconds() <= 0) {
+    SetReputation(reputation);
+    return;
+  }
+  reputationTarget_ = reputation;
+  countFrom_ = from;
+  countTime_ = 0;
+  countSeconds_ = Motion::CountSeconds();
+  ShowReputationNumber(from);
+}
+
+void InGameUIPanel::OnUpdate() {
+  if (!countingReputation()) return;
+  countTime_ = std::min(countSeconds_, countTime_ + engine::Time::deltaTime());
+  const float t = countTime_ / countSeconds_;
+  ShowReputationNumber(countFrom_ + int((reputationTarget_ - countFrom_) * t));
+}
+
+void InGameUIPanel::ShowReputationNumber(int value) { reputationText->SetText(fmt::format("{0}", value)); }
 
 void InGameUIPanel::SetMoney(int money) { moneyText->SetText(fmt::format("{0}", money)); }
 

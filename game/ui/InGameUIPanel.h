@@ -32,11 +32,18 @@ class InGameUIPanel : public Korvane::UIPanel {
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
+  void OnUpdate() override;
 
   // "day {0}"
   void SetDay(int day);
-  // "{0}", negative values included
+  // "{0}", negative values included, at once.
   void SetReputation(int reputation);
+  // A gain counts up to the new value (over Motion::CountSeconds()), as the
+  // reward the player sees land; anything else shows at once.
+  void CountReputationTo(int reputation);
+  // The value the bar shows or is counting to, and whether it is counting.
+  int reputationTarget() const { return reputationTarget_; }
+  bool countingReputation() const { return countTime_ < countSeconds_; }
   void SetMoney(int money);
   // Names the roster's clients on their last day, or hides the warning when
   // there are none: any action but seeing to them lets them walk out.
@@ -44,4 +51,12 @@ class InGameUIPanel : public Korvane::UIPanel {
   // "Mia leaves tonight unless you see to her."; empty for nobody.
   static std::string WalkOutLine(const std::vector<const ClientInfo*>& leaving);
   void OnClickMenuButton();
+
+ private:
+  void ShowReputationNumber(int value);
+
+  int countFrom_ = 0;
+  int reputationTarget_ = 0;
+  float countTime_ = 0;
+  float countSeconds_ = 0;
 };

@@ -8,7 +8,10 @@
 #include "engine/core/RandomSource.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/LayoutUtility.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/GameManager.h"
+#include "game/ui/ClientUITag.h"
+#include "game/ui/Motion.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/UIButtonExtension.h"
@@ -73,6 +76,16 @@ void PopupUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("minCardHeight", minCardHeight);
   v.Field("maxCardHeight", maxCardHeight);
   v.Field("footerHeight", footerHeight);
+  v.Field("portraits", portraits);
+  v.Field("portraitLeft", portraitLeft);
+  v.Field("portraitRight", portraitRight);
+  v.Field("matchMark", matchMark);
+  v.Field("failMark", failMark);
+  v.Field("burst", burst);
+  v.Field("revealChip", revealChip);
+  v.Field("revealKindText", revealKindText);
+  v.Field("revealPerkText", revealPerkText);
+  v.Field("failedPortraitAlpha", failedPortraitAlpha);
 }
 
 void PopupUIPanel::OnCreate() {
@@ -104,18 +117,26 @@ void PopupUIPanel::ShowInterview(const ClientInfo& clientInfo, const PerkAffinit
   ShowPage(accentColor, action,
            fmt::format("{0} apparently {1} {2}", clientInfo.clientName, perkAffinity.affinity,
                        perkAffinity.perkData->perkName));
+  ShowPortraits(clientInfo, nullptr, Outcome::None);
+  ShowReveal(std::string(engine::EnumName(perkAffinity.affinity)), perkAffinity.perkData->perkName);
+  FitCard();
 }
 
 void PopupUIPanel::ShowInterview(const ClientInfo& clientInfo, const PerkData& perkData) {
   Korvane::UIPanel::ShowPanel();
   std::string action = fmt::format("{0} {1}", Draw(InterviewOpeners()), clientInfo.clientName);
   ShowPage(accentColor, action, fmt::format("{0} has {1} perk!", clientInfo.clientName, perkData.perkName));
+  ShowPortraits(clientInfo, nullptr, Outcome::None);
+  ShowReveal("Perk", perkData.perkName);
+  FitCard();
 }
 
 void PopupUIPanel::ShowInterviewFail(const ClientInfo& clientInfo) {
   Korvane::UIPanel::ShowPanel();
   ShowPage(accentColor, fmt::format("You interviewed {0}", clientInfo.clientName),
            fmt::format("{0} has nothing else to disclose", clientInfo.clientName));
+  ShowPortraits(clientInfo, nullptr, Outcome::None);
+  FitCard();
 }
 
 void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& client2, bool result,
@@ -131,6 +152,8 @@ void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& 
            result ? fmt::format("{0}\nYou gain {1} reputation, and they'll be leaving your database with thanks",
                                 Draw(SuccessLines()), reputation)
                   : fmt::format("{0}\nYou lose {1} reputation in the process", Draw(FailureLines()), reputation));
+  ShowPortraits(client1, &client2, result ? Outcome::Success : Outcome::Failure);
+  FitCard();
 }
 
 void PopupUIPanel::ShowFindNewClients(int clientCount) {
@@ -181,7 +204,39 @@ void PopupUIPanel::ShowPage(const engine::Color& band, const std::string& action
   actionText->SetText(action);
   resultText->SetText(result);
   SetNote("");
+  HideExtras();
   FitCard();
+}
+
+void PopupUIPanel::HideExtras() {
+  if (portraits) portraits->SetActive(false);
+  if (revealChip) revealChip->SetActive(false);
+  if (burst) burst->SetActive(false);
+}
+
+void PopupUIPanel::ShowPortraits(const ClientInfo& left, const ClientInfo* right, Outcome outcome) {
+  if (!portraits || !portraitLeft) return;
+  portraits->SetActive(true);
+  ClientUITag::ShowAppearance(ClientUITag::CollectTags(*portraitLeft), left);
+  if (portraitRight) {
+    portraitRight->SetActive(right != nullptr);
+    if (right) ClientUITag::ShowAppearance(ClientUITag::CollectTags(*portraitRight), *right);
+  }
+  if (matchMark) matchMark->SetActive(outcome == Outcome::Success);
+  if (failMark) failMark->SetActive(outcome == Outcome::Failure);
+  if (auto* group = portraits->GetComponent<engine::CanvasGroup>())
+    group->alpha = outcome == Outcome::Failure ? failedPortraitAlpha : 1.0f;
+  if (!burst) return;
+  burst->SetActive(outcome == Outcome::Success);
+  if (outcome != Outcome::Success) return;
+  if (auto* animator = burst->GetComponent<engine::Animator>()) Motion::Play(*animator, "celebrate");
+}
+
+void PopupUIPanel::ShowReveal(const std::string& kind, const std::string& perk) {
+  if (!revealChip || !revealKindText || !revealPerkText) return;
+  revealChip->SetActive(true);
+  revealKindText->SetText(kind);
+  revealPerkText->SetText(perk);
 }
 
 void PopupUIPanel::SetBand(const engine::Color& color) {

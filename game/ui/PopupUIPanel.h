@@ -50,6 +50,22 @@ class PopupUIPanel : public Korvane::UIPanel {
   float minCardHeight = 960;
   float maxCardHeight = 1184;
   float footerHeight = 136;
+  // Optional, editor-set: the row of portraits at the top of the card (one
+  // for an interview, the pair for a match, none otherwise), the heart or
+  // the cross between a pair, the burst that celebrates a good match, and
+  // the chip that names what an interview revealed and its kind.
+  engine::Ref<engine::SceneObject> portraits;
+  engine::Ref<engine::SceneObject> portraitLeft;
+  engine::Ref<engine::SceneObject> portraitRight;
+  engine::Ref<engine::SceneObject> matchMark;
+  engine::Ref<engine::SceneObject> failMark;
+  engine::Ref<engine::SceneObject> burst;
+  engine::Ref<engine::SceneObject> revealChip;
+  engine::Ref<engine::Text> revealKindText;
+  engine::Ref<engine::Text> revealPerkText;
+  // A failed pair's portraits are shown this faint: no celebration, a
+  // dimmer card.
+  float failedPortraitAlpha = 0.55f;
 
   // The popup's own animator, taken at creation; its "close" clip takes the
   // card out of view and ends with the panel hidden.
@@ -87,6 +103,12 @@ class PopupUIPanel : public Korvane::UIPanel {
   // Every page of the card: its band, its two lines, and no note.
   void ShowPage(const engine::Color& band, const std::string& action, const std::string& result);
   void SetBand(const engine::Color& color);
+  enum class Outcome { None, Success, Failure };
+  // The row of portraits: the client alone, or the pair with the outcome
+  // of their match.
+  void ShowPortraits(const ClientInfo& left, const ClientInfo* right, Outcome outcome);
+  void ShowReveal(const std::string& kind, const std::string& perk);
+  void HideExtras();
   // Turns the card to the page naming the clients who left, and forgets them.
   void ShowLeavingPage();
   void SetNote(const std::string& note);

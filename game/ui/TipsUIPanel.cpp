@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
 #include "game/ui/ClientListUI.h"
 #include "game/ui/LaptopUIPanel.h"
@@ -89,9 +90,19 @@ engine::SceneObject* TipsUIPanel::Target() const {
       return (pending_ == Tip::Phone ? office_->phoneButton : office_->laptopButton)->sceneObject();
     case Tip::Patience: {
       if (!Shown(laptop_.get()) || !Shown(laptop_->clientListUI.get())) return nullptr;
-      // The first card's meter that is on screen.
-      for (PatienceMeter* meter : laptop_->clientListUI->GetComponentsInChildren<PatienceMeter>())
-        if (!engine::UIModule::Current().VisibleRectOf(meter->sceneObject()).empty()) return meter->sceneObject();
+      // The first card's meter that is on screen. Asked every frame: the
+      // cards are looked at in list order up to the first one on screen, so
+      // a long roster is not searched whole.
+      const ClientListUI& list = *laptop_->clientListUI;
+      const engine::SceneObject* cards =
+          list.scrollRect && list.scrollRect->content ? list.scrollRect->content->sceneObject() : list.sceneObject();
+      engine::UIModule& ui = engine::UIModule::Current();
+      for (int i = 0; i < cards->childCount(); ++i) {
+        const engine::SceneObject* card = cards->GetChild(i);
+        if (!card->activeSelf()) continue;
+        for (PatienceMeter* meter : card->GetComponentsInChildren<PatienceMeter>())
+          if (!ui.VisibleRectOf(meter->sceneObject()).empty()) return meter->sceneObject();
+      }
       return nullptr;
     }
     case Tip::None:

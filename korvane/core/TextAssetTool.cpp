@@ -5,6 +5,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Strings.h"
 
 namespace Korvane {
 
@@ -24,20 +25,6 @@ std::optional<float> ParseInvariantFloat(const std::string& piece) {
   return value;
 }
 
-std::vector<std::string> SplitKeepingEmpty(std::string_view text, char separator) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) {
-      pieces.emplace_back(text.substr(start));
-      return pieces;
-    }
-    pieces.emplace_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> TextAssetTool::ReadTextAssetData(std::string_view filePath,
@@ -47,11 +34,11 @@ std::optional<std::vector<std::string>> TextAssetTool::ReadTextAssetData(std::st
     if (problem) *problem = text.problem;
     return std::nullopt;
   }
-  return SplitKeepingEmpty(text.bytes, '\n');
+  return engine::SplitString(text.bytes, '\n');
 }
 
 engine::Vector3 TextAssetTool::VectorParser(std::string_view vector) {
-  std::vector<std::string> pieces = SplitKeepingEmpty(vector, ';');
+  std::vector<std::string> pieces = engine::SplitString(vector, ';');
   if (pieces.size() == 3) {
     auto x = ParseInvariantFloat(pieces[0]);
     auto y = ParseInvariantFloat(pieces[1]);

@@ -53,18 +53,10 @@ class KeyboardFocusTest : public testsupport::EngineTest {
   }
   // A vertical list of `rows` buttons of 100 px in a 300 px viewport.
   ScrollRect* MakeList(Rect viewport, int rows) {
-    SceneObject* view = uitest::MakeImage("list", root, viewport)->sceneObject();
-    auto* list = view->AddComponent<ScrollRect>();
-    SceneObject* content = world().CreateObject("content", view);
-    auto* crt = content->AddComponent<RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 0};
-    crt->pivot = {0.5f, 0};
-    content->AddComponent<VerticalLayoutGroup>();
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    list->content = crt;
-    for (int i = 0; i < rows; ++i) Tracked(uitest::MakeButton("row" + std::to_string(i), content, {0, 0, 0, 100}));
-    return list;
+    const uitest::ScrollList made = uitest::MakeScrollList("list", root, viewport);
+    for (int i = 0; i < rows; ++i)
+      Tracked(uitest::MakeButton("row" + std::to_string(i), made.content, {0, 0, 0, 100}));
+    return made.list;
   }
   SceneObject* root = nullptr;
   std::vector<std::string> clicks;

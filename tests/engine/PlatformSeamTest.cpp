@@ -16,6 +16,9 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "tests/engine/UITestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -193,6 +196,84 @@ TEST_F(PlatformSeamTest, PointerPositionsAreMappedThroughTheLetterboxAndResizesR
   EXPECT_EQ(r.measures, measured + 1);
   EXPECT_FLOAT_EQ(r.views.back().x, 0);
   EXPECT_FLOAT_EQ(engine().viewport().x, 0);
+}
+
+// A finger wanders a little on the glass as it taps: the slop is a length
+// in window points (CSS pixels), so a phone's magnified reference area and a
+// small desktop window tap as surely as a window at reference size.
+TEST_F(PlatformSeamTest, APressInAScrollViewIsATapUntilItTravelsTheTouchSlopInWindowPoints) {
+  SceneObject* view = uitest::MakeImage("View", root, {100, 400, 500, 400})->sceneObject();
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->inertia = false;
+  SceneObject* content = world().CreateObject("Content", view);
+  auto* rect = content->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 1};
+  rect->anchorMax = {1, 1};
+  rect->pivot = {0.5f, 1};
+  content->AddComponent<VerticalLayoutGroup>();
+  content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  scroll->content = rect;
+  int rowClicks = 0;
+  for (int i = 0; i < 10; ++i)
+    uitest::MakeButton("Row" + std::to_string(i), content, {0, 0, 0, 100})->onClick.AddListener([&] { ++rowClicks; });
+  struct Case {
+    const char* window;
+    Viewport view;
+    float travel;  // window points, straight up
+    bool taps;
+  };
+  const Case cases[] = {
+      {"a 390x844 phone at 3 pixels a point", Viewport::Fit(1170, 2532, 3, 3), 7, true},
+      {"a 390x844 phone at 3 pixels a point", Viewport::Fit(1170, 2532, 3, 3), 12, false},
+      {"a small desktop window", Viewport::Fit(360, 640), 7, true},
+      {"a small desktop window", Viewport::Fit(360, 640), 12, false},
+      {"a large desktop window", Viewport::Fit(1440, 2560), 7, true},
+      {"a large desktop window", Viewport::Fit(1440, 2560), 12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + ", " + std::to_string(c.travel) + " points");
+    r.window = c.view;
+    Window(InputEvent::Kind::Resize);
+    engine().Step();
+    scroll->SetScrollPosition({0, 0});
+    engine().Step();
+    const Rect at = engine().viewport().ReferenceToPoints({300, 550, 0, 0});  // on a row
+    const int before = rowClicks;
+    Window(InputEvent::Kind::PointerDown, {at.x, at.y});
+    engine().Step();
+    Window(InputEvent::Kind::PointerMove, {at.x, at.y - c.travel});
+    engine().Step();
+    Window(InputEvent::Kind::PointerUp, {at.x, at.y - c.travel});
+    engine().Step();
+    EXPECT_EQ(rowClicks - before, c.taps ? 1 : 0);
+    EXPECT_EQ(scroll->scrollPosition().y == 0, c.taps);
+  }
+}
+
+// A card's dimming backdrop dims the bars beside the reference area too,
+// and follows the window when it changes shape; the rest keeps to the
+// reference area.
+TEST_F(PlatformSeamTest, ABackdropThatCoversTheWindowReachesIntoTheLetterboxBars) {
+  SceneObject* panel = world().CreateObject("Panel");
+  panel->AddComponent<RectTransform>()->Stretch();
+  UIImage* backdrop = uitest::MakeImage("Backdrop", panel, {}, Color{0, 0, 0, 0.5f});
+  auto* cover = backdrop->sceneObject()->GetComponent<RectTransform>();
+  cover->Stretch();
+  cover->coversWindow = true;
+  UIImage* plain = uitest::MakeImage("Plain", panel, {});
+  plain->sceneObject()->GetComponent<RectTransform>()->Stretch();
+  plain->raycastTarget = false;
+  engine().Step();
+  // 1440x1280: bars of 360 pixels left and right.
+  EXPECT_EQ(backdrop->drawnRect(), (Rect{-360, 0, 1440, 1280}));
+  EXPECT_EQ(r.views.back().ClipOf(backdrop->drawnClip()), (PixelRect{0, 0, 1440, 1280}));
+  EXPECT_EQ(plain->drawnRect(), (Rect{0, 0, 720, 1280}));
+  EXPECT_EQ(uitest::UI().Raycast({-300, 600}), backdrop);  // a tap in a bar lands on it
+  r.window = Viewport::Fit(720, 1600);  // a taller window: bars above and below
+  Window(InputEvent::Kind::Resize);
+  engine().Step();
+  EXPECT_EQ(backdrop->drawnRect(), (Rect{0, -160, 720, 1600}));
+  EXPECT_EQ(plain->drawnRect(), (Rect{0, 0, 720, 1280}));
 }
 
 TEST_F(PlatformSeamTest, FrameTimeIsTheClocksButAStallIsClamped) {

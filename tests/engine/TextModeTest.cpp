@@ -40,17 +40,9 @@ class TextModeListTest : public testsupport::EngineTest {
   }
   // A vertical scrolling list over that rectangle; its content, to add rows to.
   SceneObject* MakeList(const std::string& name, Rect viewport, ScrollRect** list) {
-    SceneObject* view = uitest::MakeImage(name, root, viewport)->sceneObject();
-    *list = view->AddComponent<ScrollRect>();
-    SceneObject* content = world().CreateObject("Content", view);
-    auto* crt = content->AddComponent<RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {1, 0};
-    crt->pivot = {0.5f, 0};
-    content->AddComponent<VerticalLayoutGroup>();
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    (*list)->content = crt;
-    return content;
+    const uitest::ScrollList made = uitest::MakeScrollList(name, root, viewport);
+    *list = made.list;
+    return made.content;
   }
   // A second list, of plain texts: a 200 px viewport over rows of 100 px,
   // and a text below it. Returns the last row.

@@ -1,6 +1,6 @@
 // What the threads beside the main one may touch: the log and the object
-// ids (the main scene is built on a thread while the window opens, pictures
-// decode ahead on threads of their own and say what went wrong).
+// ids (the main scene is built on a thread while the window opens, and
+// says what went wrong as it goes).
 #include <gtest/gtest.h>
 
 #include <set>

@@ -7,11 +7,15 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace uitest {
 
@@ -47,6 +51,26 @@ inline engine::Button* MakeButton(const std::string& name, engine::SceneObject* 
   auto* button = image->sceneObject()->AddComponent<engine::Button>();
   if (!label.empty()) AddLabel(image->sceneObject(), label);
   return button;
+}
+
+// A vertical scrolling list over `viewport`: rows added to its content stack
+// from the content's top and the content grows to fit them.
+struct ScrollList {
+  engine::ScrollRect* list;
+  engine::SceneObject* content;
+};
+inline ScrollList MakeScrollList(const std::string& name, engine::SceneObject* parent, engine::Rect viewport) {
+  engine::SceneObject* view = MakeImage(name, parent, viewport)->sceneObject();
+  auto* list = view->AddComponent<engine::ScrollRect>();
+  engine::SceneObject* content = engine::World::Current().CreateObject("Content", view);
+  auto* rect = content->AddComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 0};
+  rect->pivot = {0.5f, 0};
+  content->AddComponent<engine::VerticalLayoutGroup>();
+  content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  list->content = rect;
+  return {list, content};
 }
 
 inline void Pointer(engine::InputEvent::Kind kind, engine::Vector2 at, float wheel = 0) {

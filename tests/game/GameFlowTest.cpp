@@ -17,6 +17,7 @@
 #include "game/GameManager.h"
 #include "game/MatchInsight.h"
 #include "game/ReputationManager.h"
+#include "game/ui/Motion.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -41,10 +42,8 @@ class GameFlowTest : public playtest::PlayTest {
     CloseCard();
   }
   std::vector<ClientPtr> Roster() const { return clients->GetAllClientsForUI(); }
-  void Settle() {
-    engine().Step();
-    engine().Step();
-  }
+  // Long enough for a gain to count up on the bar.
+  void Settle() { engine().RunFor(Motion::CountSeconds() + 0.1); }
   bool EndScreenShown() const { return ShowsAnyUnder("UIRoot/EndGameUIPanel/"); }
   bool PlayedEffect(const std::string& clip) const {
     for (const std::string& line : LogTexts(LogLevel::Info))
@@ -92,6 +91,28 @@ TEST_F(GameFlowTest, ReputationChangesShowAndSwapTheMusicOnlyBetweenBands) {
   EXPECT_TRUE(game->endGame);
   EXPECT_TRUE(Shows("Reputation: -5"));
   EXPECT_EQ(Music(), "lose");
+}
+
+// A gain counts up on the bar, through the numbers between, to the value;
+// a loss shows at once; with reduced motion a gain shows at once too.
+TEST_F(GameFlowTest, AGainCountsUpOnTheBarAndALossDoesNot) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    Motion::SetReduced(reduced);
+    const int before = reputation->reputation();
+    reputation->AddReputation(10);
+    engine().RunFor(0.3);
+    const int shown = std::stoi(TextAt(kHudReputation));
+    if (reduced) EXPECT_EQ(shown, before + 10);
+    else EXPECT_TRUE(shown > before && shown < before + 10) << shown;
+    Settle();
+    EXPECT_EQ(TextAt(kHudReputation), fmt::format("{}", before + 10));
+
+    reputation->ReduceReputation(5);
+    engine().Step();
+    EXPECT_EQ(TextAt(kHudReputation), fmt::format("{}", before + 5));
+  }
+  Motion::SetReduced(false);
 }
 
 TEST_F(GameFlowTest, AChangeBelowOneIsRefusedWithAWarning) {

@@ -20,6 +20,7 @@
 #include "engine/ui/ScreenQuery.h"
 #include "game/DayManager.h"
 #include "game/ReputationManager.h"
+#include "game/ui/InGameUIPanel.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -115,7 +116,11 @@ class MonkeyTest : public playtest::PlayTest, public ::testing::WithParamInterfa
     if (!reputation.empty()) {
       auto* rep = engine::FindObjectOfType<ReputationManager>();
       ASSERT_NE(rep, nullptr);
-      ASSERT_EQ(reputation, fmt::format("{}", rep->reputation())) << where;
+      // A gain counts up on the bar for a moment; it must be counting to
+      // the game's value.
+      auto* hud = engine::FindObjectOfType<InGameUIPanel>();
+      if (hud && hud->countingReputation()) ASSERT_EQ(hud->reputationTarget(), rep->reputation()) << where;
+      else ASSERT_EQ(reputation, fmt::format("{}", rep->reputation())) << where;
     }
   }
 

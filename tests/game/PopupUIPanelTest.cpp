@@ -1,13 +1,17 @@
 // The popup card of the shipped game: its texts and its two pages.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/Motion.h"
 #include "game/ui/PopupUIPanel.h"
 #include "korvane/presentation/UIManager.h"
 #include "tests/game/PlayFixture.h"
@@ -143,6 +147,67 @@ TEST_F(PopupUIPanelTest, TheBriefingStartsWithNobodyWaitingToBeNamed) {
   popup->OnClickCloseButton();
   engine().RunFor(0.25);
   EXPECT_FALSE(Shown());
+}
+
+// What each card shows above and below its lines: the portraits (one for
+// an interview, the pair for a match), the heart or the cross between a
+// pair, the burst only for a good match, and the chip naming what an
+// interview revealed.
+TEST_F(PopupUIPanelTest, EachCardShowsItsPortraitsAndOnlyAGoodMatchIsCelebrated) {
+  PerkData perk;
+  perk.perkName = "Night Owl";
+  struct Case {
+    const char* card;
+    std::function<void()> show;
+    bool portraits, pair, heart, cross, burst;
+    const char* kind;  // the chip's kind; nullptr: no chip
+  };
+  const Case cases[] = {
+      {"good match", [&] { popup->ShowMatchResult(client, other, true, 10); }, true, true, true, false, true, nullptr},
+      {"failed match", [&] { popup->ShowMatchResult(client, other, false, 10); }, true, true, false, true, false,
+       nullptr},
+      {"feeling", [&] { popup->ShowInterview(client, PerkAffinity(&perk, Affinity::Dislike)); }, true, false, false,
+       false, false, "Dislike"},
+      {"perk", [&] { popup->ShowInterview(client, perk); }, true, false, false, false, false, "Perk"},
+      {"nothing to tell", [&] { popup->ShowInterviewFail(client); }, true, false, false, false, false, nullptr},
+      {"search", [&] { popup->ShowFindNewClients(2); }, false, false, false, false, false, nullptr},
+  };
+  popup->ShowFindNewClients(1);
+  engine().Step();  // the card's first frame finds the sound
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    c.show();
+    EXPECT_EQ(popup->portraits->activeSelf(), c.portraits);
+    EXPECT_EQ(popup->portraitRight->activeSelf(), c.pair);
+    EXPECT_EQ(popup->matchMark->activeSelf(), c.heart);
+    EXPECT_EQ(popup->failMark->activeSelf(), c.cross);
+    EXPECT_EQ(popup->burst->activeSelf(), c.burst);
+    EXPECT_EQ(popup->revealChip->activeSelf(), c.kind != nullptr);
+    if (c.kind) {
+      EXPECT_EQ(popup->revealKindText->text, c.kind);
+      EXPECT_EQ(popup->revealPerkText->text, "Night Owl");
+    }
+    const float alpha = popup->portraits->GetComponent<engine::CanvasGroup>()->alpha;
+    EXPECT_EQ(alpha < 1, c.cross) << "only a failed pair is dimmed";
+  }
+}
+
+// The burst plays its movement, or its fade alone with reduced motion, and
+// is gone when it has run.
+TEST_F(PopupUIPanelTest, TheCelebrationMovesOrOnlyFadesAsMotionSaysAndThenGoes) {
+  popup->ShowFindNewClients(1);
+  engine().Step();
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+    Motion::SetReduced(reduced);
+    popup->ShowMatchResult(client, other, true, 10);
+    auto* animator = popup->burst->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->currentClip(), reduced ? "celebrateFade" : "celebrate");
+    engine().RunFor(1.2);
+    EXPECT_FALSE(popup->burst->activeSelf());
+  }
+  Motion::SetReduced(false);
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ TEST_F(SavedGameRangesTest, EveryClientTheGameMakesContinuesAtEveryStageOfItsInt
     for (; day < 30; ++day) {
       roster->AddNewClient();
       interviewEveryone(day);
-      if (day == 15 || day == 29) ASSERT_NO_FATAL_FAILURE(roundTrip(seed, day));
+      if (day == 15 || day == 29) {
+        ASSERT_NO_FATAL_FAILURE(roundTrip(seed, day));
+      }
     }
     while (interviewEveryone(day)) ++day;
     ASSERT_NO_FATAL_FAILURE(roundTrip(seed, day));

@@ -12,8 +12,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/app/SceneCalls.h"
 #include "engine/storage/Storage.h"
 #include "game/SavedGame.h"
+#include "game/ui/InGameUIPanel.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/ProfileFileFormat.h"
 #include "korvane/core/StatisticsManager.h"
@@ -73,10 +75,16 @@ class SavedGameTest : public playtest::PlayTest {
   // What a player sees and hears after an action. An achievement's toast
   // belongs to the player's records, not to the game: one still on screen
   // when the program closed is not brought back.
+  // A gain still counting up on the bar is taken at the value it counts to:
+  // how far it has got depends on the frames since, not on the game.
   std::string Snapshot() const {
     std::string out;
-    for (const playtest::ShownText& t : Screen())
-      if (t.path.rfind("UIRoot/ToastUIPanel/", 0) != 0) out += "  " + t.path + ": " + t.text + "\n";
+    auto* hud = engine::FindObjectOfType<InGameUIPanel>();
+    for (const playtest::ShownText& t : Screen()) {
+      if (t.path.rfind("UIRoot/ToastUIPanel/", 0) == 0) continue;
+      const bool counting = hud && hud->countingReputation() && t.path == "UIRoot/InGameUIPanel/bar/reputationText";
+      out += "  " + t.path + ": " + (counting ? fmt::format("{}", hud->reputationTarget()) : t.text) + "\n";
+    }
     return out + "music: " + Music() + "\n";
   }
   // The player's statistics, as the Records panel lists them.

@@ -45,14 +45,8 @@ upward korvane game apps
 # new one gets its place here.
 engine_order=(core storage scene assets render audio ui platform app)
 for ((i = 0; i < ${#engine_order[@]}; i++)); do
-  folder="${engine_order[$i]}"
-  for file in $(sources "engine/$folder"); do
-    for above in "${engine_order[@]:$((i + 1))}"; do
-      while IFS= read -r hit; do
-        report "$file:${hit%%:*}: engine/$folder/ includes from engine/$above/ (a folder above it): ${hit#*:}"
-      done < <(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]engine/$above/" "$file")
-    done
-  done
+  above=("${engine_order[@]:$((i + 1))}")
+  upward "engine/${engine_order[$i]}" "${above[@]/#/engine/}"
 done
 if [ -d engine ]; then
   for dir in engine/*/; do

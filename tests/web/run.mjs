@@ -322,6 +322,83 @@ test('a whole game by the keyboard alone, from the title to the end screen and b
   });
 });
 
+// The mirror for screen readers, used as one uses it: buttons found by
+// their role and name in the accessibility tree and clicked as assistive
+// technology does (a click event, no coordinates).
+const mirrorButtons = (page) => page.getByRole('main').getByRole('button');
+const mirrorText = (page) => page.evaluate(() => { const m = document.getElementById('mirror'); return m ? m.textContent : ''; });
+async function activate(page, name, { timeout = 8000 } = {}) {
+  // A button's name is its label and, in brackets, what else it shows.
+  const label = (text) => new RegExp('^' + text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '( \\(.*)?$');
+  const button = typeof name === 'string' ? page.getByRole('button', { name: label(name) }) : name;
+  try {
+    await button.first().waitFor({ state: 'attached', timeout });
+  } catch {
+    const seen = await mirrorButtons(page).allTextContents();
+    throw new Error(`no button ${name} in the mirror; there: ${seen.join(', ') || 'none'}`);
+  }
+  const before = await mirrorText(page);
+  await button.first().dispatchEvent('click');
+  // What the press brought up, once the mirror has settled on it.
+  const end = Date.now() + 3000;
+  let now = before, still = 0;
+  while (Date.now() < end && still < 4) {
+    await sleep(100);
+    const next = await mirrorText(page);
+    still = next === now && next !== before ? still + 1 : 0;
+    now = next;
+  }
+}
+async function activateIfThere(page, name, timeout = 1500) {
+  try {
+    await activate(page, name, { timeout });
+    return true;
+  } catch {
+    return false;
+  }
+}
+// The i-th of the buttons that are not the screens' own chrome (a list's
+// clients or contacts), in the mirror's reading order.
+const nthItem = (page, i) => mirrorButtons(page).filter({ hasNotText: /^(Back|Menu|Close|OK|Interview|Find clients|Arrange match)( \(.*)?$/ }).nth(i);
+const announced = (page) => page.locator('#announce').textContent();
+
+test('a whole game through the accessibility tree alone, each result read from the live region', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    await page.getByRole('heading', { name: 'Matchmaker' }).waitFor({ state: 'attached', timeout: 8000 });
+    await activate(page, 'Start');
+    await activate(page, 'OK');
+    await activate(page, 'Phone');
+    await activate(page, 'Interview');
+    await activate(page, nthItem(page, 0));
+    await until(async () => /Summary/.test(await announced(page)),
+                async () => `the interview's result was not announced: '${await announced(page)}'`);
+    while (await activateIfThere(page, 'OK')) {}
+    await activate(page, 'Laptop');
+    await activate(page, nthItem(page, 1));
+    await activate(page, 'Arrange match');
+    // The chosen client's card comes first, then the partners offered.
+    await activate(page, nthItem(page, 1));
+    const before = await announced(page);
+    await activate(page, 'Arrange match');  // the confirmation's
+    await until(async () => (await announced(page)) !== before && /Summary/.test(await announced(page)),
+                async () => `the match's result was not announced: '${await announced(page)}'`);
+    while (await activateIfThere(page, 'OK')) {}
+    await activateIfThere(page, 'Back', 800);
+    for (let day = 0; day < 60 && !(await activateIfThere(page, 'Back to title', 300)); day++) {
+      await activate(page, 'Phone');
+      await activate(page, 'Find clients');
+      await activate(page, 'Search');
+      await until(async () => (await announced(page)).length > 0, 'a search announced nothing');
+      while (await activateIfThere(page, 'OK', 1200)) {}
+    }
+    await page.getByRole('button', { name: /^Start/ }).waitFor({ state: 'attached', timeout: 8000 });
+    // The page lets a reader zoom in; only the canvas keeps the gestures.
+    const viewport = await page.locator('meta[name=viewport]').getAttribute('content');
+    if (/user-scalable=no|maximum-scale=1/.test(viewport)) throw new Error(`the page forbids zoom: ${viewport}`);
+  });
+});
+
 // The desktop deals these four for 31 Dec 2026 (matchmaker --daily 2026-12-31).
 const kDealtOn20261231 = ['Bjorn Patel', 'Rohan Virtanen', 'Mohammed Jansen', 'Kai Nagy'];
 
@@ -587,6 +664,56 @@ test('the game keeps inside the safe area, the letterbox colour beyond it', asyn
     await tap(page, 'Start');
     await tap(page, 'OK');
     await waitForText(page, 'Phone');
+  });
+});
+
+// The colour of one CSS pixel of the page as shown, [r, g, b].
+async function pixelAt(page, x, y) {
+  const shot = (await page.screenshot({ clip: { x, y, width: 1, height: 1 }, scale: 'css' })).toString('base64');
+  return page.evaluate(async (b64) => {
+    const image = await createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+    const c = new OffscreenCanvas(1, 1).getContext('2d');
+    c.drawImage(image, 0, 0);
+    return Array.from(c.getImageData(0, 0, 1, 1).data.slice(0, 3));
+  }, shot);
+}
+
+test('a tap that wanders 7 CSS pixels on a list card still presses it, and a backdrop dims the bars too', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page, context }) => {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    // Above the reference area (a 390x844 phone shows it 693 CSS pixels
+    // tall), the letterbox colour; the pause menu's backdrop dims it too.
+    const bar = await pixelAt(page, 195, 20);
+    await tap(page, 'Menu');
+    await waitForText(page, 'Back to title');
+    const dimmed = await pixelAt(page, 195, 20);
+    if (!(dimmed[0] < bar[0] * 0.7 && dimmed[2] < bar[2] * 0.7))
+      throw new Error(`behind the pause menu the bar is ${dimmed}, not dimmed from ${bar}`);
+    await page.goBack();
+    await waitForGone(page, 'Back to title');
+    await tap(page, 'Laptop');
+    await waitForText(page, 'Your clients');
+    // A finger pressing a card, drifting as fingers do, and lifting.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const press = async (card, travel) => {
+      const x = card.x + card.width / 2, y = card.y + card.height / 2;
+      await touch('touchStart', x, y);
+      for (let step = 1; step <= travel; step++) await touch('touchMove', x + step * 0.6, y - step * 0.8);
+      await touch('touchEnd');
+    };
+    const card = () => buttons(page).then((all) => all.filter((b) => b.path.includes('/clientList/'))[1]);
+    await until(card, 'no second client card on the laptop');
+    if ((await buttons(page)).some((b) => b.label === 'Arrange match')) throw new Error('a client is open before any card was pressed');
+    // 40 CSS pixels is a scroll: the card is not pressed.
+    await press(await card(), 40);
+    await sleep(500);
+    if ((await buttons(page)).some((b) => b.label === 'Arrange match')) throw new Error('a press that travelled 40 CSS pixels opened the card');
+    await press(await card(), 7);  // 7 CSS pixels in all, 5 px sideways and 6 up
+    await until(async () => (await buttons(page)).some((b) => b.label === 'Arrange match'),
+                'a press that travelled 7 CSS pixels did not open the card');
   });
 });
 

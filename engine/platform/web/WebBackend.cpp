@@ -21,6 +21,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/ScreenMirror.h"
+#include "engine/core/RunningEngine.h"
 
 // The page's side, in library_web.js.
 extern "C" {
@@ -388,5 +390,22 @@ EMSCRIPTEN_KEEPALIVE const char* mm_web_frames() {
 EMSCRIPTEN_KEEPALIVE const char* mm_web_buttons() {
   static std::string text;
   return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Buttons)).c_str();
+}
+
+// The page's mirror for screen readers (engine/ui/ScreenMirror.h): what the
+// screen reads, and a control pressed or focused from it. The answer is
+// valid until the next call; with no engine running there is nothing.
+EMSCRIPTEN_KEEPALIVE const char* mm_web_mirror() {
+  static std::string text;
+  text = engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui ? engine::ScreenMirror::Describe() : "";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int mm_web_mirror_press(int id, int step) {
+  return engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui && engine::ScreenMirror::Press(id, step);
+}
+
+EMSCRIPTEN_KEEPALIVE int mm_web_mirror_focus(int id) {
+  return engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui && engine::ScreenMirror::Focus(id);
 }
 }

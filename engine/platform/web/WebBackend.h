@@ -2,8 +2,8 @@
 
 // The browser backend (emscripten): the canvas as the window, the page's
 // events, requestAnimationFrame as the clock and WebAudio as the sound
-// device. The page around it (index.html, page.js, library_web.js in this
-// folder) loads the data, keeps the player's files in IndexedDB and turns
+// device. The page around it (page.js and library_web.js in this folder,
+// site/index.html.in) loads the data, keeps the player's files in IndexedDB and turns
 // the browser's events into the engine's. What is the same everywhere (the
 // letterbox, clips, skipping unchanged frames, textures, sound's start and
 // end, the frame statistics, the test hook's answers) is the engine's.
@@ -24,6 +24,8 @@
 //  [X] storage flushed to IndexedDB after every change to the files
 //  [X] the engine's suspend when the page is hidden or left, so the game
 //      saves before the browser may freeze or discard it
+//  [X] an offscreen mirror of the screen for screen readers (buttons,
+//      headings and paragraphs, a live region; engine/ui/ScreenMirror.h)
 //  [X] the page's test hook (window.matchmaker: ready, screen(), buttons(),
 //      frames(); engine/platform/TestQuestions.h)
 //  [ ] text input, gamepads, threads

@@ -446,7 +446,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
       if (e.altKey || e.ctrlKey || e.metaKey) return;
       if (e.key === 'Escape') {
         e.preventDefault();
-        if (!e.repeat) queue.push([4, 0, 0, 0]);
+        if (!e.repeat) { mirrorAction(); queue.push([4, 0, 0, 0]); }
         return;
       }
       var code = keys[e.key];
@@ -454,6 +454,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
       if (!code || ours) return;
       e.preventDefault();
       if (e.repeat && (code === 3 || code === 4)) return;
+      if (code === 3 || code === 4) mirrorAction();
       queue.push([9, code, e.shiftKey ? 1 : 0, 0]);
     });
     // The phone's back gesture or button goes back in the page's history:
@@ -515,6 +516,94 @@ var Module = typeof Module != 'undefined' ? Module : {};
     if (page.upright) page.wake();
   };
 
+  // The mirror for screen readers: the canvas is one picture to them, so an
+  // offscreen copy of what the screen says (engine/ui/ScreenMirror.h) is
+  // kept beside it: headings and paragraphs for its texts and real buttons
+  // for what a finger could reach, in reading order, with the page's focus
+  // on the game's. A button pressed there (a screen reader's click) presses
+  // the game's; what an action brought up is said in the live region.
+  var mirror = { root: null, live: null, json: '', at: 0, stale: true, nodes: {}, texts: [],
+                 actedAt: -1e9, before: null, syncing: false };
+  function mirrorAction() {
+    mirror.actedAt = performance.now();
+    mirror.before = mirror.texts.slice();
+  }
+  function makeMirror() {
+    mirror.root = document.createElement('main');
+    mirror.root.id = 'mirror';
+    mirror.root.className = 'reader';
+    mirror.live = document.createElement('div');
+    mirror.live.id = 'announce';
+    mirror.live.className = 'reader';
+    mirror.live.setAttribute('role', 'status');
+    mirror.live.setAttribute('aria-live', 'polite');
+    document.body.appendChild(mirror.root);
+    document.body.appendChild(mirror.live);
+  }
+  function mirrorButton(item) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.addEventListener('click', function () {
+      mirrorAction();
+      Module._mm_web_mirror_press(item.id, item.step || 0);
+      page.wake();
+    });
+    b.addEventListener('focus', function () {
+      if (mirror.syncing) return;
+      Module._mm_web_mirror_focus(item.id);
+      page.wake();
+    });
+    return b;
+  }
+  page.updateMirror = function () {
+    mirror.stale = false;
+    mirror.at = performance.now();
+    var json = UTF8ToString(Module._mm_web_mirror());
+    if (!json || json === mirror.json) return;
+    mirror.json = json;
+    if (!mirror.root) makeMirror();
+    var seen = JSON.parse(json);
+    var nodes = [], kept = {}, texts = [];
+    seen.items.forEach(function (item, i) {
+      var key, node;
+      if (item.id) {
+        key = 'b' + item.id + ':' + (item.step || 0);
+        node = mirror.nodes[key] || mirrorButton(item);
+        node.dataset.id = item.id;
+      } else {
+        key = (item.heading ? 'h' : 'p') + i + ':' + item.text;
+        node = mirror.nodes[key] || document.createElement(item.heading ? 'h2' : 'p');
+        texts.push(item.text);
+      }
+      var text = item.id ? item.name : item.text;
+      if (node.textContent !== text) node.textContent = text;
+      kept[key] = node;
+      nodes.push(node);
+    });
+    mirror.nodes = kept;
+    var current = Array.prototype.slice.call(mirror.root.children);
+    var same = current.length === nodes.length && current.every(function (n, i) { return n === nodes[i]; });
+    if (!same) mirror.root.replaceChildren.apply(mirror.root, nodes);
+    // What an action brought up (a result card, a toast), said once it is there.
+    if (mirror.before && performance.now() - mirror.actedAt < 5000) {
+      var said = texts.filter(function (t) { return mirror.before.indexOf(t) < 0; }).join('\n');
+      if (said && mirror.live.textContent !== said) mirror.live.textContent = said;
+    }
+    mirror.texts = texts;
+    // The page's focus follows the game's, unless one of the page's own
+    // controls has it.
+    var active = document.activeElement;
+    var free = !active || active === document.body || active === page.canvas || mirror.root.contains(active);
+    if (seen.focused && free) {
+      var target = nodes.filter(function (n) { return n.tagName === 'BUTTON' && Number(n.dataset.id) === seen.focused; })[0];
+      if (target && target !== active) {
+        mirror.syncing = true;
+        target.focus({ preventScroll: true });
+        mirror.syncing = false;
+      }
+    }
+  };
+
   // The frame loop: a step on every animation frame while the picture
   // changes; once it shows nothing new, the next step waits 50 ms or for
   // the next input. Browsers run no animation frame while the page is
@@ -529,6 +618,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
     }
     var result = Module._mm_web_step();
     if (result === 0) return;
+    if (result === 1) mirror.stale = true;
+    if (mirror.stale && (result === 2 || performance.now() - mirror.at > 100)) page.updateMirror();
     if (result === 1 || page.events.length) requestAnimationFrame(tick);
     else idleTimer = setTimeout(function () { idleTimer = null; requestAnimationFrame(tick); }, 50);
   }
