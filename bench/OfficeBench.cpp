@@ -20,6 +20,8 @@
 #include "game/ClientManager.h"
 #include "game/GameManager.h"
 #include "game/ui/LaptopUIPanel.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SettingsManager.h"
 
 namespace {
 
@@ -69,7 +71,9 @@ class ShippedOffice {
     if (!dataDir_.empty()) fs::remove_all(dataDir_, ec);
   }
 
-  // The roster grown to `clients` and the laptop's list opened on it.
+  // The roster grown to `clients` and the laptop's list opened on it. The
+  // first game's tip on a card is switched off: it follows the card as the
+  // list moves, and a tip that moves is laid out every frame.
   bool OpenLaptopWith(int clients) {
     engine::Ref<GameManager> game = GameManager::instance();
     if (!game || !game->clientManager || !game->laptopUIPanel) {
@@ -79,7 +83,12 @@ class ShippedOffice {
     while (int(game->clientManager->clientList.size()) < clients) game->clientManager->AddNewClient();
     game->laptopUIPanel->UpdateClients(game->clientManager->GetAllClientsForUI());
     if (!Press("Laptop")) return false;
+    Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>()->SetShowTips(false);
     engine_->RunFor(1.0);
+    if (TipShown()) {
+      problem_ = "a tip is still shown over the laptop";
+      return false;
+    }
     return true;
   }
 
