@@ -98,7 +98,15 @@ FontAtlas& UIModule::fonts() {
 void UIModule::OnInput(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
     if (event.key == InputEvent::KeyCode::Back) {
-      if (!PressBackButton()) onUnhandledBack.Invoke();
+      if (!PressBackButton()) {
+        // A snapshot: an answer may subscribe or end answers.
+        const auto answers = backAnswers_->list;
+        for (const auto& [id, answer] : answers) {
+          if (!answer.answers()) continue;
+          answer.act();
+          break;
+        }
+      }
     } else {
       focus_->Handle(event);
     }
@@ -113,7 +121,7 @@ void UIModule::OnInput(const InputEvent& event) {
   router_->Handle(event);
 }
 
-bool UIModule::PressBackButton() {
+Button* UIModule::BackButton() const {
   // The back key means "back, or close, whatever is in front": a button a
   // finger could reach now whose role is Back, else one whose role is Close;
   // the topmost of each wins.
@@ -121,14 +129,30 @@ bool UIModule::PressBackButton() {
   for (Button* b : VisibleButtons()) {
     if (b->role == ButtonRole::None) continue;
     if (!ScreenQuery::Reachable(*this, b->sceneObject())) continue;
-    if (b->role == ButtonRole::Back) {
-      b->Click();
-      return true;
-    }
+    if (b->role == ButtonRole::Back) return b;
     if (!close) close = b;
   }
-  if (close) close->Click();
-  return close != nullptr;
+  return close;
+}
+
+bool UIModule::PressBackButton() {
+  Button* button = BackButton();
+  if (button) button->Click();
+  return button != nullptr;
+}
+
+Subscription UIModule::AnswerBack(BackAnswer answer) {
+  const uint64_t id = ++backAnswers_->lastId;
+  backAnswers_->list.emplace_back(id, std::move(answer));
+  std::weak_ptr<BackAnswers> answers = backAnswers_;
+  return Subscription([answers, id] {
+    if (auto held = answers.lock()) std::erase_if(held->list, [id](const auto& entry) { return entry.first == id; });
+  });
+}
+
+bool UIModule::BackActs() const {
+  return BackButton() || std::any_of(backAnswers_->list.begin(), backAnswers_->list.end(),
+                                     [](const auto& entry) { return entry.second.answers(); });
 }
 
 SceneObject* UIModule::selected() const { return router_->selected(); }

@@ -817,6 +817,27 @@ test('the back gesture and Escape go back, a phone held sideways is asked to tur
   });
 });
 
+test('the back gesture stays in a game and on the title leaves the site', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await waitForText(page, 'Phone');
+    // In the office, back is the pause menu (and back again closes it).
+    await page.goBack();
+    await waitForText(page, 'Back to title');
+    await page.goBack();
+    await waitForGone(page, 'Back to title');
+    if (!page.url().startsWith(url.split('?')[0])) throw new Error(`back inside a game left for ${page.url()}`);
+    await tap(page, 'Menu');
+    await tap(page, 'Back to title');
+    await waitForText(page, 'Quit');
+    // On the title it goes on to the page before the game's.
+    await page.goBack();
+    await until(() => page.url() === 'about:blank', () => `back on the title stayed on ${page.url()}`);
+  });
+});
+
 test('Quit on the title saves and starts the game again on its title', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);

@@ -22,6 +22,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/ScreenMirror.h"
+#include "engine/ui/UIModule.h"
 #include "engine/core/RunningEngine.h"
 
 // The page's side, in library_web.js.
@@ -407,5 +408,13 @@ EMSCRIPTEN_KEEPALIVE int mm_web_mirror_press(int id, int step) {
 
 EMSCRIPTEN_KEEPALIVE int mm_web_mirror_focus(int id) {
   return engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui && engine::ScreenMirror::Focus(id);
+}
+
+// Whether the phone's back gesture means something in the game now (a
+// screen to go back from); on the title it does not, and the page lets the
+// gesture leave the site.
+EMSCRIPTEN_KEEPALIVE int mm_web_back_acts() {
+  auto* running = engine::RunningEngine::IfRunning();
+  return running && running->ui && running->ui->BackActs();
 }
 }

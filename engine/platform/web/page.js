@@ -458,11 +458,26 @@ var Module = typeof Module != 'undefined' ? Module : {};
       queue.push([9, code, e.shiftKey ? 1 : 0, 0]);
     });
     // The phone's back gesture or button goes back in the page's history:
-    // an entry of our own catches it and is put back each time.
-    if (!history.state || !history.state.matchmaker) history.pushState({ matchmaker: true }, '');
+    // an entry of our own catches it and is put back each time it meant
+    // something in the game. On the title it means nothing there, so it goes
+    // on out of the site (with no earlier page, in an installed app, the
+    // next back closes it). Left without its entry so, the page gets it back
+    // at the player's next touch or key, or when the browser brings the
+    // page back from its cache.
+    function keepBackEntry() {
+      if (!history.state || !history.state.matchmaker) history.pushState({ matchmaker: true }, '');
+    }
+    keepBackEntry();
+    ['pointerdown', 'keydown'].forEach(function (name) { window.addEventListener(name, keepBackEntry, true); });
+    window.addEventListener('pageshow', function (e) { if (e.persisted) keepBackEntry(); });
     window.addEventListener('popstate', function () {
+      if (history.state && history.state.matchmaker) return;  // forward again, onto our entry
+      if (!Module._mm_web_back_acts()) {
+        history.back();
+        return;
+      }
       queue.push([4, 0, 0, 0]);
-      history.pushState({ matchmaker: true }, '');
+      keepBackEntry();
     });
     function resized() {
       page.checkUpright();
