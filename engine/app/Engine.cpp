@@ -342,9 +342,21 @@ void Engine::Step() {
   for (auto& m : modules_) m->OnAudio(dt);
   // Saves written beside the main thread report back here.
   storage_->Deliver();
-  // Nothing new to show: let the platform sleep until something happens
-  // (or a short while, so routines and music fades keep their pace).
-  if (platform_ && !lastFrameShown_) platform_->clock().Rest(0.05);
+  // Nothing new to show and nothing under way: let the platform sleep until
+  // the next input or the earliest timer asked for.
+  nextFrameIn_ = NextFrameIn();
+  if (platform_ && nextFrameIn_ > 0) platform_->clock().Rest(nextFrameIn_);
+}
+
+double Engine::NextFrameIn() const {
+  // A picture that changed may go on changing (an animation, a scroll
+  // gliding); what is under way takes a step every frame.
+  if (lastFrameShown_ || !pendingScenes_.empty() || !input_.empty() || world_->HasRoutines() || quitRequested_)
+    return 0;
+  double wait = Time::wakeAfter();
+  // Saves written beside the main thread report back in a frame.
+  if (storage_->busy()) wait = std::min(wait, 0.05);
+  return wait;
 }
 
 void Engine::Step(int frames) {

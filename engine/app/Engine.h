@@ -105,6 +105,11 @@ class Engine {
   void HideWindow();
   // The last frame showed nothing new (so was not drawn again).
   bool lastFrameUnchanged() const { return !lastFrameShown_; }
+  // Seconds until the next frame is wanted, as the last frame left things:
+  // 0 at once (the picture changed, a routine or a scene load is under way),
+  // the earliest timer asked for (Time::WakeAfter), or infinity: nothing
+  // until the next input.
+  double nextFrameIn() const { return nextFrameIn_; }
 
   template <class M>
   M* Module() const {
@@ -164,6 +169,7 @@ class Engine {
   float FrameTime();
   void PollPlatform();
   void SetView(const Viewport& view);
+  double NextFrameIn() const;
   void Present();
   // Starts decoding the pictures the active objects show (the first frame's).
   void DecodeFirstWhatShows();
@@ -178,6 +184,7 @@ class Engine {
   bool redraw_ = true;           // the window may have lost its picture
   bool hidden_ = false;          // out of sight: nothing is drawn
   bool lastFrameShown_ = false;
+  double nextFrameIn_ = 0;
   bool audioOpen_ = false;
   std::vector<InputEvent> input_;
   struct PendingScene {
