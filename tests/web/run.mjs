@@ -769,7 +769,7 @@ test('storage that cannot be opened is told once, on screen too, and the game ru
   });
 });
 
-test('the back gesture and Escape go back, a phone held sideways is asked to turn, a tablet taps true, an idle game draws nothing', async ({ browser, url }) => {
+test('the back gesture and Escape go back, a phone held sideways is asked to turn, a tablet taps true, an idle game steps no frame and its music plays on', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await tap(page, 'Start');
@@ -807,13 +807,22 @@ test('the back gesture and Escape go back, a phone held sideways is asked to tur
     if (size[0] !== 1180 * 3 || size[1] !== 820 * 3) throw new Error(`the canvas's backing store is ${size}, not 3540,2460`);
     await tap(page, 'Phone');
     await waitForText(page, 'Find clients');
-    // Nothing moves on the phone: the frames go on, the picture is not redrawn.
+    // Nothing moves on the phone: no frame is stepped, and the music goes
+    // on (the sound output pulls the mixer by itself).
     await sleep(500);
-    const before = await page.evaluate(() => window.matchmaker.frames());
+    await page.evaluate(() => {
+      window.loudest = 0;
+      Module.mmPage.audioNode.addEventListener('audioprocess', (e) => {
+        for (const sample of e.outputBuffer.getChannelData(0)) window.loudest = Math.max(window.loudest, Math.abs(sample));
+      });
+    });
+    const before = await page.evaluate(() => ({ ...window.matchmaker.frames(), mixed: Module.mmPage.mixedFrames }));
     await sleep(1000);
-    const after = await page.evaluate(() => window.matchmaker.frames());
-    if (after.drawn !== before.drawn) throw new Error(`an idle second drew ${after.drawn - before.drawn} frames`);
-    if (after.stepped - before.stepped < 10) throw new Error(`an idle second stepped only ${after.stepped - before.stepped} frames`);
+    const after = await page.evaluate(() => ({ ...window.matchmaker.frames(), mixed: Module.mmPage.mixedFrames, loudest: window.loudest }));
+    if (after.drawn !== before.drawn || after.stepped - before.stepped > 1)
+      throw new Error(`an idle second stepped ${after.stepped - before.stepped} frames and drew ${after.drawn - before.drawn}`);
+    if (after.mixed - before.mixed < 20000 || !(after.loudest > 0.01))
+      throw new Error(`an idle second mixed ${after.mixed - before.mixed} frames of sound, the loudest ${after.loudest}`);
   });
 });
 

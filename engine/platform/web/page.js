@@ -620,10 +620,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
   };
 
   // The frame loop: a step on every animation frame while the picture
-  // changes; once it shows nothing new, the next step waits 50 ms or for
-  // the next input. Browsers run no animation frame while the page is
-  // hidden, so a hidden game does nothing.
-  var idleTimer = null;
+  // changes or something is under way; otherwise the step says how long
+  // the game may sleep (a timer it set), or that it sleeps till the next
+  // input, and the page's thread stays quiet till then. Browsers run no
+  // animation frame while the page is hidden, so a hidden game does nothing.
+  var resting = false;     // no frame asked for: a timer, or the next input
+  var restTimer = null;
   var waitingUpright = false;
   function tick() {
     if (page.steppedAside) return;  // another tab has the game now
@@ -631,12 +633,15 @@ var Module = typeof Module != 'undefined' ? Module : {};
       waitingUpright = true;
       return;
     }
-    var result = Module._mm_web_step();
-    if (result === 0) return;
-    if (result === 1) mirror.stale = true;
-    if (mirror.stale && (result === 2 || performance.now() - mirror.at > 100)) page.updateMirror();
-    if (result === 1 || page.events.length) requestAnimationFrame(tick);
-    else idleTimer = setTimeout(function () { idleTimer = null; requestAnimationFrame(tick); }, 50);
+    var wait = Module._mm_web_step();
+    if (wait < 0) return;  // the run ended
+    // Something under way may have changed the screen; once the game rests
+    // (or every 100 ms while it moves), the mirror is brought up to date.
+    if (wait === 0) mirror.stale = true;
+    if (mirror.stale && (wait > 0 || performance.now() - mirror.at > 100)) page.updateMirror();
+    if (wait === 0 || page.events.length) return requestAnimationFrame(tick);
+    resting = true;
+    if (isFinite(wait)) restTimer = setTimeout(page.wake, wait);
   }
   page.runFrames = function () {
     page.started = true;
@@ -648,9 +653,10 @@ var Module = typeof Module != 'undefined' ? Module : {};
       requestAnimationFrame(tick);
       return;
     }
-    if (idleTimer === null) return;
-    clearTimeout(idleTimer);
-    idleTimer = null;
+    if (!resting) return;
+    resting = false;
+    if (restTimer !== null) clearTimeout(restTimer);
+    restTimer = null;
     requestAnimationFrame(tick);
   };
 
