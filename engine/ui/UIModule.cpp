@@ -161,6 +161,8 @@ SceneObject* UIModule::hovered() const { return router_->hovered(); }
 void UIModule::SetSelected(SceneObject* object) { router_->SetSelected(object); }
 
 void UIModule::SetViewport(const engine::Viewport& view) {
+  // Texts bake their glyphs at the size they are shown: drawn again at a new scale.
+  if (view.scale != view_.scale) drawPending_ = true;
   view_ = view;
   // The slop follows the window: a phone's magnified reference area and a
   // small desktop window want the same finger's travel.

@@ -61,6 +61,10 @@ class UIModule : public EngineModule {
   const DrawList& frame() const { return frame_; }
   // Made on first use, so engines that draw no text never load a font.
   FontAtlas& fonts();
+  // Output pixels per reference unit in the window (a browser canvas's
+  // backing pixels): texts bake their glyphs at that size. 1 without a
+  // window, so the golden screens keep the reference size.
+  float glyphScale() const { return view_.scale; }
 
   // State of the last frame, for routing, tests and automation.
   // The topmost raycast target under a point (nullptr: none).

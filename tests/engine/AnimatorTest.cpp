@@ -116,7 +116,7 @@ TEST_F(AnimatorTest, OnlyAClipARoutineOrATimerAsksForAFrame) {
   EXPECT_TRUE(std::isinf(engine().nextFrameIn()));
 
   int steps = 3;  // the first is taken at once
-  engine().world().StartRoutine(animator, [&] { return --steps > 0; });
+  animator->StartRoutine([&] { return --steps > 0; });
   engine().Step();
   EXPECT_EQ(engine().nextFrameIn(), 0);
   engine().Step();
@@ -124,7 +124,7 @@ TEST_F(AnimatorTest, OnlyAClipARoutineOrATimerAsksForAFrame) {
 
   for (double asked : {0.05, 2.0}) {
     bool started = false;  // asked from inside a frame, as a component's update would
-    engine().world().StartRoutine(animator, [&, asked] {
+    animator->StartRoutine([&, asked] {
       if (!std::exchange(started, true)) return true;
       Time::WakeAfter(asked);
       return false;
