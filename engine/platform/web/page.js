@@ -686,8 +686,13 @@ var Module = typeof Module != 'undefined' ? Module : {};
         return b;
       });
     },
-    // Frames the engine stepped and frames that drew a new picture.
-    frames: function () { return JSON.parse(UTF8ToString(Module._mm_web_frames())); },
+    // Frames the engine stepped and frames that drew a new picture, and
+    // whether the game sleeps (till the next input or a timer it set).
+    frames: function () {
+      var counts = JSON.parse(UTF8ToString(Module._mm_web_frames()));
+      counts.resting = resting;
+      return counts;
+    },
   };
   page.firstFrame = function () {
     page.shown = true;
