@@ -11,7 +11,8 @@
 // sent (each file once, compressed where the server compresses it).
 //
 // --idle gives only the figures of a game left idle on the office (the music
-// playing): the main thread's work a second and the frames it stepped.
+// playing): the main thread's work a second and the frames it stepped, from
+// 1.5 s after the office came up (MM_IDLE_AFTER_MS sets how long after).
 //
 // Without either:
 // - navigation to the first frame shown, on a first visit (nothing cached)
@@ -138,20 +139,30 @@ async function measureIdle(browser) {
   await firstFrame(page);
   await tap(page, 'Start');
   await tap(page, 'OK');
-  await sleep(1500);
+  await sleep(Number(process.env.MM_IDLE_AFTER_MS || 1500));  // e.g. 60000: the music decoded whole
   const cdp = await context.newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   const frames = () => page.evaluate(() => window.matchmaker.frames().stepped);
-  const before = await metric(), steppedBefore = await frames();
-  await sleep(5000);
-  const after = await metric(), stepped = await frames() - steppedBefore;
-  const seconds = after.Timestamp - before.Timestamp;
-  const busy = (after.TaskDuration - before.TaskDuration) / seconds;
-  const script = (after.ScriptDuration - before.ScriptDuration) / seconds;
-  console.log(`idle on the office: main thread busy ${(busy * 1000).toFixed(1)} ms per second ` +
-              `(${(busy * 100).toFixed(2)}% of a core; goal: under 3 ms), of it script ${(script * 1000).toFixed(1)} ms; ` +
-              `${(stepped / seconds).toFixed(1)} frames stepped a second`);
+  const over = async (ms) => {
+    const before = await metric(), steppedBefore = await frames();
+    await sleep(ms);
+    const after = await metric(), stepped = await frames() - steppedBefore;
+    const seconds = after.Timestamp - before.Timestamp;
+    return { after, busy: (after.TaskDuration - before.TaskDuration) / seconds,
+             script: (after.ScriptDuration - before.ScriptDuration) / seconds, frames: stepped / seconds };
+  };
+  const idle = await over(5000);
+  const after = idle.after;
+  console.log(`idle on the office: main thread busy ${(idle.busy * 1000).toFixed(1)} ms per second ` +
+              `(${(idle.busy * 100).toFixed(2)}% of a core; goal: under 3 ms), of it script ${(idle.script * 1000).toFixed(1)} ms; ` +
+              `${idle.frames.toFixed(1)} frames stepped a second`);
+  // The same with the sound output paused: what the game itself costs,
+  // against what pulling and decoding the music does.
+  await page.evaluate(() => Module.mmPage.audio && Module.mmPage.audio.suspend());
+  const silent = await over(5000);
+  console.log(`  with the sound output paused: ${(silent.busy * 1000).toFixed(1)} ms per second, ` +
+              `${silent.frames.toFixed(1)} frames stepped a second`);
   const heap = await page.evaluate(() => wasmMemory.buffer.byteLength);
   console.log(`memory: WASM heap ${(heap / 1048576).toFixed(1)} MB, JS heap ${(after.JSHeapUsedSize / 1048576).toFixed(1)} MB ` +
               `(of ${(after.JSHeapTotalSize / 1048576).toFixed(1)} MB allocated); together ` +

@@ -281,17 +281,23 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   void Suspend() {
     if (loop_.suspend) loop_.suspend();
   }
-  // Interleaved stereo for `frames` frames, valid until the next call.
+  // `frames` frames of the left channel, then as many of the right (the
+  // page copies each whole into its output), valid until the next call.
   const float* Mix(int frames) {
     if (!mixer_ || frames <= 0) return nullptr;
     if (pulling_) std::exchange(pulling_, nullptr)();
     buffer_.resize(size_t(frames) * AudioMixer::kChannels);
     mixer_->Mix(buffer_.data(), frames);
+    planar_.resize(buffer_.size());
+    for (size_t i = 0; i < size_t(frames); ++i) {
+      planar_[i] = buffer_[2 * i];
+      planar_[size_t(frames) + i] = buffer_[2 * i + 1];
+    }
     // No thread decodes ahead here, and an idle game runs no frame to do it
     // in: what the mixer asked for next is decoded now, after this pull, on
     // the page's one thread as the frame would.
     AudioDecoder::Shared().DecodeWanted();
-    return buffer_.data();
+    return planar_.data();
   }
 
  private:
@@ -339,7 +345,7 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   FrameLoop loop_;
   std::shared_ptr<AudioMixer> mixer_;
   std::function<void()> pulling_;
-  std::vector<float> buffer_;
+  std::vector<float> buffer_, planar_;
   bool shown_ = false;
   double rest_ = 0;  // what the last frame left to wait, in seconds
 };

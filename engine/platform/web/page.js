@@ -378,8 +378,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
       page.mixedFrames += frames;
       var at = Module._mm_web_mix(frames);
       if (!at) { left.fill(0); right.fill(0); return; }
-      var samples = HEAPF32.subarray(at >> 2, (at >> 2) + 2 * frames);
-      for (var i = 0; i < frames; i++) { left[i] = samples[2 * i]; right[i] = samples[2 * i + 1]; }
+      left.set(HEAPF32.subarray(at >> 2, (at >> 2) + frames));
+      right.set(HEAPF32.subarray((at >> 2) + frames, (at >> 2) + 2 * frames));
     };
     node.connect(context.destination);
     page.audio = context;
