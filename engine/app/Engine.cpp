@@ -358,8 +358,9 @@ double Engine::NextFrameIn() const {
   if (lastFrameShown_ || !pendingScenes_.empty() || !input_.empty() || world_->HasRoutines() || quitRequested_)
     return 0;
   double wait = Time::wakeAfter();
-  // Saves written beside the main thread report back in a frame.
-  if (storage_->busy()) wait = std::min(wait, 0.05);
+  // Saves written beside the main thread report back in a frame; a script
+  // waits on the game's time, which must keep up with the clock's.
+  if (storage_->busy() || scripted_) wait = std::min(wait, 0.05);
   // Timers count the frames' times, and a frame is never longer than a
   // stall allows (FrameTime): a long timer is woken for in steps.
   return std::isinf(wait) ? wait : std::min(wait, kLongestTimedRest);

@@ -112,6 +112,10 @@ class Engine {
   double nextFrameIn() const { return nextFrameIn_; }
   // Below the longest frame a stall allows, with room for a late timer.
   static constexpr double kLongestTimedRest = 0.08;
+  // Frames stepped by a script at its own pace: its waits count the game's
+  // time, so the engine never sleeps more than 50 ms and the game's time
+  // keeps up with the clock's.
+  void SetScripted(bool scripted) { scripted_ = scripted; }
 
   template <class M>
   M* Module() const {
@@ -187,6 +191,7 @@ class Engine {
   bool hidden_ = false;          // out of sight: nothing is drawn
   bool lastFrameShown_ = false;
   double nextFrameIn_ = 0;
+  bool scripted_ = false;
   bool audioOpen_ = false;
   std::vector<InputEvent> input_;
   struct PendingScene {

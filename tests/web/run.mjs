@@ -966,9 +966,12 @@ test("the title matches the software renderer's golden", async ({ browser, url }
     }, { shot, golden });
     console.log(`    title against the golden: ${(100 * result.share).toFixed(2)}% of pixels beyond 24, ` +
                 `mean difference ${result.mean.toFixed(2)}`);
-    if (result.share > 0.02 || result.mean > 4)
+    // The page bakes its glyphs at the canvas's scale, the golden at the
+    // reference size: shrunk, the sharper edges of the texts differ by more
+    // than 24 in about 1.8% of the pixels (1.3% with glyphs magnified).
+    if (result.share > 0.03 || result.mean > 4)
       throw new Error(`the title differs from the golden: ${(100 * result.share).toFixed(2)}% of the pixels by more ` +
-                      `than 24 (at most 2%), mean ${result.mean.toFixed(2)} (at most 4)`);
+                      `than 24 (at most 3%), mean ${result.mean.toFixed(2)} (at most 4)`);
   });
 });
 
