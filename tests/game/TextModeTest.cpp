@@ -146,7 +146,7 @@ TEST_F(TextModeTest, APartnerWhoCannotWorkIsMarkedOnItsRow) {
       engine::SceneObject* card = choices[i].button ? choices[i].button->sceneObject() : nullptr;
       if (!card || card->GetPath().rfind(kPartnerCards, 0) != 0) continue;
       // As the window shows it: "[4] Henrik Campbell (42/M) (Female) (patience 6 of 6) (Not their type)".
-      bool notTheirType = card->Find("details/status/fitMark")->activeInHierarchy();
+      bool notTheirType = card->Find("details/fitMark")->activeInHierarchy();
       (notTheirType ? marked : unmarked)++;
       std::string row = "[" + std::to_string(i + 1) + "] " + choices[i].label + " (";
       auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.rfind(row, 0) == 0; });

@@ -52,6 +52,9 @@ constexpr int kWidth = 720, kHeight = 1280;
 
 const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
 
+// The smallest text in sight, in reference px.
+constexpr float kSmallestText = 28;
+
 // What a check samples: the pixels of a picture inside a rectangle.
 std::vector<golden::Rgb> PixelsIn(const golden::GoldenImage& image, const engine::Rect& r) {
   std::vector<golden::Rgb> out;
@@ -204,6 +207,59 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     EXPECT_GT(checked, 0) << screen << " shows no text";
   }
 
+  // Where a text's letters are drawn: its glyph quads' extent, clipped as
+  // drawn. Empty for a text with nothing in sight.
+  static engine::Rect InkOf(const engine::DrawList& frame, const engine::DrawnElement& e) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (uint32_t v = e.firstVertex; v < e.firstVertex + e.vertexCount; ++v) {
+      x0 = std::min(x0, frame.vertices[v].x), y0 = std::min(y0, frame.vertices[v].y);
+      x1 = std::max(x1, frame.vertices[v].x), y1 = std::max(y1, frame.vertices[v].y);
+    }
+    if (x1 < x0) return {};
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0).Intersect(e.clip);
+  }
+
+  // Nothing a player reads is drawn over another text, and a control's
+  // texts stay on it (a card whose details outgrow it would spill them over
+  // what follows). Texts behind the screen in front may lie under others.
+  void CheckNothingOverlaps(const std::string& screen) {
+    const engine::DrawList& frame = engine::UIModule::Current().frame();
+    // A glyph's quad has a pixel or two of room around the letter.
+    constexpr float kSlack = 3;
+    struct Seen {
+      engine::Rect ink;
+      engine::SceneObject* object;
+      std::string text;
+    };
+    std::vector<Seen> seen;
+    for (size_t i = 0; i < frame.elements.size(); ++i) {
+      const engine::DrawnElement& e = frame.elements[i];
+      if (e.kind != engine::DrawnElement::Kind::Text || e.text.empty()) continue;
+      const engine::Rect ink = InkOf(frame, e);
+      if (ink.empty()) continue;
+      auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
+      if (!object) continue;
+      // A dimmed card's shade covers its texts; they still keep to the card.
+      if (!engine::ScreenQuery::Covered(i)) seen.push_back({ink, object, e.text});
+      for (engine::SceneObject* up = object; up; up = up->parent()) {
+        if (!up->GetComponent<engine::Button>()) continue;
+        const engine::Rect card = engine::UIModule::Current().VisibleRectOf(up);
+        const bool inside = ink.x >= card.x - kSlack && ink.y >= card.y - kSlack && ink.xMax() <= card.xMax() + kSlack &&
+                            ink.yMax() <= card.yMax() + kSlack;
+        EXPECT_TRUE(inside || card.empty()) << screen << ": \"" << e.text << "\" (" << object->GetPath()
+                                            << ") spills out of " << up->GetPath();
+        break;
+      }
+    }
+    for (size_t a = 0; a < seen.size(); ++a)
+      for (size_t b = a + 1; b < seen.size(); ++b) {
+        const engine::Rect both = seen[a].ink.Intersect(seen[b].ink);
+        EXPECT_FALSE(both.width > kSlack && both.height > kSlack)
+            << screen << ": \"" << seen[a].text << "\" (" << seen[a].object->GetPath() << ") and \"" << seen[b].text
+            << "\" (" << seen[b].object->GetPath() << ") are drawn over each other";
+      }
+  }
+
   // WCAG AA on the screen as drawn. Each glyph of a text in sight (not
   // behind the screen in front) is measured where it differs most from the
   // frame drawn without texts, so a dimming drawn over it counts; a text's
@@ -225,6 +281,9 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
       auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
       engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
       if (!text) continue;
+      // 14 CSS px on a 360-px-wide phone, the least a player should have to read.
+      EXPECT_GE(text->fontSize, kSmallestText) << screen << ": " << object->GetPath() << " \"" << e.text << "\" is "
+                                               << text->fontSize << " px; no text is smaller than " << kSmallestText;
       struct Measured {
         double ratio;
         golden::Rgb ink, ground;
@@ -336,6 +395,7 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   golden::GoldenImage full;
   ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
   CheckTextsInTheirBoxes(screen);
+  CheckNothingOverlaps(screen);
   CheckContrast(screen, full);
   CompareWithReference(screen, full);
   CheckToastKeepsClear(screen);
@@ -374,7 +434,8 @@ constexpr double kShare = 0.03;
 
 struct ToldApart {
   const char* state;                // named on a failure
-  const char* screen;               // the golden script that shows the first state
+  const char* screen;               // the golden script that shows the first state, or what stands for it
+  const char* play;                 // commands to the first state in place of that script; nullptr: the script
   std::vector<std::string> first;   // where it is told: these objects' rectangles, joined
   const char* then;                 // commands from there to the other state; nullptr: the same frame
   std::vector<std::string> second;  // where the other state is told
@@ -430,7 +491,9 @@ TEST_P(ColourBlindStates, AreToldApartWithoutRedOrGreen) {
   const ToldApart& told = GetParam();
   engine::AutomationScript script;
   std::string problem;
-  ASSERT_TRUE(script.Load(GoldenDir() + "/scripts/" + told.screen + ".script", &problem)) << problem;
+  ASSERT_TRUE(told.play ? script.Parse(told.play, told.screen, &problem)
+                        : script.Load(GoldenDir() + "/scripts/" + told.screen + ".script", &problem))
+      << problem;
   ASSERT_NO_FATAL_FAILURE(LoadMainScene());
   Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>()->SetShowTips(false);
   ASSERT_NO_FATAL_FAILURE(Play(script));
@@ -442,11 +505,11 @@ TEST_P(ColourBlindStates, AreToldApartWithoutRedOrGreen) {
   }
   const Place second = Capture(told.second);
   if (HasFailure()) return;
-  ASSERT_NEAR(first.rect.width, second.rect.width, 1) << told.state << ": the two places differ in size";
-  ASSERT_NEAR(first.rect.height, second.rect.height, 1) << told.state << ": the two places differ in size";
 
+  // The larger of the two places, from each one's top left: a state that
+  // takes a line more (a mark of its own) differs over that line as well.
   const engine::Rect a = first.rect, b = second.rect;
-  const int width = int(std::min(a.width, b.width)), height = int(std::min(a.height, b.height));
+  const int width = int(std::max(a.width, b.width)), height = int(std::max(a.height, b.height));
   for (golden::ColourVision vision : {golden::ColourVision::Deuteranopia, golden::ColourVision::Protanopia}) {
     int apart = 0, pixels = 0;
     for (int y = 0; y < height; ++y)
@@ -472,6 +535,13 @@ TEST_P(ColourBlindStates, AreToldApartWithoutRedOrGreen) {
 const std::string kContact = "UIRoot/PhoneUIPanel/shell/screen/phoneInterview/contacts/content/PhoneContactItem";
 const std::string kPartner = "UIRoot/LaptopUIPanel/laptop/screen/clientSelect/partners/content/ClientItem";
 const std::string kCard = "UIRoot/PopupUIPanel/card/surface/body/content/";
+const char* const kVincentNotTheirType =
+    "click Start\nwait 1\nclick OK\nwait 1\nclick Laptop\nwait 1\n"
+    "click Henrik Campbell\nwait 1\nclick Arrange match\nwait 1\n"
+    "drag 360 1000 360 700 1.5\nwait 1.5\nexpect Not their type\n";
+const char* const kThenVincentOfferedToThabo =
+    "key Escape\nwait 1\nkey Escape\nwait 1\n"
+    "click Thabo Kelly\nwait 1\nclick Arrange match\nwait 1\nexpect Choose a partner\n";
 // Seed 7's failed match, then the successful one the result screen shows.
 const char* const kThenAGoodMatch =
     "click OK\nwait 1\n"
@@ -485,16 +555,16 @@ INSTANTIATE_TEST_SUITE_P(
     States, ColourBlindStates,
     ::testing::Values(
         // Henrik on his last day, Giovanni with two days left.
-        ToldApart{"a client's last day", "lastday",
-                  {kContact + "[3]/clientItemButton/patienceMeter", kContact + "[3]/clientItemButton/daysText"},
-                  nullptr,
-                  {kContact + "[4]/clientItemButton/patienceMeter", kContact + "[4]/clientItemButton/daysText"}},
-        ToldApart{"a partner not their type", "partners", {kPartner + "[2]/clientItemButton/details/status"}, nullptr,
-                  {kPartner + "[1]/clientItemButton/details/status"}},
-        ToldApart{"a match's failure beside its band", "failed", {kCard + "verdictText"}, kThenAGoodMatch,
+        ToldApart{"a client's last day", "lastday", nullptr, {kContact + "[3]/clientItemButton/status"}, nullptr,
+                  {kContact + "[4]/clientItemButton/status"}},
+        // Vincent, not the type of Henrik (who likes women), then plain among
+        // the partners offered to Thabo (who likes men).
+        ToldApart{"a partner not their type", "partners", kVincentNotTheirType, {kPartner + "[2]/clientItemButton"},
+                  kThenVincentOfferedToThabo, {kPartner + "[1]/clientItemButton"}},
+        ToldApart{"a match's failure beside its band", "failed", nullptr, {kCard + "verdictText"}, kThenAGoodMatch,
                   {kCard + "verdictText"}},
-        ToldApart{"a match's failure between the pair", "failed", {kCard + "portraits/failMark"}, kThenAGoodMatch,
-                  {kCard + "portraits/matchMark"}}),
+        ToldApart{"a match's failure between the pair", "failed", nullptr, {kCard + "portraits/failMark"},
+                  kThenAGoodMatch, {kCard + "portraits/matchMark"}}),
     [](const ::testing::TestParamInfo<ToldApart>& info) {
       std::string name;
       for (char c : std::string(info.param.state))
