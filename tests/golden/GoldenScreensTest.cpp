@@ -27,7 +27,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenQuery.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
 #include "korvane/core/Toolbox.h"
