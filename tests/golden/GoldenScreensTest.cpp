@@ -53,6 +53,9 @@ constexpr int kShrink = 4;
 // The screenshot's width, as --screenshot writes it; its height is the
 // window's shape's (Shot::height).
 constexpr int kWidth = 720;
+// The 9:16 height the game was drawn for (a headless run's own), where the
+// states told apart without red or green are drawn.
+constexpr int kHeight = 1280;
 
 // A screen, and the height of the window it is laid out for (720 wide).
 struct Shot {
@@ -60,7 +63,7 @@ struct Shot {
   int height;
 };
 // The reference folder below reference/ of a height ("" for 9:16).
-std::string SetOf(int height) { return height == 1280 ? "" : "tall/"; }
+std::string SetOf(int height) { return height == kHeight ? "" : "tall/"; }
 
 const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
 
@@ -464,7 +467,7 @@ std::string ShotName(const ::testing::TestParamInfo<Shot>& info) { return info.p
 // Screens: as laid out for 9:16, the shape the game was drawn for.
 // TallScreens: a 9:19.5 phone's (390x844 CSS px, most phones today), where
 // the layout grows to 720x1560 and every screen must still fill it.
-INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens, ::testing::ValuesIn(ShotsAt(1280)), ShotName);
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens, ::testing::ValuesIn(ShotsAt(kHeight)), ShotName);
 INSTANTIATE_TEST_SUITE_P(TallScreens, GoldenScreens, ::testing::ValuesIn(ShotsAt(1560)), ShotName);
 
 // Every state a screen tells by colour (a client's last day, a partner not
