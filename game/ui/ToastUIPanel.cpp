@@ -8,11 +8,18 @@
 #include "engine/core/PlayerNotices.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenQuery.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UIModule.h"
 #include "game/AchievementCatalogue.h"
 #include "game/PlayerRecords.h"
 #include "game/SavedGame.h"
 #include "game/DailyGames.h"
 #include "game/ReplayShelf.h"
+#include "game/ui/PopupUIPanel.h"
+#include "game/ui/TipsUIPanel.h"
 #include "korvane/core/AchievementProgress.h"
 #include "korvane/core/DailyLoginManager.h"
 #include "korvane/core/LevelManager.h"
@@ -20,6 +27,7 @@
 #include "korvane/core/StatisticsManager.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/SettingsManager.h"
+#include "korvane/presentation/UIManager.h"
 
 void ToastUIPanel::DeclareFields(engine::FieldVisitor& v) {
   Korvane::UIPanel::DeclareFields(v);
@@ -28,6 +36,7 @@ void ToastUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("headingText", headingText);
   v.Field("nameText", nameText);
   v.Field("holdSeconds", holdSeconds);
+  v.Field("margin", margin);
 }
 
 // At creation, as the panel is made hidden: it must hear of achievements
@@ -123,15 +132,66 @@ std::pair<std::string, std::string> ToastUIPanel::Wording(const engine::PlayerNo
 
 void ToastUIPanel::Queue(std::string heading, std::string subject) {
   waiting_.emplace_back(std::move(heading), std::move(subject));
+  // Shown so that its update runs, which brings the note up when there is
+  // room for it.
+  ShowPanel();
   if (!showing()) ShowNext();
 }
 
+bool ToastUIPanel::CardOpen() const {
+  const PopupUIPanel* popup = uiManager() ? uiManager()->GetPanel<PopupUIPanel>() : nullptr;
+  return popup && popup->sceneObject()->activeInHierarchy();
+}
+
+engine::Rect ToastUIPanel::RestRect(float y) const {
+  const engine::Rect screen = engine::UIModule::Current().VisibleRectOf(sceneObject());
+  const auto* rect = toast->GetComponent<engine::RectTransform>();
+  // Its parts hang from its top left corner; the shadow reaches lowest.
+  engine::Vector2 size = rect->sizeDelta;
+  for (int i = 0; i < toast->childCount(); ++i)
+    if (const auto* part = toast->GetChild(i)->GetComponent<engine::RectTransform>()) {
+      size.x = std::max(size.x, part->anchoredPosition.x + part->sizeDelta.x);
+      size.y = std::max(size.y, part->anchoredPosition.y + part->sizeDelta.y);
+    }
+  return {screen.x + (screen.width - size.x) * 0.5f, screen.y + y, size.x, size.y};
+}
+
+float ToastUIPanel::ClearTop() const {
+  engine::UIModule& ui = engine::UIModule::Current();
+  const engine::Rect screen = ui.VisibleRectOf(sceneObject());
+  if (screen.empty()) return -1;
+  std::vector<engine::Rect> taken;
+  for (engine::Button* button : engine::ScreenQuery::ReachableButtons())
+    taken.push_back(ui.VisibleRectOf(button->sceneObject()));
+  for (engine::Slider* slider : engine::ScreenQuery::ReachableSliders())
+    taken.push_back(ui.VisibleRectOf(slider->sceneObject()));
+  // A coach mark is read, and pointed at something: not hidden either.
+  if (const TipsUIPanel* tips = uiManager() ? uiManager()->GetPanel<TipsUIPanel>() : nullptr; tips && tips->tipShown())
+    taken.push_back(ui.VisibleRectOf(tips->tip->sceneObject()));
+  // The highest place is at the top margin or just under something taken.
+  std::vector<float> tops{margin};
+  for (const engine::Rect& r : taken) tops.push_back(r.yMax() - screen.y);
+  std::sort(tops.begin(), tops.end());
+  for (float top : tops) {
+    if (top < margin) continue;
+    const engine::Rect place = RestRect(top);
+    if (place.yMax() > screen.yMax() - margin) break;
+    if (std::none_of(taken.begin(), taken.end(), [&](const engine::Rect& r) { return r.Overlaps(place); }))
+      return top;
+  }
+  return -1;
+}
+
 void ToastUIPanel::ShowNext() {
-  if (waiting_.empty()) return;
-  ShowPanel();
-  headingText->SetText(waiting_.front().first);
-  nameText->SetText(waiting_.front().second);
+  if (waiting_.empty() || CardOpen()) return;
+  const float top = ClearTop();
+  if (top < 0) return;
+  shown_ = std::move(waiting_.front());
   waiting_.pop_front();
+  headingText->SetText(shown_.first);
+  nameText->SetText(shown_.second);
+  auto* rect = toast->GetComponent<engine::RectTransform>();
+  rect->anchoredPosition = {RestRect(top).x - engine::UIModule::Current().VisibleRectOf(sceneObject()).x, top};
   shownFor_ = 0;
   hiding_ = false;
   toast->SetActive(true);
@@ -142,6 +202,15 @@ void ToastUIPanel::OnUpdate() {
     ShowNext();
     return;
   }
+  // What opened since it came up may want its place.
+  const float top = CardOpen() ? -1 : ClearTop();
+  if (top < 0) {
+    // Leaving already, it is gone; else it waits for room, first in line.
+    if (!hiding_) waiting_.push_front(shown_);
+    toast->SetActive(false);
+    return;
+  }
+  toast->GetComponent<engine::RectTransform>()->anchoredPosition.y = top;
   shownFor_ += engine::Time::deltaTime();
   if (!hiding_ && shownFor_ >= holdSeconds) {
     hiding_ = true;

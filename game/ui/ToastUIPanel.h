@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/Rect.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Animator.h"
@@ -17,13 +18,17 @@ namespace engine {
 struct PlayerNotice;
 }
 
-// A small note that slides in at the top of the screen when an achievement
+// A small note that slides in near the top of the screen when an achievement
 // is reached, or when a saved file could not be read, saved or used (the
 // engine's player notices, which it hears of as the engine delivers them),
-// stays a moment and slides out; several wait their turn. It
-// sits between the heads-up bar and the popup card, so it never covers the
-// card's OK, and nothing in it is a raycast target, so a tap goes through
-// it to whatever is below.
+// stays a moment and slides out; several wait their turn, one at a time.
+// It never covers what a finger may want: it waits while a popup card is
+// open (the card that tells of a match is the moment to read, and the note
+// comes when it closes), and it takes the highest place on the screen that
+// meets no button, slider or coach mark in reach, looked at again every
+// frame, so a screen that opens under it moves it out of the way, or sends
+// it back to wait when there is no room. Nothing in it is a raycast target,
+// so a tap on it still goes through to whatever is below.
 class ToastUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(ToastUIPanel, "ToastUIPanel")
 
@@ -34,6 +39,7 @@ class ToastUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Text> headingText;
   engine::Ref<engine::Text> nameText;
   float holdSeconds = 2.5f;  // time in full view
+  float margin = 16;         // kept free at the screen's edges
 
   void DeclareFields(engine::FieldVisitor& v) override;
   void OnCreate() override;
@@ -56,8 +62,16 @@ class ToastUIPanel : public Korvane::UIPanel {
  private:
   void Queue(std::string heading, std::string subject);
   void ShowNext();
+  // Whether a popup card is open: notes wait for it to close.
+  bool CardOpen() const;
+  // The top of the highest place clear of everything a finger may want,
+  // from the screen's top; negative when there is none.
+  float ClearTop() const;
+  // The note's own rectangle at rest (its shadow included) with its top at y.
+  engine::Rect RestRect(float y) const;
 
   std::deque<std::pair<std::string, std::string>> waiting_;  // heading, name
+  std::pair<std::string, std::string> shown_;
   float shownFor_ = 0;
   bool hiding_ = false;
   uint64_t noticesSubscription_ = 0;

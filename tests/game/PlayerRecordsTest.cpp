@@ -308,29 +308,28 @@ TEST_F(PlayerRecordsTest, AchievementsAreReachedAtTheirGoalOnceAndKeptAcrossRest
   EXPECT_EQ(Progress("tenMatches"), "10/10");  // the goal is as far as progress goes
 }
 
-// The toast slides in over play but leaves the card's OK free and lets
-// every tap through.
-TEST_F(PlayerRecordsTest, TheToastNeverCoversTheCardsOKNorTakesATap) {
+// The note of an achievement reached with a card open waits for the card
+// to close, and then lets every tap through.
+TEST_F(PlayerRecordsTest, TheToastWaitsForTheCardAndTakesNoTap) {
   Launch();
   Click("Start");
   ASSERT_TRUE(PopupOpen());
   game->onMatchMade(game->matchmakePointReq, true);  // the first match, told by a toast
   engine().RunFor(0.4);
   auto* toast = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<ToastUIPanel>();
+  EXPECT_FALSE(toast->showing());
+  EXPECT_FALSE(Shows("First spark"));
+  PressOK();
+  engine().RunFor(0.4);
   ASSERT_TRUE(toast->showing());
   EXPECT_TRUE(Shows("First spark"));
   EXPECT_TRUE(Shows("Achievement reached"));
   auto* ui = &engine::UIModule::Current();
   engine::Rect toastRect = ui->VisibleRectOf(toast->toast.get());
-  engine::Button* ok = engine::AutomationScript::FindButton("OK");
-  ASSERT_NE(ok, nullptr);
-  EXPECT_FALSE(toastRect.Overlaps(ui->VisibleRectOf(ok->sceneObject())));
   // A tap on the toast reaches what is under it.
   engine::Graphic* hit = ui->Raycast(toastRect.center());
   ASSERT_NE(hit, nullptr);
   EXPECT_FALSE(hit->sceneObject()->IsChildOf(toast->sceneObject()));
-  PressOK();
-  EXPECT_FALSE(PopupOpen());
   // It goes by itself.
   engine().RunFor(3.5);
   EXPECT_FALSE(toast->showing());
@@ -443,6 +442,7 @@ TEST_F(PlayerRecordsTest, AWeekOfVisitsIsReachedOnTheSeventhDay) {
     Launch({2025, 6, day, 8, 0, 0});
     Quit();
   }
+  engine().RunFor(0.3);  // the note comes up once the title is drawn
   EXPECT_TRUE(Shows("Every day this week")) << ScreenDump();
   EXPECT_TRUE(Shows("Day 7 in a row"));
 }

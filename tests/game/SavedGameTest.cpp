@@ -387,10 +387,11 @@ TEST_F(SavedGameTest, AFailedSaveKeepsThePreviousSavedGame) {
     ASSERT_NO_FATAL_FAILURE(Search());
     EXPECT_EQ(LogTexts(engine::LogLevel::Error).size(), errorsBefore + 1);
     EXPECT_EQ(FileBytes(SavePath()), before);
+    // Told once the day's card is closed.
+    CloseCard();
     for (int frame = 0; frame < 30; ++frame) engine().Step();
     EXPECT_EQ(TextAt(kToastHeading), "Could not be saved");
     EXPECT_EQ(TextAt(kToastName), "Your saved game");
-    CloseCard();
   }
   EXPECT_EQ(SavedGameFiles(), (std::vector<std::string>{"savedgame.dat"}));
   // The game went on, and the next save that works keeps it.

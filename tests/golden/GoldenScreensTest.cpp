@@ -22,11 +22,16 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenQuery.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
 #include "korvane/core/Toolbox.h"
+#include "game/ui/PopupUIPanel.h"
+#include "game/ui/ToastUIPanel.h"
 #include "korvane/presentation/SettingsManager.h"
+#include "korvane/presentation/UIManager.h"
 #include "tests/golden/Contrast.h"
 #include "tests/golden/GoldenImage.h"
 #include "tests/support/ShippedGameFixture.h"
@@ -282,6 +287,39 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
           << ", around " << Hex(around) << "); it needs " << golden::kControlContrast << ":1";
     }
   }
+
+  // A note may come up on any screen (an achievement, a file that could
+  // not be saved): one queued here waits while the popup card is open and
+  // otherwise comes up where it meets no control in reach. Run after the
+  // picture is taken, as it changes the screen.
+  void CheckToastKeepsClear(const std::string& screen) {
+    auto* panels = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>();
+    ToastUIPanel* toast = panels->GetPanel<ToastUIPanel>();
+    const PopupUIPanel* popup = panels->GetPanel<PopupUIPanel>();
+    ASSERT_TRUE(toast && popup);
+    toast->ShowNote("Achievement reached", "A note to place");
+    engine().RunFor(0.5);  // past its entrance
+    const engine::UIModule& ui = engine::UIModule::Current();
+    if (popup->sceneObject()->activeInHierarchy()) {
+      EXPECT_FALSE(toast->showing()) << screen << ": the note came up over the open card";
+      return;
+    }
+    ASSERT_TRUE(toast->showing()) << screen << ": the note found no room";
+    // The note with its shadow.
+    engine::Rect note = ui.VisibleRectOf(toast->toast.get());
+    for (const engine::RectTransform* part : toast->toast->GetComponentsInChildren<engine::RectTransform>()) {
+      const engine::Rect r = ui.VisibleRectOf(part->sceneObject());
+      note = engine::Rect::FromMinMax({std::min(note.x, r.x), std::min(note.y, r.y)},
+                                      {std::max(note.xMax(), r.xMax()), std::max(note.yMax(), r.yMax())});
+    }
+    std::vector<engine::SceneObject*> controls;
+    for (engine::Button* b : engine::ScreenQuery::ReachableButtons()) controls.push_back(b->sceneObject());
+    for (engine::Slider* s : engine::ScreenQuery::ReachableSliders()) controls.push_back(s->sceneObject());
+    EXPECT_FALSE(controls.empty()) << screen;
+    for (engine::SceneObject* control : controls)
+      EXPECT_FALSE(note.Overlaps(ui.VisibleRectOf(control)))
+          << screen << ": the note covers " << control->GetPath();
+  }
 };
 
 // Each screen is played once, and every check looks at that one frame.
@@ -292,6 +330,7 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   CheckTextsInTheirBoxes(screen);
   CheckContrast(screen, full);
   CompareWithReference(screen, full);
+  CheckToastKeepsClear(screen);
 }
 
 // title: the first screen; office: after the welcome card is closed, with
