@@ -91,13 +91,25 @@ std::vector<TextMode::Choice> TextMode::SliderChoices() {
   return out;
 }
 
-std::string TextMode::Describe(const Pages& pages) {
+std::string TextMode::Describe(const Pages& pages, Told* told) {
   std::vector<Choice> choices = Choices(pages);
   // Labels of what can be pressed are listed with the choices, not twice.
   std::vector<ScreenQuery::Pressable> offered;
   for (const Choice& c : choices)
     if (c.button) offered.push_back({c.button, c.list});
   std::vector<ScreenQuery::Reading> texts = ScreenQuery::Texts(offered);
+  if (told) {
+    // A note that has gone is forgotten, so one that comes up again is read again.
+    Told stays;
+    std::erase_if(texts, [&](const ScreenQuery::Reading& r) {
+      if (!r.readOnceId) return false;
+      std::pair<int, std::string> note{r.readOnceId, r.text};
+      const bool before = told->count(note) > 0;
+      stays.insert(std::move(note));
+      return before;
+    });
+    *told = std::move(stays);
+  }
 
   std::string out = "\n----------------------------------------\n";
   for (const ScreenQuery::Reading& reading : texts) {
@@ -159,7 +171,8 @@ void TextMode::Choose(Engine& engine, const Choice& choice, Pages& pages) {
 int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
   Settle(engine);
   Pages pages;
-  out << Describe(pages);
+  Told told;
+  out << Describe(pages, &told);
   std::string line;
   while (!engine.quitRequested()) {
     out << "Press a number or type a label (end of input quits): " << std::flush;
@@ -172,7 +185,7 @@ int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
     }
     std::string choice = Trim(line);
     if (choice.empty()) {
-      out << Describe(pages);
+      out << Describe(pages, &told);
       continue;
     }
     std::vector<Choice> choices = Choices(pages);
@@ -194,7 +207,7 @@ int TextMode::Run(Engine& engine, std::istream& in, std::ostream& out) {
     }
     Choose(engine, *chosen, pages);
     if (engine.quitRequested()) break;
-    out << Describe(pages);
+    out << Describe(pages, &told);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class TextMode {
   // Where each scrolling list's page starts (by the list's object id; the
   // first page when absent).
   using Pages = std::map<int, size_t>;
+  // The passing notes (Text::readOnce) printed and still on the screen, by
+  // object id and text.
+  using Told = std::set<std::pair<int, std::string>>;
 
   // One numbered line of the choices.
   struct Choice {
@@ -47,8 +51,10 @@ class TextMode {
   // be written (1); the exit status.
   static int Run(Engine& engine, std::istream& in, std::ostream& out);
 
-  // The screen as the mode prints it.
-  static std::string Describe(const Pages& pages = {});
+  // The screen as the mode prints it. Given what was told, a passing note
+  // already printed is left out while it stays, and what is printed now is
+  // added to it.
+  static std::string Describe(const Pages& pages = {}, Told* told = nullptr);
   // What can be pressed, in reading order: buttons visible, interactable
   // and not covered, with each visible scrolling list's items in its place.
   static std::vector<Choice> Choices(const Pages& pages = {});

@@ -12,6 +12,8 @@ void LayoutElement::DeclareFields(FieldVisitor& v) {
   v.Field("preferredHeight", preferredHeight);
   v.Field("flexibleWidth", flexibleWidth);
   v.Field("flexibleHeight", flexibleHeight);
+  v.Field("minWidth", minWidth);
+  v.Field("minHeight", minHeight);
 }
 
 void LayoutElement::RecordInputs(UIInputRecord& r) const {
@@ -20,6 +22,8 @@ void LayoutElement::RecordInputs(UIInputRecord& r) const {
   r.Add(preferredHeight);
   r.Add(flexibleWidth);
   r.Add(flexibleHeight);
+  r.Add(minWidth);
+  r.Add(minHeight);
 }
 
 }  // namespace engine

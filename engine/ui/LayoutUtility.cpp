@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutUtility.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/scene/SceneObject.h"
@@ -50,6 +51,8 @@ Vector2 LayoutUtility::PreferredSize(RectTransform& e, float widthHint) {
   if (LayoutElement* le = p.element; le && le->enabled()) {
     if (le->preferredWidth >= 0) size.x = le->preferredWidth;
     if (le->preferredHeight >= 0) size.y = le->preferredHeight;
+    size.x = std::max(size.x, le->minWidth);
+    size.y = std::max(size.y, le->minHeight);
   }
   return size;
 }

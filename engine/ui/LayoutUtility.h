@@ -12,7 +12,8 @@ class LayoutUtility {
  public:
   // What the element would like to be: a LayoutElement's preferred sizes,
   // else its own layout group's, else its text's (wrapped at widthHint when
-  // that is positive), else its current size.
+  // that is positive), else its current size; never below a LayoutElement's
+  // minimum.
   static Vector2 PreferredSize(RectTransform& element, float widthHint);
   // A LayoutElement's flexible weights (0 when unset).
   static Vector2 FlexibleSize(RectTransform& element);

@@ -169,7 +169,8 @@ std::vector<ScreenQuery::Reading> ScreenQuery::Texts(const std::vector<Pressable
     if (e.kind != DrawnElement::Kind::Text || e.visibleRect().empty() || Trim(e.text).empty()) continue;
     auto* object = dynamic_cast<SceneObject*>(Object::FindLive(e.objectId));
     if (Covered(i) || (object && isButtonLabel(object))) continue;
-    texts.push_back({ReadingOf(e.text, object ? object->GetComponent<Text>() : nullptr), e.visibleRect()});
+    const Text* text = object ? object->GetComponent<Text>() : nullptr;
+    texts.push_back({ReadingOf(e.text, text), e.visibleRect(), text && text->readOnce ? e.objectId : 0});
     if (ScrollRect* list = object ? ListOf(object) : nullptr;
         list && std::find(lists.begin(), lists.end(), list) == lists.end())
       lists.push_back(list);

@@ -27,10 +27,12 @@ class ScreenQuery {
     Button* button = nullptr;
     ScrollRect* list = nullptr;
   };
-  // A text a player can see, as read out, with where it is read.
+  // A text a player can see, as read out, with where it is read; a passing
+  // note's (Text::readOnce) with the id of its object.
   struct Reading {
     std::string text;
     Rect at;
+    int readOnceId = 0;
   };
 
   // A finger at the middle of the object's visible rectangle reaches it:

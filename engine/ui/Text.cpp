@@ -36,6 +36,7 @@ void Text::DeclareFields(FieldVisitor& v) {
   v.Field("highlightCharacters", highlightCharacters);
   v.Field("highlightColor", highlightColor);
   v.Field("readingLabel", readingLabel);
+  v.Field("readOnce", readOnce);
   if (v.reading() && v.context() && !(fontSize > 0)) v.context()->Error("fontSize must be above 0");
 }
 

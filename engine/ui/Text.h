@@ -33,6 +33,10 @@ class Text : public Graphic {
   // Said before the text where it is read out (the text mode): "Reputation"
   // makes a bare "50" read "Reputation 50".
   std::string readingLabel;
+  // A passing note (a toast): where the screen is printed again after each
+  // change (the text mode), it is read out once as it comes up, not again
+  // on every later screen while it stays.
+  bool readOnce = false;
 
   void DeclareFields(FieldVisitor& v) override;
   void RecordInputs(UIInputRecord& record) const override;

@@ -17,15 +17,20 @@ int32_t Percent(PayloadReader& in, const char* field) {
 }  // namespace
 
 nlohmann::json SettingsData::ToPayload() const {
-  return {{"musicVolume", musicVolume}, {"effectsVolume", effectsVolume}, {"showTips", showTips}};
+  return {{"musicVolume", musicVolume}, {"effectsVolume", effectsVolume}, {"showTips", showTips},
+          {"textSize", int32_t(textSize)},      {"reducedMotion", reducedMotion}};
 }
 
-SettingsData SettingsData::FromPayload(const nlohmann::json& payload) {
+SettingsData SettingsData::FromPayload(const nlohmann::json& payload, uint16_t version) {
   PayloadReader in(payload, "the settings");
   SettingsData data;
   data.musicVolume = Percent(in, "musicVolume");
   data.effectsVolume = Percent(in, "effectsVolume");
   data.showTips = in.Bool("showTips");
+  if (version >= 2) {
+    data.textSize = TextSize(in.Int32("textSize", int32_t(TextSize::Normal), int32_t(TextSize::Larger)));
+    data.reducedMotion = in.Bool("reducedMotion");
+  }
   in.Finish();
   return data;
 }

@@ -159,6 +159,27 @@ TEST_F(UILayoutTest, AFitterSizesScrollContentToItsRowsAndText) {
   EXPECT_EQ(WorldRect(text->sceneObject()), Rect(0, 110, 500, 90));
 }
 
+
+// A card in a list keeps its minimum while its text is short and grows past
+// it with the text, so a longer text moves the next card down, never over it.
+TEST_F(UILayoutTest, AMinimumHoldsUntilTheTextNeedsMore) {
+  SceneObject* list = MakeRect("List", root, {0, 0, 500, 10});
+  auto* group = list->AddComponent<VerticalLayoutGroup>();
+  group->childControlHeight = true;
+  list->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  Text* text = MakeRect("Card", list, {0, 0, 0, 0})->AddComponent<Text>();
+  text->fontSize = 20;
+  text->lineSpacing = 1.5f;  // 30 px lines
+  text->sceneObject()->AddComponent<LayoutElement>()->minHeight = 80;
+  SceneObject* next = MakeRect("Next", list, {0, 0, 0, 0});
+  next->AddComponent<LayoutElement>()->preferredHeight = 10;
+  for (auto [lines, height] : {std::pair{"one", 80}, {"one\ntwo\nthree\nfour", 120}}) {
+    text->text = lines;
+    uitest::UI().Refresh();
+    EXPECT_EQ(WorldRect(text->sceneObject()).height, height) << lines;
+    EXPECT_EQ(WorldRect(next).y, height) << lines;
+  }
+}
 class UIScrollTest : public UILayoutTest {
  protected:
   void SetUp() override {

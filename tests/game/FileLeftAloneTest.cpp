@@ -150,10 +150,10 @@ TEST_F(FileLeftAloneTest, EveryNoticeIsWordedToFitWithoutAFileName) {
   }
   auto fits = [](engine::Text& line, const std::string& text) {
     line.SetText(text);
-    // The toast's lines have fixed sizes (their anchors meet).
-    const float width = line.preferredWidth();
-    EXPECT_LE(width, line.sceneObject()->GetComponent<engine::RectTransform>()->sizeDelta.x)
-        << "'" << text << "' is " << width << " wide";
+    // The toast grows with its lines, up to two for each of them.
+    const float width = line.sceneObject()->GetComponent<engine::RectTransform>()->sizeDelta.x;
+    const float height = line.preferredHeight(width);
+    EXPECT_LE(height, 2 * line.fontSize * line.lineSpacing + 1) << "'" << text << "' takes " << height << " px at " << width;
   };
   for (const std::string& heading : headings) fits(*toast->headingText, heading);
   for (const std::string& name : names) fits(*toast->nameText, name);

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/app/TextMode.h"
+#include "game/ui/ToastUIPanel.h"
+#include "korvane/presentation/UIManager.h"
 #include "tests/game/PlayFixture.h"
 
 namespace {
@@ -143,7 +146,7 @@ TEST_F(TextModeTest, APartnerWhoCannotWorkIsMarkedOnItsRow) {
       engine::SceneObject* card = choices[i].button ? choices[i].button->sceneObject() : nullptr;
       if (!card || card->GetPath().rfind(kPartnerCards, 0) != 0) continue;
       // As the window shows it: "[4] Henrik Campbell (42/M) (Female) (patience 6 of 6) (Not their type)".
-      bool notTheirType = card->Find("details/status/fitMark")->activeInHierarchy();
+      bool notTheirType = card->Find("details/fitMark")->activeInHierarchy();
       (notTheirType ? marked : unmarked)++;
       std::string row = "[" + std::to_string(i + 1) + "] " + choices[i].label + " (";
       auto line = std::find_if(lines.begin(), lines.end(), [&](auto& l) { return l.rfind(row, 0) == 0; });
@@ -197,6 +200,31 @@ TEST_F(TextModeTest, EveryClientOfAScrollingListCanBeChosen) {
   EXPECT_NE(screen.find(name), std::string::npos) << screen;
   std::vector<std::string> labels = Labels(TextMode::Choices());
   EXPECT_NE(std::find(labels.begin(), labels.end(), "Arrange match"), labels.end()) << "the profile is open\n" << screen;
+}
+
+// A note is printed as it comes up, not again with every screen it stays
+// on; one that comes up again after it went is printed again.
+TEST_F(TextModeTest, ANoteIsPrintedOnce) {
+  auto* toast = Korvane::Toolbox::Instance()->GetManager<Korvane::UIManager>()->GetPanel<ToastUIPanel>();
+  ASSERT_NE(toast, nullptr);
+  toast->ShowNote("Copied", "Paste it to share your result");
+  std::istringstream in("Settings\nClose\nSettings\nClose\n");
+  std::ostringstream out;
+  TextMode::Run(engine(), in, out);
+  auto count = [](const std::string& printed, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = printed.find(what); at != std::string::npos; at = printed.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(out.str(), "Paste it to share your result"), 1u) << out.str();
+  // Gone and come up again, the same note is news again.
+  engine().RunFor(4);
+  TextMode::Told told;
+  EXPECT_EQ(count(TextMode::Describe({}, &told), "Paste it to share your result"), 0u);
+  toast->ShowNote("Copied", "Paste it to share your result");
+  engine().RunFor(0.5);
+  EXPECT_EQ(count(TextMode::Describe({}, &told), "Paste it to share your result"), 1u);
+  EXPECT_EQ(count(TextMode::Describe({}, &told), "Paste it to share your result"), 0u);
 }
 
 }  // namespace

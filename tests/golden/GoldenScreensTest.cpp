@@ -50,6 +50,9 @@ constexpr int kWidth = 720, kHeight = 1280;
 
 const golden::GoldenImage::Tolerance kTolerance{8, 0.005};
 
+// The smallest text in sight, in reference px.
+constexpr float kSmallestText = 28;
+
 // What a check samples: the pixels of a picture inside a rectangle.
 std::vector<golden::Rgb> PixelsIn(const golden::GoldenImage& image, const engine::Rect& r) {
   std::vector<golden::Rgb> out;
@@ -202,6 +205,59 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
     EXPECT_GT(checked, 0) << screen << " shows no text";
   }
 
+  // Where a text's letters are drawn: its glyph quads' extent, clipped as
+  // drawn. Empty for a text with nothing in sight.
+  static engine::Rect InkOf(const engine::DrawList& frame, const engine::DrawnElement& e) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (uint32_t v = e.firstVertex; v < e.firstVertex + e.vertexCount; ++v) {
+      x0 = std::min(x0, frame.vertices[v].x), y0 = std::min(y0, frame.vertices[v].y);
+      x1 = std::max(x1, frame.vertices[v].x), y1 = std::max(y1, frame.vertices[v].y);
+    }
+    if (x1 < x0) return {};
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0).Intersect(e.clip);
+  }
+
+  // Nothing a player reads is drawn over another text, and a control's
+  // texts stay on it (a card whose details outgrow it would spill them over
+  // what follows). Texts behind the screen in front may lie under others.
+  void CheckNothingOverlaps(const std::string& screen) {
+    const engine::DrawList& frame = engine::UIModule::Current().frame();
+    // A glyph's quad has a pixel or two of room around the letter.
+    constexpr float kSlack = 3;
+    struct Seen {
+      engine::Rect ink;
+      engine::SceneObject* object;
+      std::string text;
+    };
+    std::vector<Seen> seen;
+    for (size_t i = 0; i < frame.elements.size(); ++i) {
+      const engine::DrawnElement& e = frame.elements[i];
+      if (e.kind != engine::DrawnElement::Kind::Text || e.text.empty()) continue;
+      const engine::Rect ink = InkOf(frame, e);
+      if (ink.empty()) continue;
+      auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
+      if (!object) continue;
+      // A dimmed card's shade covers its texts; they still keep to the card.
+      if (!engine::ScreenQuery::Covered(i)) seen.push_back({ink, object, e.text});
+      for (engine::SceneObject* up = object; up; up = up->parent()) {
+        if (!up->GetComponent<engine::Button>()) continue;
+        const engine::Rect card = engine::UIModule::Current().VisibleRectOf(up);
+        const bool inside = ink.x >= card.x - kSlack && ink.y >= card.y - kSlack && ink.xMax() <= card.xMax() + kSlack &&
+                            ink.yMax() <= card.yMax() + kSlack;
+        EXPECT_TRUE(inside || card.empty()) << screen << ": \"" << e.text << "\" (" << object->GetPath()
+                                            << ") spills out of " << up->GetPath();
+        break;
+      }
+    }
+    for (size_t a = 0; a < seen.size(); ++a)
+      for (size_t b = a + 1; b < seen.size(); ++b) {
+        const engine::Rect both = seen[a].ink.Intersect(seen[b].ink);
+        EXPECT_FALSE(both.width > kSlack && both.height > kSlack)
+            << screen << ": \"" << seen[a].text << "\" (" << seen[a].object->GetPath() << ") and \"" << seen[b].text
+            << "\" (" << seen[b].object->GetPath() << ") are drawn over each other";
+      }
+  }
+
   // WCAG AA on the screen as drawn. Each glyph of a text in sight (not
   // behind the screen in front) is measured where it differs most from the
   // frame drawn without texts, so a dimming drawn over it counts; a text's
@@ -223,6 +279,9 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
       auto* object = dynamic_cast<engine::SceneObject*>(engine::Object::FindLive(e.objectId));
       engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
       if (!text) continue;
+      // 14 CSS px on a 360-px-wide phone, the least a player should have to read.
+      EXPECT_GE(text->fontSize, kSmallestText) << screen << ": " << object->GetPath() << " \"" << e.text << "\" is "
+                                               << text->fontSize << " px; no text is smaller than " << kSmallestText;
       struct Measured {
         double ratio;
         golden::Rgb ink, ground;
@@ -328,6 +387,7 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   golden::GoldenImage full;
   ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
   CheckTextsInTheirBoxes(screen);
+  CheckNothingOverlaps(screen);
   CheckContrast(screen, full);
   CompareWithReference(screen, full);
   CheckToastKeepsClear(screen);
