@@ -5,6 +5,13 @@
 // its first sample, a click for every tap on a button, the match sound once,
 // when the match is made, and never a sample at or beyond full scale; that
 // of tests/sound/volumes.script must follow the volumes set on the way.
+//
+// Unpaced, the driver writes some sixty seconds of sound for every second
+// of the game, so a recording's seconds are not the player's: a thread of
+// the game held up a millisecond at start-up (a loaded machine) is most of
+// a second of it. What is measured in time (when the music starts, when
+// the match sound comes) is measured paced; unpaced recordings are only
+// counted (one match sound, a click a tap, no clipping).
 
 #include <algorithm>
 #include <cerrno>
@@ -179,11 +186,14 @@ double GainAt(const std::vector<float>& recording, const std::vector<float>& cli
   return dot / norm;
 }
 
-// Where the title music sits in a recording that opens with it.
-size_t MusicStart(const Recording& r, const std::vector<float>& bgm) {
+// Where the title music starts in a recording that opens with it: within
+// `within` seconds of the recording's start.
+size_t MusicStart(const Recording& r, const std::vector<float>& bgm, double within = 4) {
   std::vector<float> opening(bgm.begin(), bgm.begin() + 2 * kRate);
-  auto music = ClipLocator(opening).Find(std::vector<float>(r.samples.begin(), r.samples.begin() + 4 * kRate), 0.9);
-  if (music.empty()) throw std::runtime_error("the recording does not open with the title music");
+  const size_t searched = std::min(r.samples.size(), size_t((within + 2) * kRate));
+  auto music = ClipLocator(opening).Find(std::vector<float>(r.samples.begin(), r.samples.begin() + long(searched)), 0.9);
+  if (music.empty()) throw std::runtime_error(fmt::format("the recording does not open with the title music "
+                                                          "(none in its first {} s)", within));
   return music.front().offset;
 }
 
@@ -198,19 +208,10 @@ std::vector<float> WithoutMusic(const Recording& r, const std::vector<float>& bg
   return rest;
 }
 
-TEST(SoundOutput, TheMusicPlaysFromTheFirstSampleAndTheMatchSoundOnce) {
+TEST(SoundOutput, TheMatchSoundPlaysOnceEveryTapClicksAndNothingClips) {
   Recording r = Play("fast", "match.script", false);
   ASSERT_EQ(r.status, 0) << r.log;
   ASSERT_GT(r.seconds(), 3.0) << "the recording is too short to hold a game:\n" << r.log;
-
-  // The title starts the music in the first frame, and the device starts
-  // with that frame: the recording opens with the music's first notes.
-  std::vector<float> opening = Clip("bgm");
-  opening.resize(2 * kRate);
-  const std::vector<float> start(r.samples.begin(), r.samples.begin() + 4 * kRate);
-  auto music = ClipLocator(opening).Find(start, 0.9);
-  ASSERT_FALSE(music.empty()) << "the recording does not open with the title music";
-  EXPECT_LT(double(music.front().offset) / kRate, 0.05) << "the music starts late:" << Describe(music);
 
   auto success = ClipLocator(Clip("sfx_success")).Find(r.samples, kPresent);
   auto fail = ClipLocator(Clip("sfx_fail")).Find(r.samples, kPresent);
@@ -224,7 +225,7 @@ TEST(SoundOutput, TheMusicPlaysFromTheFirstSampleAndTheMatchSoundOnce) {
   // The tap that makes the match clicks under the match's chime, so the
   // chime is taken out as well as the music.
   const std::vector<float> bgm = Clip("bgm");
-  const size_t musicStart = MusicStart(r, bgm);
+  const size_t musicStart = MusicStart(r, bgm, 60);
   std::vector<float> effects = WithoutMusic(r, bgm, musicStart, 0, r.samples.size() - musicStart);
   if (success.size() == 1 && success.front().offset >= musicStart) {
     const std::vector<float> chime = Clip("sfx_success");
@@ -267,10 +268,15 @@ TEST(SoundOutput, TheMusicAndTheEffectsFollowTheVolumesSetInTheSettings) {
 }
 
 
-TEST(SoundOutput, TheMatchSoundComesWhenTheMatchIsMade) {
+TEST(SoundOutput, TheMusicPlaysFromTheFirstSampleAndTheMatchSoundWhenTheMatchIsMade) {
   const double match = MatchTime();
   Recording r = Play("paced", "match.script", true);
   ASSERT_EQ(r.status, 0) << r.log;
+
+  // The title starts the music in the first frame, and the device starts
+  // with that frame: the recording opens with the music's first notes.
+  const size_t music = MusicStart(r, Clip("bgm"));
+  EXPECT_LT(double(music) / kRate, 0.05) << "the music starts " << double(music) / kRate << " s late";
 
   auto success = ClipLocator(Clip("sfx_success")).Find(r.samples, kPresent);
   ASSERT_EQ(success.size(), 1u) << "the successful match's sound, in " << r.seconds() << " s:" << Describe(success);

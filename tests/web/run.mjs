@@ -42,16 +42,17 @@ const serveSite = new URL('../../scripts/serve-site', import.meta.url).pathname;
 async function serve(port, logFile, dir = siteDir) {
   const server = spawn('/usr/bin/python3', [serveSite, dir, '--port', String(port), '--bind', '127.0.0.1',
                                             '--log', logFile], { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(50);
+  const up = () => new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
+    socket.on('error', () => resolve(false));
+  });
+  try {
+    await until(up, `the site server did not start on port ${port}`);
+  } catch (e) {
+    server.kill();
+    throw e;
   }
-  server.kill();
-  throw new Error(`the site server did not start on port ${port}`);
+  return server;
 }
 
 async function stop(server) {
@@ -109,25 +110,68 @@ async function ready(page) {
 
 const screen = (page) => page.evaluate(() => window.matchmaker.screen());
 const buttons = (page) => page.evaluate(() => window.matchmaker.buttons());
+const frames = (page) => page.evaluate(() => window.matchmaker.frames());
 
-// Waits for a reachable button the predicate picks, taps its centre with a
-// real touch and gives the game a moment. Throws naming what was there.
+// Every wait of these tests is for a state: check is asked again until it
+// holds (its value is returned), or the failure is thrown.
+async function until(check, failure, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const held = await check();
+    if (held) return held;
+    if (Date.now() > end) throw new Error(typeof failure === 'function' ? await failure() : failure);
+    await sleep(50);
+  }
+}
+
+// The engine has stepped `count` more frames: whatever was queued before
+// (a touch, a key, a click in the mirror) has been taken in. A game that
+// ended or a page that went away meanwhile took it with it.
+async function framesPass(page, count = 2) {
+  const stepped = () => frames(page).then((f) => f.stepped, () => undefined);
+  const from = await stepped();
+  if (from === undefined) return;
+  await until(async () => { const now = await stepped(); return now === undefined || now >= from + count; },
+              `the game stepped fewer than ${count} frames`, 10000);
+}
+
+// The page's own animation frames: time passing for the page whether the
+// game steps or not (to show that something did not happen meanwhile).
+const pageFramesPass = (page, count) => page.evaluate((count) => new Promise((resolve) => {
+  const next = (left) => (left ? requestAnimationFrame(() => next(left - 1)) : resolve());
+  next(count);
+}), count);
+
+// The screen has settled: the last few frames the engine stepped drew
+// nothing new (the page's mirror is brought up to date on such a frame).
+async function settle(page, { quiet = 3, timeout = 10000 } = {}) {
+  await page.evaluate(() => { window.mmQuietSince = null; });
+  await page.waitForFunction((quiet) => {
+    const now = window.matchmaker.frames(), since = window.mmQuietSince;
+    if (now.stepped === undefined) return true;  // no game runs: nothing will move
+    if (!since || now.drawn !== since.drawn) {
+      window.mmQuietSince = now;
+      return false;
+    }
+    return now.stepped - since.stepped >= quiet;
+  }, quiet, { polling: 'raf', timeout });
+}
+
+// Waits for a reachable button the predicate picks on a settled screen,
+// taps its centre with a real touch and waits until the game has taken the
+// touch in. Throws naming what was there.
 async function tap(page, what, { timeout = 8000 } = {}) {
   const pick = typeof what === 'string' ? (b) => b.label === what : what;
-  const end = Date.now() + timeout;
   let seen = [];
-  while (Date.now() < end) {
+  const button = await until(async () => {
+    await settle(page);
     seen = await buttons(page);
-    const button = seen.find((b, i, all) => pick(b, i, all));
-    if (button) {
-      await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
-      await sleep(300);
-      return button;
-    }
-    await sleep(100);
-  }
-  throw new Error(`no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to tap; ` +
-                  `reachable: ${seen.map((b) => b.label).join(', ') || 'none'}`);
+    return seen.find((b, i, all) => pick(b, i, all));
+  }, () => `no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to tap; ` +
+           `reachable: ${seen.map((b) => b.label).join(', ') || 'none'}`, timeout);
+  await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
+  await framesPass(page);
+  return button;
 }
 
 // The i-th of the reachable buttons the predicate picks, in reading order.
@@ -147,24 +191,13 @@ async function tapIfThere(page, label, timeout = 1500) {
 }
 
 async function waitForText(page, text, timeout = 8000) {
-  const end = Date.now() + timeout;
   let shown = '';
-  while (Date.now() < end) {
-    shown = await screen(page);
-    if (shown.includes(text)) return shown;
-    await sleep(100);
-  }
-  throw new Error(`'${text}' never showed; the screen:\n${shown}`);
+  return until(async () => (shown = await screen(page)).includes(text) && shown,
+               () => `'${text}' never showed; the screen:\n${shown}`, timeout);
 }
 
-async function waitForGone(page, text, timeout = 8000) {
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if (!(await screen(page)).includes(text)) return;
-    await sleep(100);
-  }
-  throw new Error(`'${text}' is still shown`);
-}
+const waitForGone = (page, text, timeout = 8000) =>
+  until(async () => !(await screen(page)).includes(text), `'${text}' is still shown`, timeout);
 
 const savedFiles = (page) => page.evaluate(() =>
   FS.readdir('/save').filter((n) => n.endsWith('.dat')).sort()
@@ -197,19 +230,29 @@ const storeAsAnotherTab = (page, path, bytes) => page.evaluate(({ path, bytes })
   };
 }), { path, bytes });
 
-async function until(check, failure, timeout = 5000) {
-  const end = Date.now() + timeout;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(typeof failure === 'function' ? await failure() : failure);
-    await sleep(100);
-  }
+// The ways a player presses a button: by touch (the default), by the
+// keyboard (byKeys) and through the screen reader's mirror (byReader), each
+// a press that throws when there is nothing to press and one that answers
+// whether there was.
+const byTouch = { press: tap, pressIfThere: tapIfThere };
+
+// A day spent searching for clients, every result card closed.
+async function playADay(page, by = byTouch) {
+  await by.press(page, 'Phone');
+  await by.press(page, 'Find clients');
+  await by.press(page, 'Search');
+  if (by.searched) await by.searched(page);
+  while (await by.pressIfThere(page, 'OK')) {}
 }
 
-async function playADay(page) {
-  await tap(page, 'Phone');
-  await tap(page, 'Find clients');
-  await tap(page, 'Search');
-  while (await tapIfThere(page, 'OK')) {}
+const gameOver = async (page) => (await screen(page)).includes('Game Over') ||
+                                 (await buttons(page)).some((b) => b.label === 'Back to title');
+
+// Searches day after day until the game is over.
+async function playToTheEnd(page, by = byTouch) {
+  for (let day = 0; day < 60 && !(await gameOver(page)); day++) await playADay(page, by);
+  await until(async () => (await buttons(page)).some((b) => b.label === 'Back to title'),
+              async () => `the game is not over after 60 days:\n${await screen(page)}`, 8000);
 }
 
 // ------------------------------------------------------------ the tests
@@ -240,14 +283,7 @@ test('a whole game by taps, from the title to the end screen and back, with no c
     await waitForText(page, 'Summary');
     while (await tapIfThere(page, 'OK')) {}
     await tapIfThere(page, 'Back', 800);
-    // Searches until the game ends.
-    for (let day = 0; day < 60 && !(await screen(page)).includes('Game Over') &&
-                      !(await buttons(page)).some((b) => b.label === 'Back to title'); day++) {
-      await tap(page, 'Phone');
-      await tap(page, 'Find clients');
-      await tap(page, 'Search');
-      while (await tapIfThere(page, 'OK', 1200)) {}
-    }
+    await playToTheEnd(page);
     await tap(page, 'Back to title');
     await waitForText(page, 'Start');
   });
@@ -257,27 +293,26 @@ test('a whole game by taps, from the title to the end screen and back, with no c
 // picks (waiting for one to be in reach), then Enter.
 async function press(page, what, { timeout = 8000 } = {}) {
   const pick = typeof what === 'string' ? (b) => b.label === what : what;
-  const end = Date.now() + timeout;
   let seen = [];
-  while (Date.now() < end) {
+  const pressed = await until(async () => {
+    await settle(page);
     seen = await buttons(page);
-    if (seen.some((b, i, all) => pick(b, i, all))) {
-      for (let i = 0; i <= seen.length + 2; i++) {
-        const now = await buttons(page);
-        const focused = now.find((b) => b.focused);
-        if (focused && now.some((b, j, all) => b === focused && pick(b, j, all))) {
-          await page.keyboard.press('Enter');
-          await sleep(300);
-          return focused;
-        }
-        await page.keyboard.press('Tab');
-        await sleep(30);
+    if (!seen.some((b, i, all) => pick(b, i, all))) return null;
+    for (let i = 0; i <= seen.length + 2; i++) {
+      const now = await buttons(page);
+      const focused = now.find((b) => b.focused);
+      if (focused && now.some((b, j, all) => b === focused && pick(b, j, all))) {
+        await page.keyboard.press('Enter');
+        await framesPass(page);
+        return focused;
       }
+      await page.keyboard.press('Tab');
+      await framesPass(page, 1);
     }
-    await sleep(100);
-  }
-  throw new Error(`no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to reach by Tab; ` +
-                  `reachable: ${seen.map((b) => (b.focused ? '*' : '') + b.label).join(', ') || 'none'}`);
+    return null;
+  }, () => `no button ${typeof what === 'string' ? `'${what}'` : what.toString()} to reach by Tab; ` +
+           `reachable: ${seen.map((b) => (b.focused ? '*' : '') + b.label).join(', ') || 'none'}`, timeout);
+  return pressed;
 }
 
 async function pressIfThere(page, label, timeout = 1500) {
@@ -288,6 +323,7 @@ async function pressIfThere(page, label, timeout = 1500) {
     return false;
   }
 }
+const byKeys = { press, pressIfThere };
 
 test('a whole game by the keyboard alone, from the title to the end screen and back', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
@@ -309,14 +345,8 @@ test('a whole game by the keyboard alone, from the title to the end screen and b
     while (await pressIfThere(page, 'OK')) {}
     // Escape goes back, as on the desktop.
     await page.keyboard.press('Escape');
-    await sleep(300);
-    for (let day = 0; day < 60 && !(await screen(page)).includes('Game Over') &&
-                      !(await buttons(page)).some((b) => b.label === 'Back to title'); day++) {
-      await press(page, 'Phone');
-      await press(page, 'Find clients');
-      await press(page, 'Search');
-      while (await pressIfThere(page, 'OK', 1200)) {}
-    }
+    await framesPass(page);
+    await playToTheEnd(page, byKeys);
     await press(page, 'Back to title');
     await waitForText(page, 'Start');
   });
@@ -337,17 +367,10 @@ async function activate(page, name, { timeout = 8000 } = {}) {
     const seen = await mirrorButtons(page).allTextContents();
     throw new Error(`no button ${name} in the mirror; there: ${seen.join(', ') || 'none'}`);
   }
-  const before = await mirrorText(page);
   await button.first().dispatchEvent('click');
   // What the press brought up, once the mirror has settled on it.
-  const end = Date.now() + 3000;
-  let now = before, still = 0;
-  while (Date.now() < end && still < 4) {
-    await sleep(100);
-    const next = await mirrorText(page);
-    still = next === now && next !== before ? still + 1 : 0;
-    now = next;
-  }
+  await framesPass(page);
+  await settle(page);
 }
 async function activateIfThere(page, name, timeout = 1500) {
   try {
@@ -357,10 +380,13 @@ async function activateIfThere(page, name, timeout = 1500) {
     return false;
   }
 }
+const announced = (page) => page.locator('#announce').textContent();
+// Each search's result is read from the live region.
+const byReader = { press: activate, pressIfThere: activateIfThere,
+                   searched: (page) => until(async () => (await announced(page)).length > 0, 'a search announced nothing') };
 // The i-th of the buttons that are not the screens' own chrome (a list's
 // clients or contacts), in the mirror's reading order.
 const nthItem = (page, i) => mirrorButtons(page).filter({ hasNotText: /^(Back|Menu|Close|OK|Interview|Find clients|Arrange match)( \(.*)?$/ }).nth(i);
-const announced = (page) => page.locator('#announce').textContent();
 
 test('a whole game through the accessibility tree alone, each result read from the live region', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
@@ -385,13 +411,8 @@ test('a whole game through the accessibility tree alone, each result read from t
                 async () => `the match's result was not announced: '${await announced(page)}'`);
     while (await activateIfThere(page, 'OK')) {}
     await activateIfThere(page, 'Back', 800);
-    for (let day = 0; day < 60 && !(await activateIfThere(page, 'Back to title', 300)); day++) {
-      await activate(page, 'Phone');
-      await activate(page, 'Find clients');
-      await activate(page, 'Search');
-      await until(async () => (await announced(page)).length > 0, 'a search announced nothing');
-      while (await activateIfThere(page, 'OK', 1200)) {}
-    }
+    await playToTheEnd(page, byReader);
+    await activate(page, 'Back to title');
     await page.getByRole('button', { name: /^Start/ }).waitFor({ state: 'attached', timeout: 8000 });
     // The page lets a reader zoom in; only the canvas keeps the gestures.
     const viewport = await page.locator('meta[name=viewport]').getAttribute('content');
@@ -418,12 +439,7 @@ test('a link starts the game it names, its result is shared through the clipboar
       if (!contacts.includes(name)) throw new Error(`the link's game does not deal ${name}:\n${contacts}`);
     await tap(page, nth(0, (b) => b.path.includes('/phoneInterview/contacts/')));
     while (await tapIfThere(page, 'OK')) {}
-    for (let day = 0; day < 60 && !(await buttons(page)).some((b) => b.label === 'Back to title'); day++) {
-      await tap(page, 'Phone');
-      await tap(page, 'Find clients');
-      await tap(page, 'Search');
-      while (await tapIfThere(page, 'OK', 1200)) {}
-    }
+    await playToTheEnd(page);
     const ending = await screen(page);
     // Shared: no share sheet in a desktop chromium, so the clipboard, told.
     await tap(page, 'Share');
@@ -437,7 +453,7 @@ test('a link starts the game it names, its result is shared through the clipboar
     for (let turn = 0; turn < 20 && !(await buttons(page)).some((b) => b.label === 'Watch'); turn++) {
       await page.mouse.move(195, 400);
       await page.mouse.wheel(0, 600);
-      await sleep(200);
+      await framesPass(page);
     }
     await tap(page, 'Watch');
     await until(async () => (await buttons(page)).some((b) => b.label === 'Back to title'),
@@ -455,11 +471,11 @@ test('the files the game saved are there after a reload', async ({ browser, url 
     // A day of play: the game keeps the game in progress and the profile.
     await tap(page, 'Start');
     await tap(page, 'OK');
-    await tap(page, 'Phone');
-    await tap(page, 'Find clients');
-    await tap(page, 'Search');
-    while (await tapIfThere(page, 'OK')) {}
-    await sleep(300);
+    await playADay(page);
+    // Kept once IndexedDB holds what the game wrote.
+    await until(async () => (await stored(page, '/save/savedgame.dat')) ===
+                              ((await savedFiles(page)).find((f) => f.name === 'savedgame.dat') || {}).bytes,
+                'the day was not stored');
     const before = await savedFiles(page);
     if (before.length === 0) throw new Error('the game saved no file in /save');
     await page.reload();
@@ -524,9 +540,9 @@ test('a second tab is told the game is open elsewhere, and Play here moves the g
     await until(async () => (await elsewhere(first)) !== null, 'the first tab did not step aside');
     const kept = (await savedFiles(second)).find((f) => f.name === 'savedgame.dat');
     if (!kept || kept.bytes !== lastDay) throw new Error("the second tab did not start on the first tab's last save");
-    const stepped = await first.evaluate(() => window.matchmaker.frames().stepped);
-    await sleep(500);
-    if ((await first.evaluate(() => window.matchmaker.frames().stepped)) !== stepped)
+    const stepped = (await frames(first)).stepped;
+    await framesPass(second, 20);
+    if ((await frames(first)).stepped !== stepped)
       throw new Error('the tab that stepped aside still runs');
     await tap(second, (b) => b.path.endsWith('continueButton'));
     await playADay(second);
@@ -585,11 +601,7 @@ test('a game in progress is kept when the page is hidden or left', async ({ brow
       });
       await until(async () => !(await keptInBrowser(page)), 'savedgame.dat is still in IndexedDB after it was removed');
       await page.evaluate(c.leave);
-      const end = Date.now() + 5000;
-      while (!(await keptInBrowser(page))) {
-        if (Date.now() > end) throw new Error(`the page was ${c.what} and the game was not saved to IndexedDB`);
-        await sleep(100);
-      }
+      await until(() => keptInBrowser(page), `the page was ${c.what} and the game was not saved to IndexedDB`);
       await page.reload();
       await ready(page);
       await tap(page, (b) => b.path.endsWith('continueButton'));
@@ -762,7 +774,8 @@ test('a tap that wanders 7 CSS pixels on a list card still presses it, and a bac
     if ((await buttons(page)).some((b) => b.label === 'Arrange match')) throw new Error('a client is open before any card was pressed');
     // 40 CSS pixels is a scroll: the card is not pressed.
     await press(await card(), 40);
-    await sleep(500);
+    await framesPass(page);
+    await settle(page);
     if ((await buttons(page)).some((b) => b.label === 'Arrange match')) throw new Error('a press that travelled 40 CSS pixels opened the card');
     await press(await card(), 7);  // 7 CSS pixels in all, 5 px sideways and 6 up
     await until(async () => (await buttons(page)).some((b) => b.label === 'Arrange match'),
@@ -840,33 +853,29 @@ test('the back gesture and Escape go back, a phone held sideways is asked to tur
     const upright = () => page.evaluate(() => !document.getElementById('upright').hidden &&
                                                document.getElementById('upright').textContent);
     await page.setViewportSize({ width: 844, height: 390 });
-    await sleep(300);
-    if ((await upright()) !== 'Turn your phone upright to play') throw new Error('a phone held sideways is not asked to turn');
-    const waiting = await page.evaluate(() => window.matchmaker.frames());
-    await sleep(500);
-    if ((await page.evaluate(() => window.matchmaker.frames())).stepped !== waiting.stepped)
-      throw new Error('the game ran frames while the phone was sideways');
+    await until(async () => (await upright()) === 'Turn your phone upright to play', 'a phone held sideways is not asked to turn');
+    const waiting = await frames(page);
+    await pageFramesPass(page, 30);
+    if ((await frames(page)).stepped !== waiting.stepped) throw new Error('the game ran frames while the phone was sideways');
     await page.setViewportSize({ width: 390, height: 844 });
-    await sleep(300);
-    if (await upright()) throw new Error('the turn notice stayed once the phone was upright');
+    await until(async () => !(await upright()), 'the turn notice stayed once the phone was upright');
     await waitForText(page, 'Phone');
     // A screen large enough sideways (a tablet): the reference area is
     // letterboxed at the sides, and a tap at a button's reported place
     // still reaches it.
     await page.setViewportSize({ width: 1180, height: 820 });
-    await sleep(300);
+    const size = () => page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]);
+    await until(async () => String(await size()) === '3540,2460',
+                async () => `the canvas's backing store is ${await size()}, not 3540,2460`);
     if (await upright()) throw new Error('a tablet held sideways is asked to turn');
-    const size = await page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]);
-    if (size[0] !== 1180 * 3 || size[1] !== 820 * 3) throw new Error(`the canvas's backing store is ${size}, not 3540,2460`);
     await tap(page, 'Phone');
     await waitForText(page, 'Find clients');
     // Nothing moves on the phone: the frames go on, the picture is not redrawn.
-    await sleep(500);
-    const before = await page.evaluate(() => window.matchmaker.frames());
-    await sleep(1000);
-    const after = await page.evaluate(() => window.matchmaker.frames());
-    if (after.drawn !== before.drawn) throw new Error(`an idle second drew ${after.drawn - before.drawn} frames`);
-    if (after.stepped - before.stepped < 10) throw new Error(`an idle second stepped only ${after.stepped - before.stepped} frames`);
+    await settle(page);
+    const before = await frames(page);
+    await framesPass(page, 15);
+    const after = await frames(page);
+    if (after.drawn !== before.drawn) throw new Error(`${after.stepped - before.stepped} idle frames drew ${after.drawn - before.drawn}`);
   });
 });
 
@@ -895,23 +904,20 @@ test('the sound starts with the first tap and rests while the page is hidden', a
       state: Module.mmPage.audio && Module.mmPage.audio.state, mixed: Module.mmPage.mixedFrames }));
     if ((await sound()).state) throw new Error('a sound output exists before the first tap');
     await tap(page, 'Credits');
-    await sleep(500);
-    const playing = await sound();
-    if (playing.state !== 'running' || playing.mixed === 0) throw new Error(`after a tap the sound is ${JSON.stringify(playing)}`);
+    await until(async () => { const s = await sound(); return s.state === 'running' && s.mixed > 0; },
+                async () => `after a tap the sound is ${JSON.stringify(await sound())}`);
     const setHidden = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
     await setHidden(true);
-    await sleep(300);
+    await until(async () => (await sound()).state === 'suspended', async () => `while hidden the sound is ${JSON.stringify(await sound())}`);
     const resting = await sound();
-    await sleep(500);
+    await pageFramesPass(page, 30);
     const later = await sound();
-    if (resting.state !== 'suspended' || later.mixed !== resting.mixed)
-      throw new Error(`while hidden the sound is ${JSON.stringify(later)} (pulled ${later.mixed - resting.mixed} frames)`);
+    if (later.mixed !== resting.mixed) throw new Error(`while hidden the sound pulled ${later.mixed - resting.mixed} frames`);
     await setHidden(false);
-    await sleep(300);
-    if ((await sound()).state !== 'running') throw new Error('the sound did not come back with the page');
+    await until(async () => (await sound()).state === 'running', 'the sound did not come back with the page');
   });
 });
 
@@ -948,7 +954,7 @@ test('the loading screen says what went wrong when the data cannot load or WebGL
 test("the title matches the software renderer's golden", async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
-    await sleep(300);
+    await settle(page);
     const shot = (await page.screenshot({ scale: 'device' })).toString('base64');
     const golden = readFileSync(goldenTitle).toString('base64');
     // Both pictures decoded and compared in the page: the reference area
