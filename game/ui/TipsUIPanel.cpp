@@ -39,6 +39,20 @@ const char* TipText(TipsUIPanel::Tip tip) {
   return "";
 }
 
+// The tips in the order a first game meets what they point at.
+TipsUIPanel::Tip After(TipsUIPanel::Tip tip) {
+  using Tip = TipsUIPanel::Tip;
+  switch (tip) {
+    case Tip::Phone: return Tip::Laptop;
+    case Tip::Laptop: return Tip::Patience;
+    case Tip::Patience: return Tip::Confirmation;
+    case Tip::Confirmation: return Tip::Result;
+    case Tip::Result:
+    case Tip::None: break;
+  }
+  return Tip::None;
+}
+
 bool Shown(const engine::Component* panel) { return panel && panel->sceneObject()->activeInHierarchy(); }
 
 }  // namespace
@@ -167,6 +181,15 @@ void TipsUIPanel::OnUpdate() {
     return;
   }
   engine::SceneObject* target = Target();
+  // The player may get to something before its tip's turn (the laptop
+  // opened while the phone's tip waited): the tips go on from there, so
+  // none comes after what it was to introduce.
+  for (Tip later = After(pending_); !target && !tipShown() && later != Tip::None; later = After(later)) {
+    const Tip was = pending_;
+    pending_ = later;
+    target = Target();
+    if (!target) pending_ = was;
+  }
   if (!target) {
     // What it points at went out of view without a tap: the tip waits for it.
     tip->sceneObject()->SetActive(false);
@@ -178,17 +201,19 @@ void TipsUIPanel::OnUpdate() {
     inFrontFor_ += engine::Time::deltaTime();
     if (inFrontFor_ < settleSeconds) return;
     ShowTip(target);
+    return;
   }
   PlaceBeside(target);
 }
 
 void TipsUIPanel::ShowTip(engine::SceneObject* target) {
-  anyShown_ = true;
   tipText->SetText(TipText(pending_));
   FitToText();
+  // With no room beside its element (a tall card), it waits for one with room.
+  if (!PlaceBeside(target)) return;
+  anyShown_ = true;
   tip->sceneObject()->SetActive(true);
   pointer->sceneObject()->SetActive(true);
-  PlaceBeside(target);
 }
 
 void TipsUIPanel::FitToText() {
@@ -207,11 +232,11 @@ void TipsUIPanel::FitToText() {
 // half, or on the other side when that one has no room or would cover the
 // next card; centred on it as far as the screen's edges allow. The stem
 // joins the card's edge to the element's.
-void TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
+bool TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
   engine::UIModule* ui = &engine::UIModule::Current();
   const engine::Rect screen = ui->VisibleRectOf(sceneObject());
   const engine::Rect element = ui->VisibleRectOf(target);
-  if (screen.empty() || element.empty()) return;
+  if (screen.empty() || element.empty()) return false;
   const engine::SceneObject* next = NextCard(target);
   const engine::Rect keep = next ? ui->VisibleRectOf(next) : engine::Rect();
   const engine::Vector2 size = tip->sizeDelta;
@@ -228,35 +253,20 @@ void TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
   if (!fits(above) && fits(!above)) above = !above;
   // With room on neither side, it stays on the screen, close to the edge.
   const float y = std::clamp(topWhen(above), 0.0f, std::max(0.0f, screen.height - size.y - shadow));
+  const engine::Rect place(screen.x + x, screen.y + y, size.x, size.y + shadow);
   tip->anchoredPosition = {x, y};
   const float stemX = element.center().x - screen.x - pointer->sizeDelta.x * 0.5f;
   pointer->sizeDelta.y = gap;
   pointer->anchoredPosition = {stemX, above ? y + size.y : element.yMax() - screen.y};
+  return !place.Overlaps(element) && !(next && place.Overlaps(keep));
 }
 
 void TipsUIPanel::Dismiss() {
   inFrontFor_ = 0;
   tip->sceneObject()->SetActive(false);
   pointer->sceneObject()->SetActive(false);
-  switch (pending_) {
-    case Tip::Phone:
-      pending_ = Tip::Laptop;
-      break;
-    case Tip::Laptop:
-      pending_ = Tip::Patience;
-      break;
-    case Tip::Patience:
-      pending_ = Tip::Confirmation;
-      break;
-    case Tip::Confirmation:
-      pending_ = Tip::Result;
-      break;
-    case Tip::Result:
-      // The last one: the next game shows none.
-      pending_ = Tip::None;
-      TipsSeen();
-      break;
-    case Tip::None:
-      break;
-  }
+  if (pending_ == Tip::None) return;
+  pending_ = After(pending_);
+  // The last one dismissed: the next game shows none.
+  if (pending_ == Tip::None) TipsSeen();
 }

@@ -68,8 +68,11 @@ class TipsUIPanel : public Korvane::UIPanel {
   // What the tip must leave in view beside its element: the card after the
   // one whose meter it points at (nullptr: nothing).
   engine::SceneObject* NextCard(const engine::SceneObject* target) const;
+  // Shows the pending tip beside its element, when there is room for it.
   void ShowTip(engine::SceneObject* target);
-  void PlaceBeside(engine::SceneObject* target);
+  // Places the card and its stem; false when it cannot help covering its
+  // element or the next card.
+  bool PlaceBeside(engine::SceneObject* target);
   // The card's height to its text.
   void FitToText();
   void Dismiss();

@@ -137,6 +137,21 @@ TEST_F(FirstGameTipsTest, ATapOnThePhoneOpensItAndDismissesItsTip) {
   EXPECT_EQ(TipShown(), kLaptopTip) << ScreenDump();
 }
 
+// A player who gets somewhere before its tip's turn goes on from there:
+// the laptop opened while the phone's tip was up brings the patience tip,
+// and the laptop's own never comes after it.
+TEST_F(FirstGameTipsTest, TheTipsFollowThePlayersWay) {
+  StartAGame();
+  ASSERT_EQ(TipShown(), kPhoneTip) << ScreenDump();
+  Click("Laptop");
+  Settle();
+  EXPECT_EQ(TipShown(), kPatienceTip) << ScreenDump();
+  Tap({360, 40});
+  Click("Back");
+  Settle();
+  EXPECT_EQ(TipShown(), "") << ScreenDump();
+}
+
 // The settings' switch reads "on" while the first game's tips are under way,
 // and "off" once they are over, however they end.
 TEST_F(FirstGameTipsTest, TheSwitchSaysOnUntilTheTipsAreOver) {
