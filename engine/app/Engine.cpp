@@ -53,6 +53,7 @@ Engine::Engine(EngineOptions options)
     services_.engine = this;
     services_.random = &random_;
     resources_ = std::make_unique<ResourceStore>(options_.assetRoot);
+    services_.resources = resources_.get();
     storage_ = std::make_unique<Storage>(options_.dataDir.empty() ? Storage::DefaultDataDir() : options_.dataDir);
     services_.storage = storage_.get();
     // A second run on the same folder (a second window) plays on but keeps
@@ -87,6 +88,7 @@ Engine::~Engine() {
   world_.reset();
   FinishWrites();
   services_.world = nullptr;
+  services_.resources = nullptr;
   ClosePlatform();
   modules_.clear();
   services_.ui = nullptr;

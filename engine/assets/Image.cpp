@@ -169,6 +169,29 @@ bool Image::SetEncoded(std::string png, std::string* problem) {
   return true;
 }
 
+void Image::AwaitFile(int width, int height) {
+  Replace(width, height, {});
+  awaited_ = true;
+  decoded_ = everDecoded_ = false;
+}
+
+bool Image::TakeLateFile(std::string bytes, const std::string& file, std::string* problem) {
+  if (!awaited_) return *problem = file + ": arrived, but its picture is loaded already", false;
+  const int width = width_, height = height_;
+  std::string what;
+  if (!SetEncoded(std::move(bytes), &what)) {
+    *problem = file + ": " + what;
+  } else if (width_ != width || height_ != height) {
+    *problem = fmt::format("{}: arrived {} x {}, but the list of later files gave {} x {}", file, width_, height_,
+                           width, height);
+  } else {
+    awaited_ = false;
+    return true;
+  }
+  AwaitFile(width, height);
+  return false;
+}
+
 const std::vector<uint8_t>& Image::pixels() {
   EnsureDecoded();
   return pixels_;
@@ -205,6 +228,15 @@ void Image::DecodeIn(DecodeQueue& queue) {
 
 void Image::EnsureDecoded() {
   if (decoded_) return;
+  if (awaited_) {
+    const size_t texels = size_t(width_) * size_t(height_);
+    pixels_.assign(texels * 4, 0);
+    white_.assign((texels + 63) / 64, 0);
+    decoded_ = true;
+    if (!everDecoded_) ++revision_;
+    everDecoded_ = true;
+    return;
+  }
   std::shared_ptr<Decoding> decoding = std::move(ahead_);
   if (!decoding) decoding = NewDecoding();
   // Not started yet (the queue had others first): no reason to wait for it.
@@ -241,13 +273,14 @@ void Image::TakeDecoding(Decoding& decoding) {
 }
 
 void Image::ReleasePixels() {
-  if (!decoded_ || !encoded_ || ahead_) return;
+  if (!decoded_ || !(encoded_ || awaited_) || ahead_) return;
   if (white_.size() != (size_t(width_) * size_t(height_) + 63) / 64) return;
   std::vector<uint8_t>().swap(pixels_);
   decoded_ = false;
 }
 
 bool Image::IsOpaqueWhite(int x, int y) {
+  if (awaited_) return false;
   if (!decoded_ && !everDecoded_) EnsureDecoded();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
   const size_t i = size_t(y) * size_t(width_) + size_t(x);

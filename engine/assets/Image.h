@@ -37,6 +37,15 @@ class Image : public Asset {
   // it (the signature, a sane size in the header, every chunk whole up to
   // the closing one). False with what is wrong; the picture is unusable then.
   bool SetEncoded(std::string png, std::string* problem);
+  // A picture whose PNG comes later, of the size the list of later files
+  // gives: until it arrives its pixels are transparent, so whatever lies
+  // under it shows in its place (a card's colour under a portrait), and
+  // every rectangle of its atlas is where it will be.
+  void AwaitFile(int width, int height);
+  bool awaited() const { return awaited_; }
+  // The PNG arrived: it must have the size awaited (the atlas was checked
+  // against that); otherwise the stand-in stays and the problem says so.
+  bool TakeLateFile(std::string bytes, const std::string& file, std::string* problem) override;
   // Nothing happens when already decoded; a failure leaves a 1x1 magenta
   // picture and writes an error naming the file and what failed. After
   // DecodeAhead or DecodeIn it takes that decoding's result, waiting for it
@@ -82,6 +91,7 @@ class Image : public Asset {
   ThreadJoin waitForAhead_;
   bool decoded_ = false;
   bool everDecoded_ = false;
+  bool awaited_ = false;  // the PNG is still on its way (AwaitFile)
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;

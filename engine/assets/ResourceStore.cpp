@@ -166,6 +166,16 @@ std::unique_ptr<Asset> LoadAtlas(ResourceStore& store, const std::string& file, 
 }
 
 std::unique_ptr<Asset> LoadImage(ResourceStore& store, const std::string& file, std::string* problem) {
+  if (const ResourceStore::LaterFile* later = store.Later(file)) {
+    if (later->width <= 0 || later->height <= 0 || later->width > Image::kMaxSide || later->height > Image::kMaxSide) {
+      *problem = fmt::format("{}: {} gives the picture no size it can have ({} x {})", file,
+                             ResourceStore::kLaterList, later->width, later->height);
+      return nullptr;
+    }
+    auto image = std::make_unique<Image>();
+    image->AwaitFile(later->width, later->height);
+    return image;
+  }
   FileRead png = store.Read(file);
   if (!png) {
     *problem = png.problem;
@@ -201,7 +211,61 @@ bool ResourceStore::RegisterLoader(std::string extension, Loader loader, const c
   return Loaders().Add(std::move(extension), std::move(loader), Registries::Site(file, line));
 }
 
+const ResourceStore::LaterFile* ResourceStore::Later(std::string_view file) const {
+  if (!later_) {
+    later_.emplace();
+    const std::string list(kLaterList);
+    FileRead text = Exists(list) ? Read(list) : FileRead{};
+    if (!text.missing()) {
+      // A list that cannot be read leaves the files it would name missing,
+      // each then said to be so where it is wanted.
+      engine::Json j = text ? engine::Json::parse(text.bytes, nullptr, false) : engine::Json();
+      if (!text) {
+        Log::Error(text.problem);
+      } else if (j.is_discarded() || !j.is_object() || !j.contains("files") || !j["files"].is_array()) {
+        Log::Error(list + ": not a list of later files ({\"files\": [{\"file\": ...}]})");
+      } else {
+        for (size_t i = 0; i < j["files"].size(); ++i) {
+          const auto& f = j["files"][i];
+          if (!f.is_object() || !f.contains("file") || !f["file"].is_string()) {
+            Log::Error(fmt::format("{}: files[{}] names no \"file\"", list, i));
+            continue;
+          }
+          LaterFile later;
+          if (f.contains("width")) later.width = Pixels(f["width"]).value_or(0);
+          if (f.contains("height")) later.height = Pixels(f["height"]).value_or(0);
+          (*later_)[f["file"].get<std::string>()] = later;
+        }
+      }
+    }
+  }
+  auto it = later_->find(std::string(file));
+  return it == later_->end() ? nullptr : &it->second;
+}
+
+bool ResourceStore::FileArrived(std::string_view file) {
+  const std::string name(file);
+  if (Later(name)) later_->erase(name);
+  auto it = standIns_.find(name);
+  if (it == standIns_.end()) return true;  // nothing waited for it: loaded from the folder when wanted
+  Asset* asset = it->second;
+  standIns_.erase(it);
+  FileRead bytes = Read(name);
+  std::string problem;
+  if (!bytes) problem = bytes.problem;
+  else if (asset->TakeLateFile(std::move(bytes.bytes), name, &problem)) return true;
+  Log::Error("a file that arrived late cannot be used, and what stands in for it stays: " + problem);
+  return false;
+}
+
+void ResourceStore::FileFailed(std::string_view file, std::string_view why) {
+  Log::Error(fmt::format("{} did not arrive ({}); the game goes on without it", file, why));
+  if (Later(file)) later_->erase(std::string(file));
+  standIns_.erase(std::string(file));
+}
+
 void ResourceStore::AddFile(std::string relativePath, std::string content) {
+  if (relativePath == kLaterList) later_.reset();
   memory_[relativePath] = std::move(content);
   objectFiles_.erase(relativePath);
   templateIndex_.reset();
@@ -266,6 +330,7 @@ FileRead ResourceStore::Read(std::string_view relativePath) const {
 
 bool ResourceStore::Exists(std::string_view relativePath) const {
   if (memory_.count(std::string(relativePath))) return true;
+  if (relativePath != kLaterList && Later(relativePath)) return true;
   if (root_.empty()) return false;
   // lstat, so a dangling or looping link also counts: its read says why it
   // cannot be used instead of "no such file".
@@ -393,27 +458,29 @@ Asset* ResourceStore::LoadAsset(std::string_view path, std::string* problem) {
   bool found = false;
   std::string local;
   if (!problem) problem = &local;
+  std::string file;
   if (EndsWith(key, ".png") && Exists(key)) {
-    found = true;
-    asset = LoadImage(*this, key, problem);
+    file = key;
+    asset = LoadImage(*this, file, problem);
   } else if (Exists(key + ".asset.json")) {
-    found = true;
-    asset = LoadDataAsset(key + ".asset.json", problem);
+    file = key + ".asset.json";
+    asset = LoadDataAsset(file, problem);
   } else if (Exists(key + ".atlas.json")) {
-    found = true;
-    asset = LoadAtlas(*this, key + ".atlas.json", problem);
+    file = key + ".atlas.json";
+    asset = LoadAtlas(*this, file, problem);
   } else if (Exists(key + ".png")) {
-    found = true;
-    asset = LoadImage(*this, key + ".png", problem);
+    file = key + ".png";
+    asset = LoadImage(*this, file, problem);
   } else {
     for (auto& [extension, loader] : Loaders().entries()) {
       if (Exists(key + extension)) {
-        found = true;
-        asset = loader.value(*this, key + extension, problem);
+        file = key + extension;
+        asset = loader.value(*this, file, problem);
         break;
       }
     }
   }
+  found = !file.empty();
   if (!found) {
     *problem = "no asset at '" + key + "'";
     return nullptr;
@@ -423,6 +490,7 @@ Asset* ResourceStore::LoadAsset(std::string_view path, std::string* problem) {
   if (auto* image = dynamic_cast<Image*>(asset.get()); image && decodeQueue_) image->DecodeIn(*decodeQueue_);
   Asset* raw = asset.get();
   assets_[key] = std::move(asset);
+  if (Later(file)) standIns_[file] = raw;
   return raw;
 }
 

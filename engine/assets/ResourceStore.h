@@ -102,6 +102,30 @@ class ResourceStore : public AssetSource {
   void DecodeFirst(Image* image);
   void StartDecodingTheRest();
 
+  // Files that come after the start. A folder whose files are not all there
+  // when the game starts (the browser's: it downloads what the title needs
+  // first and the rest beside play) lists those still on their way in
+  // kLaterList at its root, a picture with the size its atlas is checked
+  // against:
+  //   {"files": [{"file": "Sprites/portraits.png", "width": 2048, "height": 1024},
+  //              {"file": "audio/bgm.ogg"}]}
+  // A file listed counts as there; the asset loaded from it before it
+  // arrives stands in for it (Asset::TakeLateFile: a transparent picture, a
+  // clip that waits silently). Without the list every file is there.
+  static constexpr std::string_view kLaterList = "later.json";
+  struct LaterFile {
+    int width = 0, height = 0;  // of a picture
+  };
+  const LaterFile* Later(std::string_view file) const;
+  // The file is in the folder now, and the asset standing in for it takes
+  // it. False when it cannot (unreadable, damaged, not the size listed):
+  // the problem is logged as an error naming the file, and the stand-in
+  // stays for the rest of the run.
+  bool FileArrived(std::string_view file);
+  // The file will not come this run (its download failed): logged as an
+  // error naming the file and why, and the game goes on with its stand-in.
+  void FileFailed(std::string_view file, std::string_view why);
+
   // Absolute path of a file in the folder (for messages).
   std::string FullPath(std::string_view relativePath) const;
 
@@ -116,6 +140,10 @@ class ResourceStore : public AssetSource {
   std::unordered_map<std::string, std::unique_ptr<ObjectFile>> objectFiles_;
   std::optional<std::unordered_map<std::string, std::string>> templateIndex_;
   std::vector<std::string> templateIndexProblems_;
+  // The list of later files, read on first use; what it still names.
+  mutable std::optional<std::unordered_map<std::string, LaterFile>> later_;
+  // The stand-ins made for later files, by file.
+  std::unordered_map<std::string, Asset*> standIns_;
   // Last, so they go first: it waits for the decoding under way.
   std::unique_ptr<DecodeQueue> decodeQueue_;
   ThreadStarter decodeThreads_;

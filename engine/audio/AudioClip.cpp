@@ -7,6 +7,9 @@
 
 #include "engine/assets/ResourceStore.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/RunningEngine.h"
 #include "engine/audio/VorbisStream.h"
 
 namespace engine {
@@ -24,6 +27,7 @@ std::string Stem(const std::string& file) {
 }
 
 std::unique_ptr<Asset> LoadWav(ResourceStore& store, const std::string& file, std::string* problem) {
+  if (store.Later(file)) return AudioClip::Awaiting(Stem(file));
   FileRead bytes = store.Read(file);
   if (!bytes) {
     *problem = bytes.problem;
@@ -33,6 +37,7 @@ std::unique_ptr<Asset> LoadWav(ResourceStore& store, const std::string& file, st
 }
 
 std::unique_ptr<Asset> LoadVorbis(ResourceStore& store, const std::string& file, std::string* problem) {
+  if (store.Later(file)) return AudioClip::Awaiting(Stem(file));
   FileRead bytes = store.Read(file);
   if (!bytes) {
     *problem = bytes.problem;
@@ -58,19 +63,22 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
   std::copy(samples.begin(), samples.begin() + frames_ * channels_, samples_.get());
 }
 
-AudioClip::AudioClip(std::string name, std::unique_ptr<VorbisStream> stream)
-    : name_(std::move(name)),
-      sampleRate_(stream->sampleRate()),
-      channels_(stream->channels()),
-      frames_(stream->frames()),
-      // Left uninitialised: untouched pages of a large block cost nothing
-      // until a piece is decoded into them.
-      samples_(new int16_t[size_t(frames_ * channels_)]),
-      stream_(std::move(stream)),
-      pieces_((frames_ + kPieceFrames - 1) / kPieceFrames),
-      pieceReady_(new std::atomic<uint8_t>[size_t(pieces_)]),
-      pieceWanted_(new std::atomic<uint8_t>[size_t(pieces_)]),
-      piecesLeft_(pieces_) {
+AudioClip::AudioClip(std::string name, std::unique_ptr<VorbisStream> stream) : name_(std::move(name)) {
+  TakeStream(std::move(stream));
+}
+
+void AudioClip::TakeStream(std::unique_ptr<VorbisStream> stream) {
+  sampleRate_ = stream->sampleRate();
+  channels_ = stream->channels();
+  frames_ = stream->frames();
+  // Left uninitialised: untouched pages of a large block cost nothing
+  // until a piece is decoded into them.
+  samples_.reset(new int16_t[size_t(frames_ * channels_)]);
+  stream_ = std::move(stream);
+  pieces_ = (frames_ + kPieceFrames - 1) / kPieceFrames;
+  pieceReady_.reset(new std::atomic<uint8_t>[size_t(pieces_)]);
+  pieceWanted_.reset(new std::atomic<uint8_t>[size_t(pieces_)]);
+  piecesLeft_ = pieces_;
   for (int64_t p = 0; p < pieces_; ++p) {
     pieceReady_[size_t(p)].store(0, std::memory_order_relaxed);
     pieceWanted_[size_t(p)].store(0, std::memory_order_relaxed);
@@ -78,6 +86,36 @@ AudioClip::AudioClip(std::string name, std::unique_ptr<VorbisStream> stream)
   allDecoded_.store(pieces_ == 0, std::memory_order_release);
   if (pieces_ == 0) stream_.reset();
   AudioDecoder::Shared().Register(this);
+}
+
+std::unique_ptr<AudioClip> AudioClip::Awaiting(std::string name) {
+  auto clip = std::make_unique<AudioClip>(std::move(name), 0, 1, std::vector<int16_t>{});
+  clip->awaited_ = true;
+  return clip;
+}
+
+bool AudioClip::TakeLateFile(std::string bytes, const std::string& file, std::string* problem) {
+  if (!awaited_) return *problem = file + ": arrived, but its clip is loaded already", false;
+  std::unique_ptr<AudioClip> wav;
+  std::unique_ptr<VorbisStream> stream;
+  if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".wav") == 0) {
+    if (!(wav = DecodeWav(bytes, file, problem))) return false;
+  } else if (!(stream = VorbisStream::Open(std::move(bytes), file, problem))) {
+    return false;
+  }
+  RunningEngine::Services* running = RunningEngine::IfRunning();
+  std::shared_ptr<AudioMixer> mixer = running && running->audio ? running->audio->sharedMixer() : nullptr;
+  AudioMixer::Guard guard(mixer.get());
+  if (wav) {
+    sampleRate_ = wav->sampleRate_;
+    channels_ = wav->channels_;
+    frames_ = wav->frames_;
+    samples_ = std::move(wav->samples_);
+  } else {
+    TakeStream(std::move(stream));
+  }
+  awaited_ = false;
+  return true;
 }
 
 AudioClip::~AudioClip() {

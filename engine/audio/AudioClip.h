@@ -36,6 +36,15 @@ class AudioClip : public Asset {
   ~AudioClip() override;
   std::string_view TypeName() const override { return "engine.AudioClip"; }
 
+  // A clip whose file comes later (ResourceStore::Later): silent and empty
+  // until it arrives. A source playing it waits, and is heard from the
+  // clip's start once it is there.
+  static std::unique_ptr<AudioClip> Awaiting(std::string name);
+  bool awaited() const { return awaited_; }
+  // The file arrived: an Ogg Vorbis or WAV file, as a clip loads. Taken
+  // under the running engine's mixer lock, as a device may be pulling.
+  bool TakeLateFile(std::string bytes, const std::string& file, std::string* problem) override;
+
   // The file's stem ("sfx_success"), as the framework reports it.
   const std::string& name() const { return name_; }
   int sampleRate() const { return sampleRate_; }
@@ -88,6 +97,7 @@ class AudioClip : public Asset {
   static std::unique_ptr<AudioClip> OpenVorbis(std::string bytes, const std::string& file, std::string* problem);
 
  private:
+  void TakeStream(std::unique_ptr<VorbisStream> stream);
   bool DecodePieces(int64_t first, int64_t end);
   bool DecodeUpTo(int64_t piece);
   // The piece to decode next on the way to `piece` (the decoder lock held).
@@ -112,6 +122,7 @@ class AudioClip : public Asset {
   int64_t piecesLeft_ = 0;
   std::atomic<bool> allDecoded_{true};
   std::string decodeProblem_;
+  bool awaited_ = false;  // the file is still on its way (read under the mixer's lock)
 };
 
 }  // namespace engine

@@ -281,7 +281,16 @@ void AudioMixer::MixBlock(float* out, int frames) {
     const float volume = c->volume * c->outputVolume;
     if (c->mainPlaying) {
       bool playing = false;
-      if (!c->main.clip || c->main.clip->frames() <= 0 || c->main.step == 0) {
+      // A clip whose file arrived since it was assigned had no rate then.
+      if (c->main.clip && c->main.step == 0) c->main.step = StepFor(c->main.clip->sampleRate());
+      if (c->main.clip && c->main.clip->awaited()) {
+        // Its file is on the way: what it took over from plays on
+        // meanwhile, and it is heard from its start once it arrives.
+        if (c->standIn.clip && Available(c->standIn, c->loop, frames) &&
+            !Render(c->standIn, c->loop, volume, mono, out, frames))
+          c->standIn = Voice{};
+        playing = true;
+      } else if (!c->main.clip || c->main.clip->frames() <= 0 || c->main.step == 0) {
         playing = false;
       } else if (Available(c->main, c->loop, frames)) {
         c->standIn = Voice{};

@@ -28,6 +28,9 @@ class AudioDecoder;
 // for a playing one: the old clip plays on in its place, the new one's
 // position moving with it, until the new one is ready where it plays (a
 // song swapped for another at the same point keeps playing without a gap).
+// A clip whose file is still on its way (AudioClip::Awaiting) keeps its
+// source playing, silent or with the clip it took over from, and is heard
+// from its start once it arrives.
 //
 // Threads: a device pulls on its own thread. The engine, attaching one
 // (Engine::OpenAudio), installs its device lock (SetLock); the main thread takes it (Guard) around

@@ -6,6 +6,7 @@ class AudioModule;
 class DrawList;
 class Engine;
 class RandomSource;
+class ResourceStore;
 class Storage;
 class UIModule;
 class World;
@@ -28,6 +29,7 @@ class RunningEngine {
   struct Services {
     Engine* engine = nullptr;
     World* world = nullptr;
+    ResourceStore* resources = nullptr;  // the asset folder
     UIModule* ui = nullptr;
     AudioModule* audio = nullptr;  // nullptr in a build without sound
     Storage* storage = nullptr;

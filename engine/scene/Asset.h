@@ -14,6 +14,13 @@ class Asset {
   virtual ~Asset() = default;
   virtual std::string_view TypeName() const = 0;
   const std::string& path() const { return path_; }
+  // An asset made before its file was there (ResourceStore::ExpectLater:
+  // the browser downloads what the title needs first and the rest beside
+  // play) stands in for it until then, and takes the file's bytes here when
+  // they arrive. False with the problem, which names the file, when they
+  // cannot be used: the stand-in stays. Assets that cannot wait for their
+  // file refuse.
+  virtual bool TakeLateFile(std::string bytes, const std::string& file, std::string* problem);
 
  private:
   friend class ResourceStore;

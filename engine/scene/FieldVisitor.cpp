@@ -7,6 +7,11 @@ namespace engine {
 
 void DataAsset::DeclareFields(FieldVisitor&) {}
 
+bool Asset::TakeLateFile(std::string, const std::string& file, std::string* problem) {
+  *problem = file + ": a " + std::string(TypeName()) + " cannot wait for its file";
+  return false;
+}
+
 const engine::Json* FieldVisitor::Take(std::string_view name) {
   if (!in_->is_object()) return nullptr;
   std::string key(name);

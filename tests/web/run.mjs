@@ -670,6 +670,59 @@ test('a first visit downloads each file once, compressed, and the offline copy t
   });
 });
 
+test('the title comes before the music, rooms and portraits, and a portrait shows once its sheet arrives', async ({ browser, url }) => {
+  // The portraits' sheet held back until the office is up; a song that never comes.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await withPhone(browser, { problemsExpected: true }, async ({ page, problems }) => {
+    await page.route(/\/portraits\.[0-9a-f]{16}\.png$/, async (route) => { await held; await route.continue(); });
+    await page.route(/\/bgmHigh\.[0-9a-f]{16}\.ogg$/, (route) => route.abort());
+    await start(page, url);
+    const later = await page.evaluate(() => Module.mmLater.map((l) => l[1]));
+    const timing = await page.evaluate(() => ({
+      first: window.matchmaker.firstFrameMs,
+      asked: performance.getEntriesByType('resource').map((e) => ({ name: e.name, start: e.startTime })) }));
+    const early = timing.asked.filter((e) => later.some((f) => e.name.endsWith('/' + f)) && e.start < timing.first);
+    if (early.length) throw new Error(`asked for before the first frame: ${early.map((e) => e.name).join(', ')}`);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await tap(page, 'Laptop');
+    await waitForText(page, 'Your clients');
+    const card = async () => (await buttons(page)).filter((b) => b.path.includes('/clientList/'))[0];
+    await until(card, 'no client card on the laptop');
+    const shot = async () => { const c = await card(); return page.screenshot({ clip: { x: c.x, y: c.y, width: c.width, height: c.height } }); };
+    const before = await shot();
+    if (await page.evaluate(() => window.matchmaker.later.arrived.includes('Sprites/portraits.png')))
+      throw new Error('the portraits arrived while held back');
+    release();
+    await until(() => page.evaluate(() => window.matchmaker.later.done), 'the later files did not all come or fail');
+    await settle(page);  // the portrait drawn
+    const after = await shot();
+    const changed = await page.evaluate(async ([a, b]) => {
+      const load = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
+      const [x, y] = [await load(a), await load(b)];
+      const pixels = (image) => {
+        const c = new OffscreenCanvas(image.width, image.height).getContext('2d');
+        c.drawImage(image, 0, 0);
+        return c.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [p, q] = [pixels(x), pixels(y)];
+      let differ = 0;
+      for (let i = 0; i < p.length; i += 4) if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) > 30) differ++;
+      return differ / (p.length / 4);
+    }, [before.toString('base64'), after.toString('base64')]);
+    console.log(`    the client card once its portrait arrived: ${(100 * changed).toFixed(1)}% of it changed`);
+    if (changed < 0.03) throw new Error(`the client card looks the same once the portraits arrived (${(100 * changed).toFixed(1)}% changed)`);
+    const { arrived, failed } = await page.evaluate(() => window.matchmaker.later);
+    if (arrived.length !== later.length - 1 || failed.join() !== 'audio/bgmHigh.ogg')
+      throw new Error(`arrived ${arrived.join(', ')}; failed ${failed.join(', ')}`);
+    const told = problems.filter((p) => !/Failed to load resource|ERR_FAILED/.test(p));
+    if (told.length !== 1 || !/audio\/bgmHigh\.ogg did not arrive .*the game goes on without it/.test(told[0]))
+      throw new Error(`the failed song was told as: ${told.join('\n') || 'nothing'}`);
+    await waitForText(page, 'Your clients');  // and the game goes on
+  });
+});
+
 test('the game keeps inside the safe area and fills it, the letterbox colour beyond it', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page, context }) => {
     const cdp = await context.newCDPSession(page);

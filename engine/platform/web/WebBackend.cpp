@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Image.h"
+#include "engine/assets/ResourceStore.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -383,6 +384,20 @@ EMSCRIPTEN_KEEPALIVE void mm_web_save_failed(const char* file) {
   engine::Log::Warning(std::string("the browser did not keep ") + file + "; it is written again at the next save");
   engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, file});
   mm_web_wake();  // told in the next frame, idle or not
+}
+
+// A file the page downloaded beside play (the title's files come first,
+// in the data package; the others are listed in its later.json) is in the
+// asset folder now, or will not come: what stood in for it takes it, or
+// stays, said in the log. The page then asks for a frame, which shows it.
+EMSCRIPTEN_KEEPALIVE int mm_web_file_arrived(const char* file) {
+  engine::RunningEngine::Services* running = engine::RunningEngine::IfRunning();
+  return running && running->resources && running->resources->FileArrived(file);
+}
+
+EMSCRIPTEN_KEEPALIVE void mm_web_file_failed(const char* file, const char* why) {
+  engine::RunningEngine::Services* running = engine::RunningEngine::IfRunning();
+  if (running && running->resources) running->resources->FileFailed(file, why);
 }
 
 EMSCRIPTEN_KEEPALIVE void mm_web_suspend() {

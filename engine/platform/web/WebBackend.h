@@ -21,6 +21,9 @@
 //  [X] frames on requestAnimationFrame; after a frame that showed nothing
 //      new the page waits 50 ms (or for the next input); nothing runs
 //      while hidden
+//  [X] what the title needs loads first (the data package); the music,
+//      portraits and rooms download after the first frame, stood in for
+//      until they arrive (ResourceStore::Later)
 //  [X] storage flushed to IndexedDB after every change to the files
 //  [X] the engine's suspend when the page is hidden or left, so the game
 //      saves before the browser may freeze or discard it

@@ -51,8 +51,8 @@ endif()
 # mm_web_site(TARGET NAME n SHORT_NAME s DESCRIPTION d THEME #rgb BACKGROUND #rgb
 #             BACKGROUND_END #rgb ACCENT #rgb TEXT #rgb)
 # makes the program a page: build/<preset>/site/ with index.html, the JS and
-# WASM, the packed assets (<target>.data and its loader), each named after
-# its content, the manifest, the icons and the service worker, and beside
+# WASM, the packed assets (<target>.data and its loader) and the asset files
+# that come after the first frame, each named after its content, the manifest, the icons and the service worker, and beside
 # every file that compresses a .gz and a .br for servers that send those.
 function(mm_web_site target)
   cmake_parse_arguments(S "" "NAME;SHORT_NAME;DESCRIPTION;THEME;BACKGROUND;BACKGROUND_END;ACCENT;TEXT" "" ${ARGN})
@@ -77,10 +77,24 @@ function(mm_web_site target)
       list(APPEND fonts /usr/share/fonts/truetype/dejavu/${font}@/assets/fonts/${font})
     endif()
   endforeach()
+  # The data package holds what the title needs (the scenes, templates, UI
+  # atlas, fonts, sounds); these come after its first frame, beside play,
+  # one after another in this order (the title's music first), each
+  # standing in until it arrives. later.json in the package lists them.
+  set(later audio/bgm.ogg Sprites/rooms.png Sprites/portraits.png audio/bgmMid.ogg audio/bgmLow.ogg audio/bgmHigh.ogg)
+  set(excluded "")
+  foreach(f IN LISTS later)
+    list(APPEND excluded ${MM_WEB_ASSETS}/${f})
+  endforeach()
+  string(REPLACE ";" "|" later_arg "${later}")
   add_custom_target(${target}_site ALL
+    COMMAND ${CMAKE_COMMAND} -DASSETS=${MM_WEB_ASSETS} -DLATER=${later_arg} -DOUT=${program}/later.json
+            -P ${MM_WEB_DIR}/site/LaterFiles.cmake
     COMMAND ${MM_PYTHON} ${MM_FILE_PACKAGER} ${program}/${target}.data --preload ${MM_WEB_ASSETS}@/assets ${fonts}
+            ${program}/later.json@/assets/later.json --exclude ${excluded}
             --js-output=${program}/${target}.data.js --no-node
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=${program} -DSITE=${site} -DTEMPLATES=${MM_WEB_DIR}/site -DICONS=${MM_WEB_ICONS}
+            -DASSETS=${MM_WEB_ASSETS} -DLATER=${later_arg}
             -DMM_PROGRAM=${target} -DMM_NAME=${S_NAME} -DMM_SHORT_NAME=${S_SHORT_NAME}
             "-DMM_DESCRIPTION=${S_DESCRIPTION}" -DMM_THEME=${S_THEME} -DMM_BACKGROUND=${S_BACKGROUND}
             -DMM_BACKGROUND_END=${S_BACKGROUND_END} -DMM_ACCENT=${S_ACCENT} -DMM_TEXT=${S_TEXT}

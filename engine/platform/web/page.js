@@ -701,8 +701,56 @@ var Module = typeof Module != 'undefined' ? Module : {};
     if (box) box.hidden = true;
     settle();
     page.checkUpright();
-    watchForUpdates();
+    fetchLater(watchForUpdates);
   };
+
+  // The asset files the title does not need (Module.mmLater: the music, the
+  // rooms, the portraits) come after its first frame, one after another so
+  // that the one wanted first arrives first. Each goes into the asset
+  // folder, the game takes it in place of what stood in for it, and a frame
+  // shows it. One that fails is told to the game (its log says which and
+  // why; the stand-in stays) and the next follows. The offline copy is made
+  // once all have come, so that it finds them in the HTTP cache instead of
+  // downloading them a second time.
+  var later = hook.later = { arrived: [], failed: [], done: false };
+  function withTexts(texts, call) {
+    var top = stackSave();
+    try {
+      return call.apply(null, texts.map(function (t) { return allocateUTF8OnStack(t); }));
+    } finally {
+      stackRestore(top);
+    }
+  }
+  function fetchLater(done) {
+    var files = (Module.mmLater || []).slice();
+    (function next() {
+      var item = files.shift();
+      if (!item) {
+        later.done = true;
+        return done();
+      }
+      var file = item[0];
+      fetch(item[1]).then(function (response) {
+        if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + item[1]);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        var path = '/assets/' + file, dir = '';
+        path.split('/').slice(1, -1).forEach(function (part) {
+          dir += '/' + part;
+          if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+        });
+        FS.writeFile(path, new Uint8Array(bytes));
+        (withTexts([file], Module._mm_web_file_arrived) ? later.arrived : later.failed).push(file);
+      }).catch(function (e) {
+        withTexts([file, String(e && e.message || e)], Module._mm_web_file_failed);
+        later.failed.push(file);
+      }).then(function () {
+        page.events.push([7, 0, 0, 0]);  // drawn again, with what arrived
+        page.wake();
+        next();
+      });
+    })();
+  }
 
   // The offline copy is made once the game is up, from what the page has
   // just downloaded (the worker's install finds it in the HTTP cache). A

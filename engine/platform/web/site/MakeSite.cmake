@@ -1,14 +1,16 @@
 # Makes the site folder after the program is linked and its data packed
 # (cmake -P, run by mm_web_site in WebBuild.cmake):
-# - the program's four files (<program>.js, .wasm, .data, .data.js) under
-#   names made from their content, so a server or the browser may keep them
+# - the program's four files (<program>.js, .wasm, .data, .data.js) and the
+#   asset files that come after the first frame (LATER) under names made
+#   from their content, so a server or the browser may keep them
 #   for good and a new build only brings what changed;
 # - the page (which maps the plain names to those), the manifest, the icons;
 # - the service worker, with the list of every file and a cache named after
 #   their content;
 # - beside every file that compresses, a .gz and a .br for servers that send
 #   them as they are (scripts/serve-site does).
-#   -DPROGRAM=dir -DSITE=dir -DTEMPLATES=dir -DICONS=dir and the MM_* words of the templates
+#   -DPROGRAM=dir -DSITE=dir -DTEMPLATES=dir -DICONS=dir -DASSETS=dir -DLATER="a|b"
+#   and the MM_* words of the templates
 foreach(v PROGRAM SITE TEMPLATES ICONS MM_PROGRAM)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "MakeSite.cmake: ${v} is not set")
@@ -41,6 +43,27 @@ foreach(suffix .js .wasm .data .data.js)
   set(${var} ${named})
 endforeach()
 set(MM_FILE_MAP "{${map}}")
+
+# The asset files that come after the first frame, in the order the page
+# asks for them: [asset path, the site's name for it].
+set(MM_LATER_FILES "[]")
+if(DEFINED LATER AND DEFINED ASSETS)
+  string(REPLACE "|" ";" later "${LATER}")
+  set(pairs "")
+  foreach(f IN LISTS later)
+    file(SHA256 ${ASSETS}/${f} h)
+    string(SUBSTRING ${h} 0 16 h)
+    get_filename_component(stem ${f} NAME_WE)
+    get_filename_component(ext ${f} LAST_EXT)
+    set(named ${stem}.${h}${ext})
+    configure_file(${ASSETS}/${f} ${SITE}/${named} COPYONLY)
+    if(pairs)
+      string(APPEND pairs ", ")
+    endif()
+    string(APPEND pairs "[\"${f}\", \"${named}\"]")
+  endforeach()
+  set(MM_LATER_FILES "[${pairs}]")
+endif()
 set(MM_PROGRAM_JS ${MM_FILE_js})
 set(MM_PROGRAM_DATA_JS ${MM_FILE_data_js})
 
@@ -69,12 +92,12 @@ set(MM_FILES "[${list}]")
 configure_file(${TEMPLATES}/sw.js.in ${SITE}/sw.js @ONLY)
 list(APPEND files sw.js)
 
-# Pictures are compressed already; everything else is sent compressed when
-# that saves at least a tenth.
+# Pictures and sound are compressed already; everything else is sent
+# compressed when that saves at least a tenth.
 find_program(GZIP gzip REQUIRED)
 find_program(BROTLI brotli REQUIRED)
 foreach(f IN LISTS files)
-  if(f MATCHES "\\.png$")
+  if(f MATCHES "\\.(png|ogg)$")
     continue()
   endif()
   file(SIZE ${SITE}/${f} size)
