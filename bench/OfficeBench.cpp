@@ -20,6 +20,8 @@
 #include "game/ClientManager.h"
 #include "game/GameManager.h"
 #include "game/ui/LaptopUIPanel.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SettingsManager.h"
 
 namespace {
 
@@ -69,7 +71,9 @@ class ShippedOffice {
     if (!dataDir_.empty()) fs::remove_all(dataDir_, ec);
   }
 
-  // The roster grown to `clients` and the laptop's list opened on it.
+  // The roster grown to `clients` and the laptop's list opened on it. The
+  // first game's tip on a card is switched off: it follows the card as the
+  // list moves, and a tip that moves is laid out every frame.
   bool OpenLaptopWith(int clients) {
     engine::Ref<GameManager> game = GameManager::instance();
     if (!game || !game->clientManager || !game->laptopUIPanel) {
@@ -79,7 +83,12 @@ class ShippedOffice {
     while (int(game->clientManager->clientList.size()) < clients) game->clientManager->AddNewClient();
     game->laptopUIPanel->UpdateClients(game->clientManager->GetAllClientsForUI());
     if (!Press("Laptop")) return false;
+    Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>()->SetShowTips(false);
     engine_->RunFor(1.0);
+    if (TipShown()) {
+      problem_ = "a tip is still shown over the laptop";
+      return false;
+    }
     return true;
   }
 
@@ -179,6 +188,47 @@ void BM_DayActionShippedOffice(benchmark::State& state) {
   state.counters["clients"] = double(clients) / double(state.iterations());
 }
 BENCHMARK(BM_DayActionShippedOffice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same day action with the roster kept at a number of clients (grown
+// again outside the timing, as clients leave and games end), with the
+// writer beside and the frame that shows the action: what a long game's
+// office costs the main thread. Goal: under 1 ms at 60 clients, and linear
+// in the roster.
+void BM_DayActionShippedOfficeRoster(benchmark::State& state) {
+  ShippedOffice office;
+  if (!office.problem().empty()) {
+    state.SkipWithError(office.problem().c_str());
+    return;
+  }
+  engine::Storage& storage = office.engine().storage();
+  storage.SetWriter(engine::SystemThreads());
+  GameManager* game = GameManager::instance().get();
+  const size_t roster = size_t(state.range(0));
+  auto growRoster = [&] {
+    if (game->endGame || game->clientManager->clientList.empty()) {
+      storage.Finish();
+      game->InitializeGame();
+    }
+    if (game->clientManager->clientList.size() >= roster) return;
+    while (game->clientManager->clientList.size() < roster) game->clientManager->AddNewClient();
+    game->laptopUIPanel->UpdateClients(game->clientManager->GetAllClientsForUI());
+    office.engine().Step();
+  };
+  growRoster();
+  size_t clients = 0;
+  for (auto _ : state) {
+    game->Interview(game->clientManager->clientList.front());
+    storage.Deliver();
+    office.engine().Step();
+    clients += game->clientManager->clientList.size();
+    state.PauseTiming();
+    growRoster();
+    state.ResumeTiming();
+  }
+  storage.Finish();
+  state.counters["clients"] = double(clients) / double(state.iterations());
+}
+BENCHMARK(BM_DayActionShippedOfficeRoster)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The laptop's list of clients, at 60 and at 1,000 of them. A scroll step:
 // one notch of the wheel over the list and the frame that shows it. A drag:

@@ -46,7 +46,9 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
+  // A component that does nothing each frame costs the frame nothing: this
+  // default, called once, takes it off the frame's list.
+  virtual void OnUpdate() { idleEachFrame_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -75,6 +77,7 @@ class Component : public Object {
   bool enabledState_ = false;  // OnEnable delivered and OnDisable not yet
   bool started_ = false;
   int updateSlot_ = -1;
+  bool idleEachFrame_ = false;  // its OnUpdate is the default, which does nothing
 };
 
 }  // namespace engine

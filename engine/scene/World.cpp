@@ -157,7 +157,7 @@ void World::SetEnabledState(Component* c, bool on) {
   if (on) {
     if (!c->started_) {
       pendingStart_.push_back(c->GetInstanceID());
-    } else if (c->updateSlot_ < 0) {
+    } else if (c->updateSlot_ < 0 && !c->idleEachFrame_) {
       c->updateSlot_ = int(updateList_.size());
       updateList_.push_back(c);
     }
@@ -182,7 +182,7 @@ void World::RunPendingStarts() {
       if (!c || c->started_ || !c->enabledState_) continue;  // re-queued when enabled again
       c->started_ = true;
       Guarded(c, "OnStart", [&] { c->OnStart(); });
-      if (c->enabledState_ && !c->IsDestroyed() && c->updateSlot_ < 0) {
+      if (c->enabledState_ && !c->IsDestroyed() && c->updateSlot_ < 0 && !c->idleEachFrame_) {
         c->updateSlot_ = int(updateList_.size());
         updateList_.push_back(c);
       }
@@ -196,6 +196,11 @@ void World::RunUpdates() {
     Component* c = updateList_[i];
     if (!c || c->IsDestroyed() || !c->enabledState_) continue;
     Guarded(c, "OnUpdate", [&] { c->OnUpdate(); });
+    if (c->idleEachFrame_ && c->updateSlot_ == int(i)) {
+      updateList_[i] = nullptr;
+      c->updateSlot_ = -1;
+      ++updateHoles_;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Vector2.h"
 #include "engine/render/Affine2D.h"
 #include "engine/render/Rect.h"
@@ -57,12 +59,16 @@ class RectTransform : public Component {
   // Results of the last layout.
   // In layout space: the reference screen before local positions and scales.
   const Rect& rect() const { return rect_; }
-  // On screen.
-  Rect worldRect() const { return world_.Apply(rect_); }
-  const Affine2D& world() const { return world_; }
+  // On screen, where the last frame showed it: inside a scroll view moved
+  // since, by what the view moved (rect() stays as laid out).
+  Rect worldRect() const { return world().Apply(rect_); }
+  Affine2D world() const {
+    if (!shift_) return world_;
+    return {world_.scale, world_.offset + *shift_};
+  }
   const Rect& parentRect() const { return parentRect_; }
-  Vector2 TransformPoint(Vector2 layoutPoint) const { return world_.Apply(layoutPoint); }
-  Vector2 InverseTransformPoint(Vector2 screenPoint) const { return world_.Inverse(screenPoint); }
+  Vector2 TransformPoint(Vector2 layoutPoint) const { return world().Apply(layoutPoint); }
+  Vector2 InverseTransformPoint(Vector2 screenPoint) const { return world().Inverse(screenPoint); }
   bool ContainsScreenPoint(Vector2 p) const { return worldRect().Contains(p); }
 
   // The UI components beside it on its object (kept up to date).
@@ -74,11 +80,15 @@ class RectTransform : public Component {
     rect_ = rect;
     world_ = world;
   }
+  // What moves it on screen since the layout (a scroll view's content,
+  // shared with the UI, which updates it); nullptr: nothing.
+  void SetLayoutShift(std::shared_ptr<const Vector2> shift) { shift_ = std::move(shift); }
 
  private:
   Rect parentRect_{0, 0, 720, 1280};
   Rect rect_;
   Affine2D world_;
+  std::shared_ptr<const Vector2> shift_;
   UIPartsCache parts_;
 };
 

@@ -61,21 +61,35 @@ void ScrollRect::ApplyToContent(const Rect& viewportRect, Vector2 contentSize) {
   }
   maxScroll_ = {std::max(0.0f, contentSize.x - viewportRect.width), std::max(0.0f, contentSize.y - viewportRect.height)};
   position_ = Clamp(position_);
-  if (horizontal) c->anchoredPosition.x = contentRest_.x - position_.x;
-  if (vertical) c->anchoredPosition.y = contentRest_.y - position_.y;
+  const Vector2 placed = placedPosition();
+  if (horizontal) c->anchoredPosition.x = contentRest_.x - placed.x;
+  if (vertical) c->anchoredPosition.y = contentRest_.y - placed.y;
   PlaceIndicator(viewportRect, contentSize);
 }
 
+namespace {
+// Short enough to move, long enough to find with a glance.
+constexpr float kShortestIndicator = 48;
+
+float IndicatorHeight(float view, float content) {
+  return std::min(std::max(kShortestIndicator, view * view / content), view);
+}
+}  // namespace
+
+float ScrollRect::IndicatorTopAt(Vector2 position) const {
+  if (!vertical || !(maxScroll_.y > 0) || !(contentHeight_ > 0)) return 0;
+  return (viewHeight_ - IndicatorHeight(viewHeight_, contentHeight_)) * position.y / maxScroll_.y;
+}
+
 void ScrollRect::PlaceIndicator(const Rect& viewportRect, Vector2 contentSize) {
+  viewHeight_ = viewportRect.height;
+  contentHeight_ = contentSize.y;
   RectTransform* bar = indicator.get();
   if (!bar) return;
-  // Short enough to move, long enough to find with a glance.
-  constexpr float kShortest = 48;
   float top = 0, height = 0;
   if (vertical && maxScroll_.y > 0 && contentSize.y > 0) {
-    height = std::max(kShortest, viewportRect.height * viewportRect.height / contentSize.y);
-    height = std::min(height, viewportRect.height);
-    top = (viewportRect.height - height) * position_.y / maxScroll_.y;
+    height = IndicatorHeight(viewportRect.height, contentSize.y);
+    top = IndicatorTopAt(placedPosition());
   }
   const Vector2 lo = bar->offsetMin(), hi = bar->offsetMax();
   // Only a real move goes through the setters, so a list at rest changes nothing.
@@ -147,7 +161,6 @@ void ScrollRect::RecordInputs(UIInputRecord& r) const {
   r.Add(indicator.id());
   r.Add(vertical);
   r.Add(horizontal);
-  r.Add(position_);
   r.Add(maxScroll_);
   r.Add(contentRest_);
   r.Add(restKnown_);

@@ -37,8 +37,10 @@ class ScrollRect : public Component, public IPointerHandler {
   float decelerationRate = 0.135f;  // share of the speed left after one second
 
   void DeclareFields(FieldVisitor& v) override;
-  // What the layout reads (where the view is, and the last layout's
-  // limits), for the UI to see a change.
+  // What the layout reads (the last layout's limits), for the UI to see a
+  // change. Where the view is, is not among them: a scroll moves what the
+  // layout placed and changes no size, so the UI checks it apart and lays
+  // out nothing for it.
   void RecordInputs(UIInputRecord& record) const;
   void OnCreate() override;
   void OnUpdate() override;
@@ -60,8 +62,18 @@ class ScrollRect : public Component, public IPointerHandler {
   bool HandlesPointerEvent(EventTriggerType kind) const override;
   void OnPointerEvent(EventTriggerType kind, const PointerEventData& data) override;
 
-  // For the layout pass: clamps with the content's size and moves the content.
+  // For the layout pass: clamps with the content's size and places the
+  // content. A view the UI moves by shifts is placed as at its start, so a
+  // layout does not depend on where the view is; any other at its position.
   void ApplyToContent(const Rect& viewportRect, Vector2 contentSize);
+  // Where the last layout placed the view (0,0 for one moved by shifts).
+  Vector2 placedPosition() const { return placedByShift_ ? Vector2{} : position_; }
+  // Set by the UI, for the next layout: whether the view is moved by shifts.
+  void SetPlacedByShift(bool byShift) { placedByShift_ = byShift; }
+  bool placedByShift() const { return placedByShift_; }
+  // Where the indicator's top would be (from the viewport's top, in its
+  // layout space) with the view at a position, by the last layout's sizes.
+  float IndicatorTopAt(Vector2 position) const;
 
  private:
   Vector2 Clamp(Vector2 p) const;
@@ -71,8 +83,11 @@ class ScrollRect : public Component, public IPointerHandler {
   Vector2 velocity_;
   Vector2 maxScroll_;
   Vector2 contentRest_;  // the content's authored anchoredPosition
+  float viewHeight_ = 0;  // the viewport's and the content's, at the last layout
+  float contentHeight_ = 0;
   bool dragging_ = false;
   bool restKnown_ = false;
+  bool placedByShift_ = true;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/core/Event.h"
+#include "engine/render/Affine2D.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontAtlas.h"
 #include "engine/render/Rect.h"
@@ -107,7 +108,60 @@ class UIModule : public EngineModule {
     int id;
     ScrollRect* scroll;
   };
+  // A part of the last layout that a scroll view moves on screen without a
+  // new layout: its content, or its indicator.
+  struct Shifted {
+    int space;  // in spaces_
+    Rect outerClip;  // what clips it from outside, which does not move
+    std::shared_ptr<Vector2> shift;  // on screen since the layout; shared with its rectangles
+  };
+  // A direct child of a scroll view's content: its visits, and where they
+  // reach along the scroll's axis (on screen, as laid out).
+  struct Item {
+    uint32_t begin, end;
+    float lo, hi;
+    float reachLo, reachHi;  // the least lo from here on, the greatest hi up to here
+  };
+  // A scroll view placed by the last layout. A fast one's moves are shifts
+  // of what was laid out, and only the items that may be on screen are
+  // drawn and hit; any other's move is laid out again.
+  struct Space {
+    ScrollRect* scroll;
+    Vector2 laidPosition;  // where the layout placed the view
+    Vector2 shownPosition;  // where the last frame shows it
+    bool fast = true;
+    int content = -1, indicator = -1;  // in shifted_
+    Vector2 contentScale, indicatorScale;  // screen pixels per layout pixel
+    float indicatorLaidTop = 0;
+    bool alongY = true;
+    uint32_t contentBegin = 0, contentEnd = 0;
+    std::vector<Item> items;
+    uint32_t first = 0, last = 0;  // the items that may be on screen
+  };
+  struct Pending {
+    int objectId;
+    int space;
+    bool indicator;
+  };
+  struct Range {
+    uint32_t begin, end;
+  };
+  enum class Shifts { Same, Moved, NeedLayout };
   void Layout();
+  // After a layout: the items' reach and what is drawn; true when a view
+  // is to be placed otherwise by the next layout.
+  bool FinishSpaces();
+  static Vector2 ContentShift(const Space& space);
+  static Vector2 IndicatorShift(const Space& space);
+  // Follows the scroll views' positions without a layout when they can.
+  Shifts UpdateShifts();
+  void ChooseItems(Space& space);
+  void BuildRanges();
+  // A visit as the last frame shows it.
+  Affine2D ShownWorld(const Visit& v) const;
+  Rect ShownClip(const Visit& v) const;
+  Rect ShownRect(const Visit& v) const;
+  void ClearDrawn();
   void LayoutTree(SceneObject* object, const Frame& parent, bool root);
   // Records what the layout and drawing read from the objects of the last
   // layout; true when anything differs from the recording before.
@@ -126,6 +180,13 @@ class UIModule : public EngineModule {
   // where one thing is costs the same however long the screen's lists are.
   mutable std::unordered_map<const SceneObject*, uint32_t> visitIndex_;
   std::vector<Viewport> viewports_;
+  std::vector<Space> spaces_;
+  std::vector<Shifted> shifted_;
+  std::vector<Pending> pending_;
+  // The visits that may be on screen, in drawing order: all but the items
+  // of fast scroll views that lie outside their viewports.
+  std::vector<Range> ranges_;
+  std::vector<Space*> fastScratch_;
   std::vector<std::vector<SceneObject*>> childScratch_;
   std::vector<SceneObject*> rootScratch_;
   size_t depth_ = 0;
@@ -134,6 +195,7 @@ class UIModule : public EngineModule {
   UIInputRecord record_;
   uint64_t treeRevision_ = ~uint64_t(0);  // the world's, at the last layout
   bool settled_ = false;
+  bool replacedViews_ = false;
   bool drawPending_ = false;
   uint64_t layoutPasses_ = 0;
 };

@@ -98,6 +98,11 @@ class PopupUIPanel : public Korvane::UIPanel {
   // With names waiting: turns the card to the leaving page. Otherwise closes it.
   void OnClickCloseButton();
   void HidePanelAnimation();
+  // Open at the result of a match (the pair's portraits and their mark).
+  bool showingMatchResult() const {
+    return sceneObject()->activeInHierarchy() && portraits && portraits->activeSelf() &&
+           ((matchMark && matchMark->activeSelf()) || (failMark && failMark->activeSelf()));
+  }
 
  private:
   // Every page of the card: its band, its two lines, and no note.

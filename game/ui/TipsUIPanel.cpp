@@ -1,12 +1,14 @@
 #include "game/ui/TipsUIPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
 #include "game/ui/ClientListUI.h"
+#include "game/ui/MatchConfirmation.h"
 #include "game/ui/LaptopUIPanel.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/PauseMenuUIPanel.h"
@@ -27,10 +29,28 @@ const char* TipText(TipsUIPanel::Tip tip) {
       return "Match two clients on the laptop.";
     case TipsUIPanel::Tip::Patience:
       return "This bar is a client's patience: see to them before it runs out.";
+    case TipsUIPanel::Tip::Confirmation:
+      return "Compare the two: shared tastes help, clashes hurt.";
+    case TipsUIPanel::Tip::Result:
+      return "Good matches earn reputation; failed ones cost it.";
     case TipsUIPanel::Tip::None:
       break;
   }
   return "";
+}
+
+// The tips in the order a first game meets what they point at.
+TipsUIPanel::Tip After(TipsUIPanel::Tip tip) {
+  using Tip = TipsUIPanel::Tip;
+  switch (tip) {
+    case Tip::Phone: return Tip::Laptop;
+    case Tip::Laptop: return Tip::Patience;
+    case Tip::Patience: return Tip::Confirmation;
+    case Tip::Confirmation: return Tip::Result;
+    case Tip::Result:
+    case Tip::None: break;
+  }
+  return Tip::None;
 }
 
 bool Shown(const engine::Component* panel) { return panel && panel->sceneObject()->activeInHierarchy(); }
@@ -80,9 +100,12 @@ void TipsUIPanel::StartGame() {
 }
 
 engine::SceneObject* TipsUIPanel::Target() const {
-  // Nothing is pointed at under a card, the pause menu, the phone's screen
-  // or another device.
-  if (Shown(popup_.get()) || Shown(pauseMenu_.get())) return nullptr;
+  // Nothing is pointed at under a card (but the card of a match's result
+  // itself), the pause menu, the phone's screen or another device.
+  if (Shown(pauseMenu_.get())) return nullptr;
+  if (pending_ == Tip::Result)
+    return popup_ && popup_->showingMatchResult() && popup_->card ? popup_->card->sceneObject() : nullptr;
+  if (Shown(popup_.get())) return nullptr;
   switch (pending_) {
     case Tip::Phone:
     case Tip::Laptop:
@@ -105,8 +128,32 @@ engine::SceneObject* TipsUIPanel::Target() const {
       }
       return nullptr;
     }
+    case Tip::Confirmation: {
+      if (!Shown(laptop_.get()) || !Shown(laptop_->matchConfirmation.get())) return nullptr;
+      const engine::Button* confirm = laptop_->matchConfirmation->confirmMatchButton.get();
+      return confirm && confirm->sceneObject()->activeInHierarchy() ? confirm->sceneObject() : nullptr;
+    }
+    case Tip::Result:
     case Tip::None:
       break;
+  }
+  return nullptr;
+}
+
+engine::SceneObject* TipsUIPanel::NextCard(const engine::SceneObject* target) const {
+  if (pending_ != Tip::Patience) return nullptr;
+  // The meter's card is a child of the list's content; the next active one follows it.
+  const engine::SceneObject* card = target;
+  const ClientListUI& list = *laptop_->clientListUI;
+  const engine::SceneObject* cards =
+      list.scrollRect && list.scrollRect->content ? list.scrollRect->content->sceneObject() : list.sceneObject();
+  while (card && card->parent() != cards) card = card->parent();
+  if (!card) return nullptr;
+  bool after = false;
+  for (int i = 0; i < cards->childCount(); ++i) {
+    engine::SceneObject* c = cards->GetChild(i);
+    if (after && c->activeSelf()) return c;
+    if (c == card) after = true;
   }
   return nullptr;
 }
@@ -134,6 +181,15 @@ void TipsUIPanel::OnUpdate() {
     return;
   }
   engine::SceneObject* target = Target();
+  // The player may get to something before its tip's turn (the laptop
+  // opened while the phone's tip waited): the tips go on from there, so
+  // none comes after what it was to introduce.
+  for (Tip later = After(pending_); !target && !tipShown() && later != Tip::None; later = After(later)) {
+    const Tip was = pending_;
+    pending_ = later;
+    target = Target();
+    if (!target) pending_ = was;
+  }
   if (!target) {
     // What it points at went out of view without a tap: the tip waits for it.
     tip->sceneObject()->SetActive(false);
@@ -145,54 +201,72 @@ void TipsUIPanel::OnUpdate() {
     inFrontFor_ += engine::Time::deltaTime();
     if (inFrontFor_ < settleSeconds) return;
     ShowTip(target);
+    return;
   }
   PlaceBeside(target);
 }
 
 void TipsUIPanel::ShowTip(engine::SceneObject* target) {
-  anyShown_ = true;
   tipText->SetText(TipText(pending_));
+  FitToText();
+  // With no room beside its element (a tall card), it waits for one with room.
+  if (!PlaceBeside(target)) return;
+  anyShown_ = true;
   tip->sceneObject()->SetActive(true);
   pointer->sceneObject()->SetActive(true);
-  PlaceBeside(target);
+}
+
+void TipsUIPanel::FitToText() {
+  auto* text = tipText->sceneObject()->GetComponent<engine::RectTransform>();
+  if (!text) return;
+  const float padding = tip->sizeDelta.y - text->sizeDelta.y;
+  const float height = std::ceil(tipText->preferredHeight(text->sizeDelta.x)) + padding;
+  text->sizeDelta.y = height - padding;
+  tip->sizeDelta.y = height;
+  for (const char* part : {"surface", "shadow"})
+    if (engine::SceneObject* o = tip->sceneObject()->Find(part))
+      if (auto* r = o->GetComponent<engine::RectTransform>()) r->sizeDelta.y = height;
 }
 
 // Above an element in the lower half of the screen, below one in the upper
-// half, centred on it as far as the screen's edges allow; the stem joins
-// the card's edge to the element's.
-void TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
+// half, or on the other side when that one has no room or would cover the
+// next card; centred on it as far as the screen's edges allow. The stem
+// joins the card's edge to the element's.
+bool TipsUIPanel::PlaceBeside(engine::SceneObject* target) {
   engine::UIModule* ui = &engine::UIModule::Current();
   const engine::Rect screen = ui->VisibleRectOf(sceneObject());
   const engine::Rect element = ui->VisibleRectOf(target);
-  if (screen.empty() || element.empty()) return;
+  if (screen.empty() || element.empty()) return false;
+  const engine::SceneObject* next = NextCard(target);
+  const engine::Rect keep = next ? ui->VisibleRectOf(next) : engine::Rect();
   const engine::Vector2 size = tip->sizeDelta;
+  const float shadow = 6;  // the shadow hangs below the card, into the gap when above
   const float left = element.center().x - screen.x - size.x * 0.5f;
   const float x = std::clamp(left, margin, std::max(margin, screen.width - margin - size.x));
-  const bool above = element.center().y - screen.y > screen.height * 0.5f;
-  const float y = above ? element.y - screen.y - gap - size.y : element.yMax() - screen.y + gap;
+  auto topWhen = [&](bool above) { return above ? element.y - screen.y - gap - size.y : element.yMax() - screen.y + gap; };
+  auto fits = [&](bool above) {
+    const float y = topWhen(above);
+    const engine::Rect place(screen.x + x, screen.y + y, size.x, size.y + shadow);
+    return y >= margin && y + size.y + shadow <= screen.height - margin && !(next && place.Overlaps(keep));
+  };
+  bool above = element.center().y - screen.y > screen.height * 0.5f;
+  if (!fits(above) && fits(!above)) above = !above;
+  // With room on neither side, it stays on the screen, close to the edge.
+  const float y = std::clamp(topWhen(above), 0.0f, std::max(0.0f, screen.height - size.y - shadow));
+  const engine::Rect place(screen.x + x, screen.y + y, size.x, size.y + shadow);
   tip->anchoredPosition = {x, y};
   const float stemX = element.center().x - screen.x - pointer->sizeDelta.x * 0.5f;
   pointer->sizeDelta.y = gap;
   pointer->anchoredPosition = {stemX, above ? y + size.y : element.yMax() - screen.y};
+  return !place.Overlaps(element) && !(next && place.Overlaps(keep));
 }
 
 void TipsUIPanel::Dismiss() {
   inFrontFor_ = 0;
   tip->sceneObject()->SetActive(false);
   pointer->sceneObject()->SetActive(false);
-  switch (pending_) {
-    case Tip::Phone:
-      pending_ = Tip::Laptop;
-      break;
-    case Tip::Laptop:
-      pending_ = Tip::Patience;
-      break;
-    case Tip::Patience:
-      // The last one: the next game shows none.
-      pending_ = Tip::None;
-      TipsSeen();
-      break;
-    case Tip::None:
-      break;
-  }
+  if (pending_ == Tip::None) return;
+  pending_ = After(pending_);
+  // The last one dismissed: the next game shows none.
+  if (pending_ == Tip::None) TipsSeen();
 }

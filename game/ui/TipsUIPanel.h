@@ -18,9 +18,13 @@ namespace Korvane {
 class SettingsManager;
 }
 
-// The coach marks of a profile's first game, one at a time: the phone, the
-// laptop, then a card's patience meter once the laptop lists one. Each waits
-// until what it points at is in front, and any tap dismisses it; nothing in
+// The coach marks of a profile's first game, one at a time and in the order
+// the player meets what they point at: the phone, the laptop, a card's
+// patience meter once the laptop lists one, the confirmation's "Arrange
+// match", then the card with the match's result. Each waits until what it
+// points at is in front, and sits beside it, never over it nor over the
+// card the player goes to next (the list's next client); any tap dismisses
+// it; nothing in
 // the panel is a raycast target, so that tap still reaches what is below
 // (a tap on the phone opens the phone). The settings' "show tips" flag says
 // whether tips are still to be shown, so the settings' switch reads "on"
@@ -32,7 +36,7 @@ class TipsUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(TipsUIPanel, "TipsUIPanel")
 
  public:
-  enum class Tip { None, Phone, Laptop, Patience };
+  enum class Tip { None, Phone, Laptop, Patience, Confirmation, Result };
 
   // Editor-set.
   engine::Ref<engine::RectTransform> tip;      // the card, placed beside its element
@@ -61,8 +65,16 @@ class TipsUIPanel : public Korvane::UIPanel {
  private:
   // The element the pending tip points at, when it is in front now.
   engine::SceneObject* Target() const;
+  // What the tip must leave in view beside its element: the card after the
+  // one whose meter it points at (nullptr: nothing).
+  engine::SceneObject* NextCard(const engine::SceneObject* target) const;
+  // Shows the pending tip beside its element, when there is room for it.
   void ShowTip(engine::SceneObject* target);
-  void PlaceBeside(engine::SceneObject* target);
+  // Places the card and its stem; false when it cannot help covering its
+  // element or the next card.
+  bool PlaceBeside(engine::SceneObject* target);
+  // The card's height to its text.
+  void FitToText();
   void Dismiss();
   // Clears and saves the settings' flag: the tips have been seen.
   void TipsSeen();

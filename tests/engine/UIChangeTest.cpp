@@ -1,6 +1,7 @@
 // An unchanged UI is not laid out again; any change to what the layout or
 // the drawing reads is laid out and drawn in the frame it happens, and
-// what moves every frame (a tween, a meter) is laid out every frame.
+// what moves every frame (a tween, a meter) is laid out every frame. A
+// scroll is drawn in the frame it happens too, but lays out nothing.
 
 #include <functional>
 #include <string>
@@ -157,8 +158,6 @@ TEST_F(UIChangeTest, EachChangeIsLaidOutAndDrawnInTheFrameItHappens) {
       {"layout group", [&] { list->spacing = 10; }, [&] { EXPECT_EQ(Shown(rows[2]).rect.y, 220); }},
       {"row deactivated", [&] { rows[0]->sceneObject()->SetActive(false); },
        [&] { EXPECT_EQ(Shown(rows[1]).rect.y, 100); }},
-      {"scroll position", [&] { scroll->SetScrollPosition({0, 250}); },
-       [&] { EXPECT_EQ(Shown(scrolled).rect.y, 850); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,6 +206,56 @@ TEST_F(UIChangeTest, APressShowsThePressedColourAndTheReleaseTakesItBack) {
   EXPECT_EQ(Shown(box).color, Color(0, 0, 1, 1));
   uitest::Up({150, 150});
   EXPECT_EQ(Shown(box).color, Color::White());
+}
+
+TEST_F(UIChangeTest, AScrollLaysOutNothingAndWhatItMovesAwayIsNeitherDrawnNorHit) {
+  // Forty rows of 50 px in a 200 px view with an indicator, over the
+  // fixture's screen (the content is 100 px wider than the view).
+  uitest::ScrollList view = uitest::MakeScrollList("Rows", root, {300, 200, 300, 200});
+  UIImage* bar = MakeImage("Bar", view.list->sceneObject(), {0, 0, 8, 0});
+  RectOf(bar)->anchorMin = RectOf(bar)->anchorMax = {1, 0};
+  view.list->indicator = RectOf(bar);
+  std::vector<Button*> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(uitest::MakeButton("Row" + std::to_string(i), view.content, {0, 0, 300, 50}));
+  engine().Step();
+  Settle();
+  const uint64_t passes = Passes();
+  const Rect barAtTop = uitest::UI().VisibleRectOf(bar->sceneObject());
+  ASSERT_NE(Drawn(rows[0]), nullptr);
+  ASSERT_EQ(Drawn(rows[10]), nullptr);
+
+  // Five notches of 60 px, in five frames.
+  for (int notch = 0; notch < 5; ++notch) uitest::Pointer(InputEvent::Kind::Wheel, {450, 300}, -1);
+  EXPECT_EQ(Passes(), passes);
+  EXPECT_EQ(view.list->scrollPosition().y, 300);
+  EXPECT_EQ(Shown(rows[6]).rect, Rect(250, 200, 400, 50));
+  EXPECT_EQ(uitest::UI().VisibleRectOf(rows[6]->sceneObject()), Rect(300, 200, 300, 50));
+  EXPECT_EQ(RectOf(rows[6])->worldRect(), Rect(250, 200, 400, 50));
+  EXPECT_EQ(uitest::UI().Raycast({450, 225})->sceneObject(), rows[6]->sceneObject());
+  EXPECT_GT(uitest::UI().VisibleRectOf(bar->sceneObject()).y, barAtTop.y);
+  // What scrolled away: not drawn, not hit, never said to be drawn.
+  EXPECT_EQ(Drawn(rows[0]), nullptr);
+  EXPECT_TRUE(rows[0]->GetComponent<UIImage>()->drawnRect().empty());
+  EXPECT_TRUE(uitest::UI().VisibleRectOf(rows[0]->sceneObject()).empty());
+  EXPECT_EQ(RectOf(rows[0])->worldRect(), Rect(250, -100, 400, 50));
+  for (Button* b : uitest::UI().VisibleButtons()) EXPECT_NE(b, rows[0]);
+
+  // The same frame as a layout at that place would draw.
+  const uint64_t scrolledLook = uitest::Frame().Fingerprint();
+  box->color = Color(1, 0, 0, 1);
+  engine().Step();
+  box->color = Color::White();
+  engine().Step();
+  Settle();
+  EXPECT_GT(Passes(), passes);
+  EXPECT_EQ(uitest::Frame().Fingerprint(), scrolledLook);
+
+  // A row grown while out of sight moves those below it into place.
+  const uint64_t before = Passes();
+  RectOf(rows[0])->sizeDelta = {300, 100};
+  engine().Step();
+  EXPECT_GT(Passes(), before);
+  EXPECT_EQ(Shown(rows[6]).rect, Rect(250, 250, 400, 50));
 }
 
 TEST_F(UIChangeTest, WhatMovesEveryFrameIsLaidOutEveryFrameAndStillAfterwards) {

@@ -1,12 +1,15 @@
 // The coach marks of a profile's first game, played through the screens on
-// the shipped assets: one at a time, dismissed by any tap without taking it,
-// shown in the first game only, and back after the settings' switch.
+// the shipped assets: one at a time in the order the player meets things,
+// beside what they point at, dismissed by any tap without taking it, shown
+// in the first game only, and back after the settings' switch.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/app/AutomationScript.h"
 #include "korvane/presentation/SettingsManager.h"
 #include "tests/engine/UITestSupport.h"
 #include "tests/game/PlayFixture.h"
@@ -16,6 +19,8 @@ namespace {
 constexpr const char* kPhoneTip = "Interview clients on the phone to learn about them.";
 constexpr const char* kLaptopTip = "Match two clients on the laptop.";
 constexpr const char* kPatienceTip = "This bar is a client's patience: see to them before it runs out.";
+constexpr const char* kConfirmationTip = "Compare the two: shared tastes help, clashes hurt.";
+constexpr const char* kResultTip = "Good matches earn reputation; failed ones cost it.";
 
 class FirstGameTipsTest : public playtest::PlayTest {
  protected:
@@ -39,31 +44,71 @@ class FirstGameTipsTest : public playtest::PlayTest {
   }
 };
 
-TEST_F(FirstGameTipsTest, TheFirstGameShowsEachTipOnceAndTheSecondNone) {
+// A first game walked through: each tip comes up as the player meets what
+// it points at, in that order, beside its element and clear of the card the
+// player goes to next; once the last is dismissed the profile remembers it,
+// and the next game shows none.
+TEST_F(FirstGameTipsTest, TheFirstGameShowsEachTipInTurnBesideItsElementAndTheSecondNone) {
+  std::vector<std::string> seen;
+  // The tip now, beside its element and clear of the next card.
+  auto expectBeside = [&](const char* element, const char* next) {
+    seen.push_back(TipShown());
+    SCOPED_TRACE(seen.back());
+    const engine::UIModule& ui = engine::UIModule::Current();
+    const engine::Rect screen = ui.VisibleRectOf(engine::AutomationScript::FindPath("UIRoot/TipsUIPanel"));
+    engine::SceneObject* card = engine::AutomationScript::FindPath("UIRoot/TipsUIPanel/tip");
+    ASSERT_TRUE(card && !seen.back().empty()) << ScreenDump();
+    engine::Rect tip = ui.VisibleRectOf(card);
+    tip.height += 6;  // its shadow
+    EXPECT_TRUE(tip.x >= screen.x && tip.y >= screen.y && tip.xMax() <= screen.xMax() && tip.yMax() <= screen.yMax());
+    for (const char* path : {element, next}) {
+      if (!path) continue;
+      engine::SceneObject* object = engine::AutomationScript::FindPath(path);
+      ASSERT_NE(object, nullptr) << path;
+      const engine::Rect r = ui.VisibleRectOf(object);
+      EXPECT_FALSE(r.empty()) << path << " is out of view\n" << ScreenDump();
+      EXPECT_FALSE(tip.Overlaps(r)) << "the tip covers " << path;
+    }
+  };
+  const std::string cards = std::string(kClientCards);
   StartAGame();
-  EXPECT_EQ(TipShown(), kPhoneTip) << ScreenDump();
+  expectBeside("UIRoot/OfficeUIPanel/phoneButton", nullptr);
   // While the tips are under way, the settings say they are on.
   EXPECT_TRUE(Settings().settings().showTips);
 
   // A tap beside the phone dismisses it, and the laptop's tip follows.
   Tap({360, 40});
   Settle();
-  EXPECT_EQ(TipShown(), kLaptopTip) << ScreenDump();
+  expectBeside("UIRoot/OfficeUIPanel/laptopButton", nullptr);
 
-  // A tap on the laptop opens it, and the list's first meter gets its tip.
+  // A tap on the laptop opens it, and the list's first meter gets its tip,
+  // which leaves the next client's card in view.
   Click("Laptop");
   Settle();
-  EXPECT_TRUE(ShowsAnyUnder(kClientCards)) << ScreenDump();
-  EXPECT_EQ(TipShown(), kPatienceTip) << ScreenDump();
-  EXPECT_TRUE(Settings().settings().showTips);
-  Tap({360, 40});
+  expectBeside((cards + "ClientItem[0]/clientItemButton/details/status/patienceMeter").c_str(),
+               (cards + "ClientItem[1]").c_str());
+
+  // A client, a partner, and the confirmation's "Arrange match" has its tip.
+  Click(LaptopClients().at(1));
   Settle();
-  EXPECT_EQ(TipShown(), "");
-  // The last one dismissed: the profile remembers it at once.
-  EXPECT_FALSE(Settings().settings().showTips);
-  Click("Back");
+  EXPECT_EQ(TipShown(), "") << "the profile has none\n" << ScreenDump();
+  Click("Arrange match");
+  Click(TextsNamed(kPartnerCards, "clientNameTMP").at(0));
+  Settle();
+  expectBeside("UIRoot/LaptopUIPanel/laptop/screen/clientSelect/confirmation/sheet/buttons/confirmMatchButton", nullptr);
+
+  // The press arranges the match, and its result card gets the last tip.
+  Click("confirmMatchButton");
+  Settle();
+  expectBeside("UIRoot/PopupUIPanel/card", nullptr);
+  EXPECT_TRUE(Settings().settings().showTips);
+  EXPECT_EQ(seen, (std::vector<std::string>{kPhoneTip, kLaptopTip, kPatienceTip, kConfirmationTip, kResultTip}));
+
+  // The last one dismissed (by the card's OK): the profile remembers it at once.
+  CloseCard();
   Settle();
   EXPECT_EQ(TipShown(), "") << ScreenDump();
+  EXPECT_FALSE(Settings().settings().showTips);
 
   // The next game, in this run or after a restart, shows none.
   BackToTitle();
@@ -90,6 +135,21 @@ TEST_F(FirstGameTipsTest, ATapOnThePhoneOpensItAndDismissesItsTip) {
   Settle();
   EXPECT_FALSE(ShowsAnyUnder("UIRoot/PhoneUIPanel/")) << ScreenDump();
   EXPECT_EQ(TipShown(), kLaptopTip) << ScreenDump();
+}
+
+// A player who gets somewhere before its tip's turn goes on from there:
+// the laptop opened while the phone's tip was up brings the patience tip,
+// and the laptop's own never comes after it.
+TEST_F(FirstGameTipsTest, TheTipsFollowThePlayersWay) {
+  StartAGame();
+  ASSERT_EQ(TipShown(), kPhoneTip) << ScreenDump();
+  Click("Laptop");
+  Settle();
+  EXPECT_EQ(TipShown(), kPatienceTip) << ScreenDump();
+  Tap({360, 40});
+  Click("Back");
+  Settle();
+  EXPECT_EQ(TipShown(), "") << ScreenDump();
 }
 
 // The settings' switch reads "on" while the first game's tips are under way,
