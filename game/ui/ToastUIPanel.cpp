@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/FieldVisitor.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenQuery.h"
 #include "engine/ui/Slider.h"
@@ -145,13 +146,17 @@ bool ToastUIPanel::CardOpen() const {
 
 engine::Rect ToastUIPanel::RestRect(float y) const {
   const engine::Rect screen = engine::UIModule::Current().VisibleRectOf(sceneObject());
-  const auto* rect = toast->GetComponent<engine::RectTransform>();
-  // Its parts hang from its top left corner; the shadow reaches lowest.
-  engine::Vector2 size = rect->sizeDelta;
+  auto* rect = toast->GetComponent<engine::RectTransform>();
+  // As tall as its lines make it (it grows to two for a long heading), with
+  // what hangs below it: the shadow reaches lowest.
+  engine::Vector2 size = {rect->sizeDelta.x, engine::LayoutUtility::PreferredSize(*rect, rect->sizeDelta.x).y};
+  const engine::Vector2 own = size;
   for (int i = 0; i < toast->childCount(); ++i)
     if (const auto* part = toast->GetChild(i)->GetComponent<engine::RectTransform>()) {
-      size.x = std::max(size.x, part->anchoredPosition.x + part->sizeDelta.x);
-      size.y = std::max(size.y, part->anchoredPosition.y + part->sizeDelta.y);
+      const float right = part->anchorMax.x * own.x + part->anchoredPosition.x + part->sizeDelta.x * (1 - part->pivot.x);
+      const float bottom = part->anchorMax.y * own.y + part->anchoredPosition.y + part->sizeDelta.y * (1 - part->pivot.y);
+      size.x = std::max(size.x, right);
+      size.y = std::max(size.y, bottom);
     }
   return {screen.x + (screen.width - size.x) * 0.5f, screen.y + y, size.x, size.y};
 }
@@ -184,12 +189,13 @@ float ToastUIPanel::ClearTop() const {
 
 void ToastUIPanel::ShowNext() {
   if (waiting_.empty() || CardOpen()) return;
+  // Its place depends on how many lines its words take.
+  headingText->SetText(waiting_.front().first);
+  nameText->SetText(waiting_.front().second);
   const float top = ClearTop();
   if (top < 0) return;
   shown_ = std::move(waiting_.front());
   waiting_.pop_front();
-  headingText->SetText(shown_.first);
-  nameText->SetText(shown_.second);
   auto* rect = toast->GetComponent<engine::RectTransform>();
   rect->anchoredPosition = {RestRect(top).x - engine::UIModule::Current().VisibleRectOf(sceneObject()).x, top};
   shownFor_ = 0;

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenQuery.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
 #include "korvane/core/Toolbox.h"
@@ -381,6 +382,22 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
   }
 };
 
+// Every control a finger can reach is at least 88x88 reference px (44x44
+// CSS px on a 360-px-wide phone), where it is drawn whole: a list's item
+// cut by the list's edge is measured as it is laid out.
+void CheckControlsAreLargeEnough(const std::string& screen) {
+  constexpr float kSmallestControl = 88;
+  std::vector<engine::SceneObject*> controls;
+  for (engine::Button* button : engine::ScreenQuery::ReachableButtons()) controls.push_back(button->sceneObject());
+  for (engine::Slider* slider : engine::ScreenQuery::ReachableSliders()) controls.push_back(slider->sceneObject());
+  for (engine::SceneObject* control : controls) {
+    const engine::Rect r = control->GetComponent<engine::RectTransform>()->worldRect();
+    EXPECT_TRUE(r.width >= kSmallestControl - 0.5f && r.height >= kSmallestControl - 0.5f)
+        << screen << ": the control " << control->GetPath() << " is " << r.width << "x" << r.height
+        << "; a finger needs " << kSmallestControl << "x" << kSmallestControl;
+  }
+}
+
 // Each screen is played once, and every check looks at that one frame.
 TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   const std::string screen = GetParam();
@@ -388,6 +405,7 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
   ASSERT_NO_FATAL_FAILURE(Render(screen, &full));
   CheckTextsInTheirBoxes(screen);
   CheckNothingOverlaps(screen);
+  CheckControlsAreLargeEnough(screen);
   CheckContrast(screen, full);
   CompareWithReference(screen, full);
   CheckToastKeepsClear(screen);
