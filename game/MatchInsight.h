@@ -7,12 +7,15 @@
 #include "game/MatchHit.h"
 
 // What the player could have known about a pair: whether their
-// orientations let them fall for each other, and, after a failed match, one
-// short line saying why it failed. The line is drawn from the hits the
-// score counted (ClientManager::MatchClient reports them), so it is always
-// true of the score; what it names comes from what the screens have shown
-// (the cards' orientations and the revealed perks and feelings), and it
-// never names a perk or a feeling the player has not seen.
+// orientations let them fall for each other; before a match, what the
+// perks and feelings learned of both add up to (WhatIsKnown: the partner
+// list marks a known hit or clash with it, the confirmation sheet lists the
+// hits and their sum); and, after a failed match, one short line saying why
+// it failed. The line is drawn from the hits the score counted
+// (ClientManager::MatchClient reports them), so it is always true of the
+// score; what it names comes from what the screens have shown (the cards'
+// orientations and the revealed perks and feelings), and it never names a
+// perk or a feeling the player has not seen.
 class ClientManager;
 
 class MatchInsight {

@@ -17,6 +17,14 @@ struct InputEvent {
   // keyboard focus (Tab with shift goes backwards).
   enum class KeyCode { None, Back, Tab, Enter, Space, Up, Down, Left, Right };
 
+  // Held down, only the moving keys repeat; a press or a back is one.
+  static bool RepeatsWhenHeld(KeyCode key) { return key != KeyCode::Back && key != KeyCode::Enter && key != KeyCode::Space; }
+  // The key of that number in KeyCode (how a platform without key names of
+  // ours, the browser's page, sends them); None for a number that is none.
+  static KeyCode KeyFromNumber(int number) {
+    return number > int(KeyCode::None) && number <= int(KeyCode::Right) ? KeyCode(number) : KeyCode::None;
+  }
+
   Kind kind = Kind::PointerMove;
   Vector2 position;
   float wheel = 0;  // positive scrolls content up (towards the start)

@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include "engine/core/Registry.h"
+#include "engine/platform/Window.h"
 
 namespace engine {
 
@@ -16,6 +17,15 @@ Registry<std::string, Platform::Factory>& Factories() {
 
 bool Platform::Register(Factory factory, const char* file, int line) {
   return Factories().Add(kWindow, std::move(factory), Registries::Site(file, line));
+}
+
+std::string Window::StartErrorsText(const std::string& title, const std::string& heading,
+                                    const std::vector<std::string>& errors) {
+  std::string text = title + " " + heading + "\n";
+  for (size_t i = 0; i < errors.size() && i < kStartErrorsShown; ++i) text += "\n\u2022 " + errors[i];
+  if (errors.size() > kStartErrorsShown)
+    text += "\n\n... and " + std::to_string(errors.size() - kStartErrorsShown) + " more (see the terminal's output)";
+  return text;
 }
 
 void Platform::Unregister() { Factories().Remove(kWindow); }

@@ -16,6 +16,7 @@ void TestQuestions::SetAnswerer(Question question, Answerer answerer) {
 }
 
 std::string TestQuestions::Ask(Question question) {
+  if (size_t(question) >= Answerers().size()) return std::string();
   const Answerer& answerer = Answerers()[size_t(question)];
   return answerer ? answerer() : std::string();
 }

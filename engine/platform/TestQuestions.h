@@ -13,11 +13,12 @@ namespace engine {
 // down here rather than called.
 class TestQuestions {
  public:
-  enum class Question { Screen, Buttons, Frames };
+  // By number too (the browser's page asks by number).
+  enum class Question { Screen = 0, Buttons = 1, Frames = 2 };
   using Answerer = std::function<std::string()>;
 
   static void SetAnswerer(Question question, Answerer answerer);
-  // "" while nobody answers it.
+  // "" while nobody answers it, or for a number that is no question.
   static std::string Ask(Question question);
 };
 

@@ -45,6 +45,11 @@ class Window {
   // runs. Every error is on standard error already.
   virtual void ShowStartErrors(const std::string& /*title*/, const std::string& /*heading*/,
                                const std::vector<std::string>& /*errors*/) {}
+  // What a window shows of them, in a box a player can read: the heading,
+  // the first kStartErrorsShown errors, and how many more there are.
+  static constexpr size_t kStartErrorsShown = 12;
+  static std::string StartErrorsText(const std::string& title, const std::string& heading,
+                                     const std::vector<std::string>& errors);
   // Whether the terminal can stand in when this window cannot open (a
   // browser has none: it shows the problem on the page instead).
   virtual bool HasTerminal() const { return true; }

@@ -25,6 +25,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Rect.h"
+#include "engine/render/Viewport.h"
 
 namespace engine {
 
@@ -103,5 +104,16 @@ class DrawList {
  private:
   DrawCommand& CommandFor(Image* texture, const Rect& clip);
 };
+
+// The commands a window draws for this view, in order, each with its clip
+// in whole output pixels (Viewport::ClipOf): those with nothing to draw, or
+// clipped away entirely, left out. Every window presents through this.
+template <class Draw>
+void ForEachShownCommand(const DrawList& list, const Viewport& view, Draw draw) {
+  for (const DrawCommand& c : list.commands) {
+    const PixelRect clip = view.ClipOf(c.clip);
+    if (c.indexCount > 0 && !clip.empty()) draw(c, clip);
+  }
+}
 
 }  // namespace engine

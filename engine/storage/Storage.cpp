@@ -17,6 +17,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
+#include "engine/core/PlayerNotices.h"
 #include "engine/core/RunningEngine.h"
 
 namespace fs = std::filesystem;
@@ -32,6 +34,16 @@ std::function<void()>& ChangeHook() {
 }  // namespace
 
 void Storage::SetChangeHook(std::function<void()> hook) { ChangeHook() = std::move(hook); }
+
+void Storage::ReportNothingKept(const std::string& why) {
+  Log::Warning(why + "; the game runs, but nothing is kept after this visit");
+  PlayerNotices::Post({PlayerNotice::Kind::NothingKept, ""});
+}
+
+void Storage::ReportNotKept(const std::string& keeper, const std::string& file) {
+  Log::Warning(keeper + " did not keep " + file + "; it is written again at the next save");
+  PlayerNotices::Post({PlayerNotice::Kind::FileNotSaved, file});
+}
 
 void Storage::Changed() {
   if (ChangeHook()) ChangeHook()();

@@ -137,6 +137,12 @@ class Storage {
   // rename), so a platform that keeps them in memory (the browser) can
   // write them out at once. One for the program.
   static void SetChangeHook(std::function<void()> hook);
+  // Such a platform's news of its own keeping, told as the desktop tells a
+  // failed save (a warning, and a notice the player sees): it can keep
+  // nothing after this run (`why`), or `keeper` did not keep a file it was
+  // given, which is written again at the next save.
+  static void ReportNothingKept(const std::string& why);
+  static void ReportNotKept(const std::string& keeper, const std::string& file);
 
   // Tests make one step of the next reads or writes fail.
   enum class Step { CreateDirectory, Open, Write, Flush, Rename, Read };

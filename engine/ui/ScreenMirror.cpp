@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Json.h"
+#include "engine/core/RunningEngine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/KeyboardFocus.h"
@@ -18,7 +19,10 @@ namespace {
 // Texts this large are a screen's or a card's title.
 constexpr float kHeadingSize = 44;
 
+bool HasUI() { return RunningEngine::IfRunning() && RunningEngine::IfRunning()->ui; }
+
 SceneObject* InReach(int id) {
+  if (!HasUI()) return nullptr;
   auto* object = dynamic_cast<SceneObject*>(Object::FindLive(id));
   if (!object) return nullptr;
   for (SceneObject* o : ScreenQuery::FocusOrder())
@@ -29,6 +33,7 @@ SceneObject* InReach(int id) {
 }  // namespace
 
 std::string ScreenMirror::Describe() {
+  if (!HasUI()) return "";
   UIModule& ui = UIModule::Current();
   std::vector<ScreenQuery::Pressable> pressables = ScreenQuery::Pressables();
   std::vector<ScreenQuery::Reading> texts = ScreenQuery::Texts(pressables);

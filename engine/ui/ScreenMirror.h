@@ -18,6 +18,8 @@ class SceneObject;
 // and what else it shows, as the text mode lists it; a slider is two
 // controls, "Lower music" {"step": -1} and "Raise music" {"step": 1}, with
 // the slider's id). ID is the object's id, 0 for no focus.
+// With no engine running, or one without a UI, there is nothing to read
+// ("") and nothing to press.
 class ScreenMirror {
  public:
   static std::string Describe();

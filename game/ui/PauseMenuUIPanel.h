@@ -6,7 +6,8 @@
 
 // The pause menu over a running game, opened by the heads-up display's menu
 // button and by the back key in the office: go on playing, change the
-// settings, or leave for the title (the game stays saved, so Continue picks
+// settings, read How to play (over the menu, where the menu has its
+// button), or leave for the title (the game stays saved, so Continue picks
 // it up). The back key closes it like Resume.
 class PauseMenuUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(PauseMenuUIPanel, "PauseMenuUIPanel")

@@ -17,7 +17,8 @@ class AudioManager;
 class SettingsUIPanel;
 
 // The title screen: continue the saved game, start a game or today's game,
-// show the records, the credits or the settings, quit; the run of days with
+// show the records, the credits, the settings or How to play (over the
+// title, where the title has its button), quit; the run of days with
 // a visit ("Day 3 in a row") once it is above 1, and whether today's game is
 // done and how it went. Start and Today's game ask first while a saved game
 // exists, since the new game replaces it. A game named at launch (a shared

@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SolidFill.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/Viewport.h"
 #include "engine/ui/Button.h"
@@ -66,6 +67,48 @@ TEST(Viewport, FitsTheReferenceAreaToTheWindowsShapeAndMapsPointsBothWays) {
     EXPECT_LE(std::abs(clip.height - c.referenceHeight * c.scale), 1);
   }
   EXPECT_EQ(Viewport::Fit(0, 0).width, 1);  // a window of no size yet maps without dividing by zero
+}
+
+// A clip grows to every pixel it touches, so that nothing inside is cut.
+TEST(Viewport, ClipsRoundOutwardsToWholePixels) {
+  Viewport half = Viewport::Fit(360, 640);
+  EXPECT_EQ(half.ClipOf({1, 1, 3, 3}), (PixelRect{0, 0, 2, 2}));
+  EXPECT_EQ(half.ClipOf({0, 0, 720, 1280}), (PixelRect{0, 0, 360, 640}));
+  EXPECT_TRUE(half.ClipOf({10, 10, 0, 5}).empty());
+  Viewport wide = Viewport::Fit(1440, 1280);
+  EXPECT_EQ(wide.ClipOf({0.5f, 0, 10, 10}), (PixelRect{360, 0, 11, 10}));
+}
+
+// What a window draws of a frame: commands with nothing to draw or clipped
+// away are left out, and a command's triangles go in runs of one fill, so
+// plain colour is drawn untextured (and, opaque, unblended).
+TEST(Viewport, AWindowDrawsTheShownCommandsInRunsOfOneFill) {
+  Image white(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+  DrawList list;
+  const Rect all{0, 0, 720, 1280};
+  const uint32_t opaque = DrawList::PackColor({1, 1, 1, 1}), faint = DrawList::PackColor({1, 1, 1, 0.5f});
+  list.AddQuad(&white, all, Rect{0, 0, 10, 10}, {0.5f, 0.5f}, {0.5f, 0.5f}, opaque);
+  list.AddQuad(&white, all, Rect{0, 20, 10, 10}, {0.5f, 0.5f}, {0.5f, 0.5f}, opaque);
+  list.AddQuad(&white, all, Rect{0, 40, 10, 10}, {0.5f, 0.5f}, {0.5f, 0.5f}, faint);
+  list.AddQuad(&white, all, Rect{0, 60, 10, 10}, {0, 0}, {1, 1}, opaque);
+  list.AddQuad(&white, Rect{0, 80, 10, 0}, Rect{0, 80, 10, 10}, {0, 0}, {1, 1}, opaque);  // clipped to nothing
+  using Fill = SolidFill::Fill;
+  struct Run {
+    uint32_t first, count;
+    Fill fill;
+    bool operator==(const Run&) const = default;
+  };
+  SolidFill solid;
+  std::vector<Run> textured, untextured;
+  int shown = 0;
+  ForEachShownCommand(list, Viewport::Fit(720, 1280), [&](const DrawCommand& c, const PixelRect&) {
+    ++shown;
+    solid.ForEachRun(list, c, true, [&](uint32_t f, uint32_t n, Fill fill) { textured.push_back({f, n, fill}); });
+    solid.ForEachRun(list, c, false, [&](uint32_t f, uint32_t n, Fill fill) { untextured.push_back({f, n, fill}); });
+  });
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(textured, (std::vector<Run>{{0, 12, Fill::Opaque}, {12, 6, Fill::Blended}, {18, 6, Fill::Textured}}));
+  EXPECT_EQ(untextured, (std::vector<Run>{{0, 24, Fill::Blended}}));
 }
 
 struct Record {

@@ -1,56 +1,15 @@
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/app/SceneCalls.h"
-#include "game/ClientManager.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ScoringFixture.h"
 
 namespace {
 
 using Identity = ClientInfo::ClientIdentity;
+using testsupport::Feeling;
 
-struct Feeling {
-  const char* perk;
-  Affinity affinity;
-};
-
-// Scores hand-made pairs with the example settings: idealHatePoint 5,
-// likeDislikePoint 3, matchingAffinityLevel1 2, matchingAffinityLevel2 4,
-// incrementalMatchingPerks 1.
-class CompatibilityTest : public testsupport::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    // Scoring needs no sibling or registry, so the roster stands alone here.
-    manager = engine::CreateObject("Game")->AddComponent<ClientManager>();
-    manager->idealHatePoint = 5;
-    manager->likeDislikePoint = 3;
-    manager->matchingAffinityLevel1 = 2;
-    manager->matchingAffinityLevel2 = 4;
-    manager->incrementalMatchingPerks = 1;
-  }
-
-  // Each client gets its own PerkData records, so perks only meet by name.
-  ClientInfo Client(Identity identity, Identity orientation, std::vector<const char*> own = {},
-                    std::vector<Feeling> feelings = {}) {
-    ClientInfo c;
-    c.identity = identity;
-    c.orientation = orientation;
-    for (const char* name : own) c.selfPerks.push_back(Perk(name));
-    for (const Feeling& f : feelings) c.perkAffinities.emplace_back(Perk(f.perk), f.affinity);
-    return c;
-  }
-  PerkData* Perk(const char* name) {
-    records.emplace_back();
-    records.back().perkName = name;
-    return &records.back();
-  }
-
-  ClientManager* manager = nullptr;
-  std::deque<PerkData> records;
-};
+// Scores hand-made pairs (testsupport::ScoringTest's settings).
+using CompatibilityTest = testsupport::ScoringTest;
 
 constexpr Identity M = Identity::Male, F = Identity::Female, NB = Identity::NonBinary, Bi = Identity::Bisexual,
                    Pan = Identity::Pansexual;

@@ -2,70 +2,41 @@
 // true of the score, and that it never names a perk or a feeling the player
 // has not seen.
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "engine/app/SceneCalls.h"
 #include "engine/core/RandomSource.h"
 #include "game/ClientManager.h"
 #include "game/GameManager.h"
 #include "game/MatchInsight.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/ScoringFixture.h"
 #include "tests/support/ShippedGameFixture.h"
 
 namespace {
 
 using Identity = ClientInfo::ClientIdentity;
 using Kind = MatchInsight::FailureKind;
+using testsupport::Feeling;
 
-struct Feeling {
-  const char* perk;
-  Affinity affinity;
-};
-
-// Pairs scored for real with the example settings: idealHatePoint 5,
-// likeDislikePoint 3, matchingAffinityLevel1 2, matchingAffinityLevel2 4,
-// incrementalMatchingPerks 1; a match needs 15.
-class MatchInsightTest : public testsupport::EngineTest {
+// Pairs scored for real (testsupport::ScoringTest's settings), each client
+// named and showing so many of its perks and feelings.
+class MatchInsightTest : public testsupport::ScoringTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    manager = engine::CreateObject("Game")->AddComponent<ClientManager>();
-    manager->idealHatePoint = 5;
-    manager->likeDislikePoint = 3;
-    manager->matchingAffinityLevel1 = 2;
-    manager->matchingAffinityLevel2 = 4;
-    manager->incrementalMatchingPerks = 1;
-  }
-  // Perks meet by name only, so each client gets records of its own.
   ClientInfo Client(const char* name, Identity identity, Identity orientation, std::vector<const char*> own,
                     std::vector<Feeling> feelings, int perksSeen, int feelingsSeen) {
-    ClientInfo c;
+    ClientInfo c = ScoringTest::Client(identity, orientation, std::move(own), std::move(feelings));
     c.clientName = name;
-    c.identity = identity;
-    c.orientation = orientation;
-    for (const char* perk : own) c.selfPerks.push_back(Perk(perk));
-    for (const Feeling& f : feelings) c.perkAffinities.emplace_back(Perk(f.perk), f.affinity);
     c.showNumOfPerks = {perksSeen, feelingsSeen};
     return c;
-  }
-  PerkData* Perk(const char* name) {
-    records.emplace_back();
-    records.back().perkName = name;
-    return &records.back();
   }
   MatchInsight::Failure Explain(const ClientInfo& a, const ClientInfo& b) {
     std::vector<MatchHit> hits;
     const int score = manager->MatchClient(a, b, hits);
     return MatchInsight::ExplainFailure(a, b, score, 15, hits);
   }
-
-  ClientManager* manager = nullptr;
-  std::deque<PerkData> records;
 };
 
 constexpr Identity M = Identity::Male, F = Identity::Female, Bi = Identity::Bisexual;

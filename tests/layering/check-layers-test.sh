@@ -6,7 +6,7 @@ set -uo pipefail
 checker="${1:?usage: check-layers-test.sh CHECKER}"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{engine/core,engine/render,engine/ui,engine/app,engine/platform/sdl,engine/platform/web,korvane/core,game/ui,apps/matchmaker}
+mkdir -p "$tree"/{engine/core,engine/render,engine/ui,engine/app,engine/platform/sdl,engine/platform/web,korvane/core,korvane/presentation,game/ui,apps/matchmaker}
 cd "$tree"
 
 # What is allowed.
@@ -22,6 +22,7 @@ printf '#include "game/Rules.h"\n' >apps/matchmaker/main.cpp
 printf '#include "engine/core/Log.h"\n#include "engine/render/DrawList.h"\n' >engine/ui/Label.cpp
 printf '#include "engine/ui/Label.h"\n#include "engine/platform/Window.h"\n' >engine/app/Engine.cpp
 printf '#include "engine/ui/Text.h"\n' >engine/platform/web/Hook.cpp
+printf '#include "korvane/core/Toolbox.h"\n' >korvane/presentation/UIPanel.cpp
 
 if ! out="$("$checker" "$tree")"; then
   echo "a tree within the rules was refused:"
@@ -36,6 +37,7 @@ printf '#include <SDL.h>\n' >game/ui/Window.cpp
 printf 'int ticks = SDL_GetTicks();\n' >korvane/core/Clock.cpp
 printf '#ifdef __EMSCRIPTEN__\n#endif\n' >engine/ui/Web.cpp
 printf '#include "engine/app/Engine.h"\n' >engine/render/Up.cpp
+printf '#include "korvane/presentation/UIPanel.h"\n' >korvane/core/Panels.cpp
 mkdir -p engine/misc
 printf '#include "engine/scene/FieldVisitor.h"\nclass B {\n  void DeclareFields(engine::FieldVisitor& v) override {\n  }\n};\n' >game/B.h
 
@@ -55,14 +57,15 @@ for expected in \
   "game/B.h:1: a header includes the field visitor" \
   "game/B.h:3: DeclareFields has its body in a header" \
   "engine/render/Up.cpp:1: engine/render/ includes from engine/app/" \
+  "korvane/core/Panels.cpp:1: korvane/core/ includes from korvane/presentation/" \
   "engine/misc: an engine folder with no place in the order"; do
   if [[ $out != *"$expected"* ]]; then
     echo "not reported: $expected"
     failed=1
   fi
 done
-if [ "$(grep -c . <<<"$out")" -ne 9 ]; then
-  echo "expected exactly 9 problems"
+if [ "$(grep -c . <<<"$out")" -ne 10 ]; then
+  echo "expected exactly 10 problems"
   failed=1
 fi
 [ "$failed" -eq 0 ] || { echo "$out"; exit 1; }

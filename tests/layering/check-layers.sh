@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layering, checked: arrows point down only (game -> korvane -> engine,
-# and inside the engine app -> platform -> ui -> audio -> render -> assets ->
-# scene -> storage -> core), SDL is named only in its backend (engine/platform/sdl) and emscripten only
+# inside the engine app -> platform -> ui -> audio -> render -> assets ->
+# scene -> storage -> core, and inside korvane presentation -> core), SDL is named only in its backend (engine/platform/sdl) and emscripten only
 # in the browser's (engine/platform/web), and fields are declared in
 # sources, so no header pulls in the field visitor. Rules (game/) and
 # screens (game/ui/) are one layer and may include each other.
@@ -48,6 +48,10 @@ for ((i = 0; i < ${#engine_order[@]}; i++)); do
   above=("${engine_order[@]:$((i + 1))}")
   upward "engine/${engine_order[$i]}" "${above[@]/#/engine/}"
 done
+# korvane's core (the toolbox, its managers, the files) serves the screens
+# and knows nothing of them.
+upward korvane/core korvane/presentation
+
 if [ -d engine ]; then
   for dir in engine/*/; do
     dir="${dir%/}"
@@ -89,4 +93,4 @@ if [ "$problems" -gt 0 ]; then
   echo "$problems layering problem(s)" >&2
   exit 1
 fi
-echo "layering: no upward includes (the engine's folders in order too), SDL and emscripten only in their backends, fields declared in sources"
+echo "layering: no upward includes (the engine's and korvane's folders in order too), SDL and emscripten only in their backends, fields declared in sources"

@@ -145,11 +145,7 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
   void ShowStartErrors(const std::string& title, const std::string& heading,
                        const std::vector<std::string>& errors) override {
     if (!HasDisplay()) return;  // nobody would see it; standard error has it all
-    // A box a player can read: the first errors, and how many more there are.
-    constexpr size_t kShown = 12;
-    std::string text = title + " " + heading + "\n";
-    for (size_t i = 0; i < errors.size() && i < kShown; ++i) text += "\n\u2022 " + errors[i];
-    if (errors.size() > kShown) text += fmt::format("\n\n... and {} more (see the terminal's output)", errors.size() - kShown);
+    const std::string text = StartErrorsText(title, heading, errors);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, (title + " cannot start").c_str(), text.c_str(), nullptr) != 0)
       Log::Warning(std::string("the start errors could not be shown in a message box: ") + SDL_GetError());
   }
@@ -232,9 +228,7 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
             case SDLK_RIGHT: key = Key::Right; break;
             default: break;
           }
-          // Held down, only the moving keys repeat; a press or a back is one.
-          const bool moves = key != Key::Back && key != Key::Enter && key != Key::Space;
-          if (key != Key::None && (e.key.repeat == 0 || moves)) {
+          if (key != Key::None && (e.key.repeat == 0 || InputEvent::RepeatsWhenHeld(key))) {
             in.kind = Kind::Key;
             in.key = key;
             in.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -279,29 +273,16 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
       vertices_[i].tex_coord = {v.u, v.v};
     }
     indices_.assign(list.indices.begin(), list.indices.end());
-    for (const DrawCommand& c : list.commands) {
-      const PixelRect clip = view.ClipOf(c.clip);
-      if (c.indexCount == 0 || clip.empty()) continue;
+    ForEachShownCommand(list, view, [&](const DrawCommand& c, const PixelRect& clip) {
       const SDL_Rect rect{clip.x, clip.y, clip.width, clip.height};
       SDL_RenderSetClipRect(renderer_, &rect);
       SDL_Texture* texture = Texture(textures_.TextureFor(c.texture));
-      // Consecutive triangles of one kind of fill go to SDL together.
-      uint32_t runStart = 0;
-      SolidFill::Fill runFill = SolidFill::Fill::Textured;
-      auto draw = [&](uint32_t end) {
-        if (end == runStart) return;
-        SDL_SetRenderDrawBlendMode(renderer_, runFill == SolidFill::Fill::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, runFill == SolidFill::Fill::Textured ? texture : nullptr, vertices_.data(),
-                           int(vertices_.size()), indices_.data() + c.firstIndex + runStart, int(end - runStart));
-        runStart = end;
-      };
-      for (uint32_t k = 0; k + 3 <= c.indexCount; k += 3) {
-        const SolidFill::Fill fill = texture ? solid_.Of(list, c.firstIndex + k, *c.texture) : SolidFill::Fill::Blended;
-        if (fill != runFill) draw(k);
-        runFill = fill;
-      }
-      draw(c.indexCount);
-    }
+      solid_.ForEachRun(list, c, texture != nullptr, [&](uint32_t first, uint32_t count, SolidFill::Fill fill) {
+        SDL_SetRenderDrawBlendMode(renderer_, fill == SolidFill::Fill::Opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, fill == SolidFill::Fill::Textured ? texture : nullptr, vertices_.data(),
+                           int(vertices_.size()), indices_.data() + first, int(count));
+      });
+    });
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderPresent(renderer_);
   }

@@ -13,7 +13,6 @@
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerNotices.h"
 #include "engine/platform/AudioDevice.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/InputSource.h"
@@ -111,10 +110,8 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   WebPlatform() {
     running = this;
     if (char* problem = mm_web_storage_problem()) {
-      Log::Warning(std::string("the browser's storage cannot be opened (") + problem +
-                   "); the game runs, but nothing is kept after this visit");
+      Storage::ReportNothingKept(std::string("the browser's storage cannot be opened (") + problem + ")");
       std::free(problem);
-      PlayerNotices::Post({PlayerNotice::Kind::NothingKept, ""});
     }
   }
   ~WebPlatform() override {
@@ -175,15 +172,13 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)), list.indices.data(),
                  GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawCommand& c : list.commands) {
-      const PixelRect clip = view.ClipOf(c.clip);
-      if (c.indexCount == 0 || clip.empty()) continue;
+    ForEachShownCommand(list, view, [&](const DrawCommand& c, const PixelRect& clip) {
       glScissor(clip.x, view.height - clip.y - clip.height, clip.width, clip.height);  // GL counts rows from the bottom
       const uint64_t texture = textures_.TextureFor(c.texture);
       glBindTexture(GL_TEXTURE_2D, texture ? GLuint(texture) : whiteTexture_);
       glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
-    }
+    });
     if (!shown_) mm_web_first_frame();
     shown_ = true;
   }
@@ -221,15 +216,12 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
           in.kind = Kind::Key;
           in.key = InputEvent::KeyCode::Back;
           break;
-        case kKey: {
-          // The page sends InputEvent::KeyCode's numbers; anything else is no key.
-          const int code = int(e[1]);
-          if (code <= int(InputEvent::KeyCode::Back) || code > int(InputEvent::KeyCode::Right)) continue;
+        case kKey:  // the page sends InputEvent::KeyCode's numbers, shift, and whether the key is held
           in.kind = Kind::Key;
-          in.key = InputEvent::KeyCode(code);
+          in.key = InputEvent::KeyFromNumber(int(e[1]));
           in.shift = e[2] != 0;
+          if (in.key == InputEvent::KeyCode::None || (e[3] != 0 && !InputEvent::RepeatsWhenHeld(in.key))) continue;
           break;
-        }
         case kResize: in.kind = Kind::Resize; break;
         case kContextRestored: {
           std::string problem;
@@ -381,8 +373,7 @@ EMSCRIPTEN_KEEPALIVE double mm_web_step() { return engine::running ? engine::run
 // the write): a failed save, as on the desktop. The page tries it again at
 // the next save.
 EMSCRIPTEN_KEEPALIVE void mm_web_save_failed(const char* file) {
-  engine::Log::Warning(std::string("the browser did not keep ") + file + "; it is written again at the next save");
-  engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, file});
+  engine::Storage::ReportNotKept("the browser", file);
   mm_web_wake();  // told in the next frame, idle or not
 }
 
@@ -408,39 +399,24 @@ EMSCRIPTEN_KEEPALIVE const float* mm_web_mix(int frames) {
   return engine::running ? engine::running->Mix(frames) : nullptr;
 }
 
-// A test's questions (engine/platform/TestQuestions.h); each answer is valid
-// until the next question.
-EMSCRIPTEN_KEEPALIVE const char* mm_web_screen() {
+// A test's question (engine/platform/TestQuestions.h, by its number); the
+// answer is valid until the next question.
+EMSCRIPTEN_KEEPALIVE const char* mm_web_ask(int question) {
   static std::string text;
-  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Screen)).c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* mm_web_frames() {
-  static std::string text;
-  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Frames)).c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* mm_web_buttons() {
-  static std::string text;
-  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question::Buttons)).c_str();
+  return (text = engine::TestQuestions::Ask(engine::TestQuestions::Question(question))).c_str();
 }
 
 // The page's mirror for screen readers (engine/ui/ScreenMirror.h): what the
 // screen reads, and a control pressed or focused from it. The answer is
-// valid until the next call; with no engine running there is nothing.
+// valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* mm_web_mirror() {
   static std::string text;
-  text = engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui ? engine::ScreenMirror::Describe() : "";
-  return text.c_str();
+  return (text = engine::ScreenMirror::Describe()).c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int mm_web_mirror_press(int id, int step) {
-  return engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui && engine::ScreenMirror::Press(id, step);
-}
+EMSCRIPTEN_KEEPALIVE int mm_web_mirror_press(int id, int step) { return engine::ScreenMirror::Press(id, step); }
 
-EMSCRIPTEN_KEEPALIVE int mm_web_mirror_focus(int id) {
-  return engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui && engine::ScreenMirror::Focus(id);
-}
+EMSCRIPTEN_KEEPALIVE int mm_web_mirror_focus(int id) { return engine::ScreenMirror::Focus(id); }
 
 // Whether the phone's back gesture means something in the game now (a
 // screen to go back from); on the title it does not, and the page lets the

@@ -439,23 +439,18 @@ var Module = typeof Module != 'undefined' ? Module : {};
     document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     // Keyboard play: the keys go to the game's own focus (a page control
     // of ours, such as "Update", keeps its keys). The numbers are
-    // InputEvent::KeyCode's; only the moving keys repeat.
-    var keys = { Tab: 2, Enter: 3, ' ': 4, ArrowUp: 5, ArrowDown: 6, ArrowLeft: 7, ArrowRight: 8 };
+    // InputEvent::KeyCode's; a key held down is sent as held, and the
+    // engine decides which keys repeat.
+    var keys = { Escape: 1, Tab: 2, Enter: 3, ' ': 4, ArrowUp: 5, ArrowDown: 6, ArrowLeft: 7, ArrowRight: 8 };
     window.addEventListener('keydown', function (e) {
       startAudio();
       if (e.altKey || e.ctrlKey || e.metaKey) return;
-      if (e.key === 'Escape') {
-        e.preventDefault();
-        if (!e.repeat) { mirrorAction(); queue.push([4, 0, 0, 0]); }
-        return;
-      }
       var code = keys[e.key];
-      var ours = e.target && e.target.closest && e.target.closest('.notice, #update');
+      var ours = code !== 1 && e.target && e.target.closest && e.target.closest('.notice, #update');
       if (!code || ours) return;
       e.preventDefault();
-      if (e.repeat && (code === 3 || code === 4)) return;
-      if (code === 3 || code === 4) mirrorAction();
-      queue.push([9, code, e.shiftKey ? 1 : 0, 0]);
+      if (!e.repeat && (code === 1 || code === 3 || code === 4)) mirrorAction();
+      queue.push([9, code, e.shiftKey ? 1 : 0, e.repeat ? 1 : 0]);
     });
     // The phone's back gesture or button goes back in the page's history:
     // an entry of our own catches it and is put back each time it meant
@@ -675,12 +670,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
   var hook = window.matchmaker = {
     ready: new Promise(function (resolve) { settle = resolve; }),
     firstFrameMs: null,
-    screen: function () { return UTF8ToString(Module._mm_web_screen()); },
+    screen: function () { return UTF8ToString(Module._mm_web_ask(0)); },
     // Where each reachable button is, in the page's CSS pixels (the canvas
     // may sit inside the safe area, away from the page's corner).
     buttons: function () {
       var r = page.canvas ? page.canvas.getBoundingClientRect() : { left: 0, top: 0 };
-      return JSON.parse(UTF8ToString(Module._mm_web_buttons())).map(function (b) {
+      return JSON.parse(UTF8ToString(Module._mm_web_ask(1))).map(function (b) {
         b.x += r.left;
         b.y += r.top;
         return b;
@@ -689,7 +684,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     // Frames the engine stepped and frames that drew a new picture, and
     // whether the game sleeps (till the next input or a timer it set).
     frames: function () {
-      var counts = JSON.parse(UTF8ToString(Module._mm_web_frames()));
+      var counts = JSON.parse(UTF8ToString(Module._mm_web_ask(2)));
       counts.resting = resting;
       return counts;
     },
