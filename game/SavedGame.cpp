@@ -39,21 +39,25 @@ int32_t ReadEnum(int32_t value, std::initializer_list<E> allowed, std::string_vi
 }
 
 nlohmann::json ClientPayload(const SavedGame::Client& c) {
+  // Filled key by key with the lists moved in: a braced record copies every
+  // value it is given, and this runs for each client at every save.
   auto feelings = nlohmann::json::array();
   for (const auto& f : c.perkAffinities) feelings.push_back(nlohmann::json::array({f.perkName, f.affinity}));
   auto appearance = nlohmann::json::array();
   for (const auto& [layer, sprite] : c.appearance) appearance.push_back(nlohmann::json::array({layer, sprite}));
-  return {{"clientId", c.clientId},
-          {"clientName", c.clientName},
-          {"age", c.age},
-          {"identity", c.identity},
-          {"orientation", c.orientation},
-          {"selfPerks", Strings(c.selfPerks)},
-          {"perkAffinities", feelings},
-          {"showNumOfPerks", {c.showNumOfPerks[0], c.showNumOfPerks[1]}},
-          {"satisfactionPoint", c.satisfactionPoint},
-          {"skinTone", c.skinTone},
-          {"appearance", appearance}};
+  auto out = nlohmann::json::object();
+  out["clientId"] = c.clientId;
+  out["clientName"] = c.clientName;
+  out["age"] = c.age;
+  out["identity"] = c.identity;
+  out["orientation"] = c.orientation;
+  out["selfPerks"] = Strings(c.selfPerks);
+  out["perkAffinities"] = std::move(feelings);
+  out["showNumOfPerks"] = nlohmann::json::array({c.showNumOfPerks[0], c.showNumOfPerks[1]});
+  out["satisfactionPoint"] = c.satisfactionPoint;
+  out["skinTone"] = c.skinTone;
+  out["appearance"] = std::move(appearance);
+  return out;
 }
 
 SavedGame::Client ReadClient(const nlohmann::json& payload, size_t index) {
@@ -124,13 +128,15 @@ nlohmann::json RecordsPayload(const SavedGame::Records& r) {
   for (int32_t id : r.interviewedClients) interviewed.push_back(id);
   auto statistics = nlohmann::json::object();
   for (const auto& [key, amount] : r.statistics) statistics[key] = amount;
-  return {{"interviewedClients", interviewed},
-          {"clientsLeft", r.clientsLeft},
-          {"matches", r.matches},
-          {"mostMatchesBefore", r.mostMatchesBefore},
-          {"game", r.game},
-          {"statistics", statistics},
-          {"achievementsTold", Strings(r.achievementsTold)}};
+  auto out = nlohmann::json::object();
+  out["interviewedClients"] = std::move(interviewed);
+  out["clientsLeft"] = r.clientsLeft;
+  out["matches"] = r.matches;
+  out["mostMatchesBefore"] = r.mostMatchesBefore;
+  out["game"] = r.game;
+  out["statistics"] = std::move(statistics);
+  out["achievementsTold"] = Strings(r.achievementsTold);
+  return out;
 }
 
 SavedGame::Records ReadRecords(const nlohmann::json& payload, int32_t clientIdCount, uint16_t version) {
@@ -210,20 +216,22 @@ void ReadSetup(PayloadReader& in, SavedGame& game) {
 nlohmann::json SavedGame::ToPayload() const {
   auto list = nlohmann::json::array();
   for (const Client& c : clients) list.push_back(ClientPayload(c));
-  return {{"currentDay", currentDay},
-          {"reputation", reputation},
-          {"successfulMatches", successfulMatches},
-          {"clientIdCount", clientIdCount},
-          {"clients", list},
-          {"randomState", randomState},
-          {"music", music},
-          {"leavingClients", Strings(leavingClients)},
-          {"records", RecordsPayload(records.value_or(Records()))},
-          {"kind", int32_t(setup.kind)},
-          // Empty when the seed is not known.
-          {"seed", setup.seed ? std::to_string(*setup.seed) : std::string()},
-          {"dailyDay", setup.dailyDay},
-          {"actions", ActionsPayload(actions)}};
+  auto out = nlohmann::json::object();
+  out["currentDay"] = currentDay;
+  out["reputation"] = reputation;
+  out["successfulMatches"] = successfulMatches;
+  out["clientIdCount"] = clientIdCount;
+  out["clients"] = std::move(list);
+  out["randomState"] = randomState;
+  out["music"] = music;
+  out["leavingClients"] = Strings(leavingClients);
+  out["records"] = RecordsPayload(records.value_or(Records()));
+  out["kind"] = int32_t(setup.kind);
+  // Empty when the seed is not known.
+  out["seed"] = setup.seed ? std::to_string(*setup.seed) : std::string();
+  out["dailyDay"] = setup.dailyDay;
+  out["actions"] = ActionsPayload(actions);
+  return out;
 }
 
 SavedGame SavedGame::FromPayload(const nlohmann::json& payload, uint16_t version) {

@@ -58,6 +58,10 @@ struct FontAtlas::Face {
   int glyphCount = 0;
   std::unordered_map<uint32_t, int> glyphIndex;
   std::unordered_map<int, bool> outlineUsable;
+  // Every line measured asks again for the same few letters and pairs, and
+  // a pair's kerning is a search through the font's tables each time.
+  std::unordered_map<int, int> advance;
+  std::unordered_map<uint64_t, int> kerning;
 
   int GlyphIndex(uint32_t cp) {
     auto it = glyphIndex.find(cp);
@@ -73,6 +77,22 @@ struct FontAtlas::Face {
     bool usable = CheckFontGlyph(data->data(), data->size(), g);
     outlineUsable.emplace(g, usable);
     return usable;
+  }
+  int Advance(int g) {
+    auto it = advance.find(g);
+    if (it != advance.end()) return it->second;
+    int width = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&info, g, &width, &lsb);
+    advance.emplace(g, width);
+    return width;
+  }
+  int Kerning(int left, int right) {
+    const uint64_t key = uint64_t(uint32_t(left)) << 32 | uint32_t(right);
+    auto it = kerning.find(key);
+    if (it != kerning.end()) return it->second;
+    int k = stbtt_GetGlyphKernAdvance(&info, left, right);
+    kerning.emplace(key, k);
+    return k;
   }
   float Scale(float size) const { return size / unitsPerEm; }
 };
@@ -163,15 +183,13 @@ float FontAtlas::Descent(FontStyle style, float size) const {
 float FontAtlas::Advance(FontStyle style, float size, uint32_t codepoint) const {
   Face* f = faces_[int(style)].get();
   if (!f) return codepoint == ' ' ? 0.3f * size : 0.55f * size;
-  int advance = 0, lsb = 0;
-  stbtt_GetGlyphHMetrics(&f->info, f->GlyphIndex(codepoint), &advance, &lsb);
-  return float(advance) * f->Scale(size);
+  return float(f->Advance(f->GlyphIndex(codepoint))) * f->Scale(size);
 }
 
 float FontAtlas::Kerning(FontStyle style, float size, uint32_t left, uint32_t right) const {
   Face* f = faces_[int(style)].get();
   if (!f) return 0;
-  return float(stbtt_GetGlyphKernAdvance(&f->info, f->GlyphIndex(left), f->GlyphIndex(right))) * f->Scale(size);
+  return float(f->Kerning(f->GlyphIndex(left), f->GlyphIndex(right))) * f->Scale(size);
 }
 
 bool FontAtlas::Reserve(int width, int height, int* x, int* y) {
