@@ -93,10 +93,14 @@ void ReplayPlayer::OnUpdate() {
   }
   if (speed_ > 0.0f) {
     waited_ += engine::Time::deltaTime() * speed_;
-    if (waited_ < secondsPerAction) return;
+    if (waited_ < secondsPerAction) {
+      engine::Time::WakeAfter((secondsPerAction - waited_) / speed_);
+      return;
+    }
     waited_ = 0.0f;
   }
   Advance();
+  if (active_) engine::Time::WakeAfter(speed_ > 0.0f ? secondsPerAction / speed_ : 0.0);
 }
 
 void ReplayPlayer::RunToEnd() {

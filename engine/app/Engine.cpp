@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <stdexcept>
 
@@ -174,8 +175,11 @@ float Engine::FrameTime() {
   const double seconds = now - lastFrameStart_;
   lastFrameStart_ = now;
   // A long stall (a dragged window, a debugger, a throttled tab) must not
-  // jump animations.
-  return float(std::clamp(seconds, 0.0, 0.1));
+  // jump animations. After a rest till the next input nothing was counting
+  // time: the frame is one frame long, so that an animation the input
+  // starts begins at its start.
+  const double longest = std::isinf(nextFrameIn_) ? 1.0 / 60 : 0.1;
+  return float(std::clamp(seconds, 0.0, longest));
 }
 
 void Engine::PollPlatform() {
@@ -342,9 +346,24 @@ void Engine::Step() {
   for (auto& m : modules_) m->OnAudio(dt);
   // Saves written beside the main thread report back here.
   storage_->Deliver();
-  // Nothing new to show: let the platform sleep until something happens
-  // (or a short while, so routines and music fades keep their pace).
-  if (platform_ && !lastFrameShown_) platform_->clock().Rest(0.05);
+  // Nothing new to show and nothing under way: let the platform sleep until
+  // the next input or the earliest timer asked for.
+  nextFrameIn_ = NextFrameIn();
+  if (platform_ && nextFrameIn_ > 0) platform_->clock().Rest(nextFrameIn_);
+}
+
+double Engine::NextFrameIn() const {
+  // A picture that changed may go on changing (an animation, a scroll
+  // gliding); what is under way takes a step every frame.
+  if (lastFrameShown_ || !pendingScenes_.empty() || !input_.empty() || world_->HasRoutines() || quitRequested_)
+    return 0;
+  double wait = Time::wakeAfter();
+  // Saves written beside the main thread report back in a frame; a script
+  // waits on the game's time, which must keep up with the clock's.
+  if (storage_->busy() || scripted_) wait = std::min(wait, 0.05);
+  // Timers count the frames' times, and a frame is never longer than a
+  // stall allows (FrameTime): a long timer is woken for in steps.
+  return std::isinf(wait) ? wait : std::min(wait, kLongestTimedRest);
 }
 
 void Engine::Step(int frames) {

@@ -105,6 +105,17 @@ class Engine {
   void HideWindow();
   // The last frame showed nothing new (so was not drawn again).
   bool lastFrameUnchanged() const { return !lastFrameShown_; }
+  // Seconds until the next frame is wanted, as the last frame left things:
+  // 0 at once (the picture changed, a routine or a scene load is under way),
+  // the earliest timer asked for (Time::WakeAfter; a long one in steps of
+  // 80 ms), or infinity: nothing until the next input.
+  double nextFrameIn() const { return nextFrameIn_; }
+  // Below the longest frame a stall allows, with room for a late timer.
+  static constexpr double kLongestTimedRest = 0.08;
+  // Frames stepped by a script at its own pace: its waits count the game's
+  // time, so the engine never sleeps more than 50 ms and the game's time
+  // keeps up with the clock's.
+  void SetScripted(bool scripted) { scripted_ = scripted; }
 
   template <class M>
   M* Module() const {
@@ -164,6 +175,7 @@ class Engine {
   float FrameTime();
   void PollPlatform();
   void SetView(const Viewport& view);
+  double NextFrameIn() const;
   void Present();
   // Starts decoding the pictures the active objects show (the first frame's).
   void DecodeFirstWhatShows();
@@ -178,6 +190,8 @@ class Engine {
   bool redraw_ = true;           // the window may have lost its picture
   bool hidden_ = false;          // out of sight: nothing is drawn
   bool lastFrameShown_ = false;
+  double nextFrameIn_ = 0;
+  bool scripted_ = false;
   bool audioOpen_ = false;
   std::vector<InputEvent> input_;
   struct PendingScene {

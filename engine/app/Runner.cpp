@@ -170,6 +170,7 @@ int RunApp(int argc, char** argv, const AppInfo& app) {
   // quits as from its exit button, saving.
   std::string outputProblem;
   auto runScript = [&](Engine& engine) {
+    engine.SetScripted(true);
     std::string problem;
     bool ok = script.Run(
         engine,

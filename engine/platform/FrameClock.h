@@ -33,8 +33,9 @@ class FrameClock {
     }
   }
   virtual bool RunsFramesAfterReturning() const { return false; }
-  // Nothing new was shown: wait until input arrives or `seconds` pass, so
-  // that routines and fades keep their pace. The browser waits by itself.
+  // Nothing new was shown and nothing is under way: wait until input
+  // arrives or `seconds` pass (a timer the game set; infinity: none). The
+  // browser's page, which cannot block, waits that long by itself.
   virtual void Rest(double /*seconds*/) {}
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -139,13 +140,15 @@ void LayoutText(FontAtlas& fonts, std::string_view utf8, const TextLayoutSetting
   for (auto& l : lines) out.width = std::max(out.width, l.width);
   if (!bake) return;
 
-  const int pixelSize = int(std::lround(size));
+  const float scale = s.glyphScale > 0 ? s.glyphScale : 1;
+  auto toPixel = [scale](float reference) { return std::round(reference * scale) / scale; };
+  const int pixelSize = std::max(1, int(std::lround(size * scale)));
   const float ascent = fonts.Ascent(s.style, size), descent = fonts.Descent(s.style, size);
   const float top = (box.y - out.height) * s.alignY;
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& l = lines[li];
     float lineX = (box.x - l.width) * s.alignX;
-    float baseline = std::round(top + float(li) * lineHeight + (lineHeight - (ascent + descent)) * 0.5f + ascent);
+    float baseline = toPixel(top + float(li) * lineHeight + (lineHeight - (ascent + descent)) * 0.5f + ascent);
     float pen = 0;
     uint32_t prev = 0;
     for (size_t k = l.begin; k < l.end; ++k) {
@@ -154,9 +157,9 @@ void LayoutText(FontAtlas& fonts, std::string_view utf8, const TextLayoutSetting
       if (c != '\t' && c != ' ') {
         const BakedGlyph& g = fonts.Glyph(s.style, pixelSize, c);
         if (g.width > 0) {
-          float x = std::round(lineX + pen + kern) + g.left;
-          float y = baseline + g.top;
-          out.glyphs.push_back({Rect(x, y, float(g.width), float(g.height)), g, c});
+          float x = toPixel(lineX + pen + kern) + g.left / scale;
+          float y = baseline + g.top / scale;
+          out.glyphs.push_back({Rect(x, y, float(g.width) / scale, float(g.height) / scale), g, c});
         }
       }
       pen = advance(pen, prev, c);

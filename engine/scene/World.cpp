@@ -228,6 +228,10 @@ void World::StopRoutinesOf(Component* owner) {
     if (r.ownerId == owner->GetInstanceID()) r.stopped = true;
 }
 
+bool World::HasRoutines() const {
+  return std::any_of(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.stopped; });
+}
+
 void World::RunRoutines() {
   // One step per frame: a routine took its first step when it started, so
   // one started during this frame (an input handler, OnStart, OnUpdate, or

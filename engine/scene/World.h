@@ -85,6 +85,8 @@ class World {
   void FlushDestroyed();
 
   int StartRoutine(Component* owner, std::function<bool()> step);
+  // A routine still has steps to take (so frames must keep coming).
+  bool HasRoutines() const;
   void StopRoutine(int routine);
   void StopRoutinesOf(Component* owner);
 

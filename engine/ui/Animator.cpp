@@ -185,6 +185,8 @@ void Animator::StartClip(int index) {
   if (clip.duration <= 0) {
     current_ = -1;
     if (clip.deactivateAtEnd) sceneObject()->SetActive(false);
+  } else {
+    Time::WakeAfter(0);  // a clip may hold still a while: frames till its end all the same
   }
 }
 
@@ -218,6 +220,8 @@ void Animator::OnUpdate() {
   if (t >= 1.0f) {
     current_ = -1;
     if (clip.deactivateAtEnd) sceneObject()->SetActive(false);
+  } else {
+    Time::WakeAfter(0);
   }
 }
 

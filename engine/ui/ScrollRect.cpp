@@ -110,6 +110,7 @@ void ScrollRect::OnUpdate() {
   // Stopped by an end: no more speed into it.
   if (position_.x == before.x) velocity_.x = 0;
   if (position_.y == before.y) velocity_.y = 0;
+  Time::WakeAfter(0);  // gliding on till it stops
 }
 
 void ScrollRect::OnDisable() {

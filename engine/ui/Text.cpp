@@ -15,7 +15,7 @@ FontAtlas& Fonts() { return UIModule::Current().fonts(); }
 
 bool SameSettings(const TextLayoutSettings& a, const TextLayoutSettings& b) {
   return a.fontSize == b.fontSize && a.style == b.style && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing &&
-         a.tabWidth == b.tabWidth && a.alignX == b.alignX && a.alignY == b.alignY;
+         a.tabWidth == b.tabWidth && a.alignX == b.alignX && a.alignY == b.alignY && a.glyphScale == b.glyphScale;
 }
 }  // namespace
 
@@ -55,6 +55,7 @@ TextLayoutSettings Text::Settings() const {
   s.tabWidth = tabWidth;
   s.alignX = AnchorX(alignment);
   s.alignY = AnchorY(alignment);
+  s.glyphScale = UIModule::Current().glyphScale();
   return s;
 }
 
@@ -65,8 +66,9 @@ const TextLayoutResult& Text::Layout(Slot slot, Vector2 box) {
   bool bake = slot == kDraw;
   TextLayoutSettings s = Settings();
   if (!bake) {
-    // Measuring ignores alignment and the box's height.
+    // Measuring ignores alignment, the box's height and the output's scale.
     s.alignX = s.alignY = 0;
+    s.glyphScale = 1;
     box.y = 0;
   }
   if (slot == kUnwrapped) {

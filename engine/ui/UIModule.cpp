@@ -105,7 +105,15 @@ FontAtlas& UIModule::fonts() {
 void UIModule::OnInput(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
     if (event.key == InputEvent::KeyCode::Back) {
-      if (!PressBackButton()) onUnhandledBack.Invoke();
+      if (!PressBackButton()) {
+        // A snapshot: an answer may subscribe or end answers.
+        const auto answers = backAnswers_->list;
+        for (const auto& [id, answer] : answers) {
+          if (!answer.answers()) continue;
+          answer.act();
+          break;
+        }
+      }
     } else {
       focus_->Handle(event);
     }
@@ -120,7 +128,7 @@ void UIModule::OnInput(const InputEvent& event) {
   router_->Handle(event);
 }
 
-bool UIModule::PressBackButton() {
+Button* UIModule::BackButton() const {
   // The back key means "back, or close, whatever is in front": a button a
   // finger could reach now whose role is Back, else one whose role is Close;
   // the topmost of each wins.
@@ -128,14 +136,30 @@ bool UIModule::PressBackButton() {
   for (Button* b : VisibleButtons()) {
     if (b->role == ButtonRole::None) continue;
     if (!ScreenQuery::Reachable(*this, b->sceneObject())) continue;
-    if (b->role == ButtonRole::Back) {
-      b->Click();
-      return true;
-    }
+    if (b->role == ButtonRole::Back) return b;
     if (!close) close = b;
   }
-  if (close) close->Click();
-  return close != nullptr;
+  return close;
+}
+
+bool UIModule::PressBackButton() {
+  Button* button = BackButton();
+  if (button) button->Click();
+  return button != nullptr;
+}
+
+Subscription UIModule::AnswerBack(BackAnswer answer) {
+  const uint64_t id = ++backAnswers_->lastId;
+  backAnswers_->list.emplace_back(id, std::move(answer));
+  std::weak_ptr<BackAnswers> answers = backAnswers_;
+  return Subscription([answers, id] {
+    if (auto held = answers.lock()) std::erase_if(held->list, [id](const auto& entry) { return entry.first == id; });
+  });
+}
+
+bool UIModule::BackActs() const {
+  return BackButton() || std::any_of(backAnswers_->list.begin(), backAnswers_->list.end(),
+                                     [](const auto& entry) { return entry.second.answers(); });
 }
 
 SceneObject* UIModule::selected() const { return router_->selected(); }
@@ -144,6 +168,8 @@ SceneObject* UIModule::hovered() const { return router_->hovered(); }
 void UIModule::SetSelected(SceneObject* object) { router_->SetSelected(object); }
 
 void UIModule::SetViewport(const engine::Viewport& view) {
+  // Texts bake their glyphs at the size they are shown: drawn again at a new scale.
+  if (view.scale != view_.scale) drawPending_ = true;
   view_ = view;
   // The slop follows the window: a phone's magnified reference area and a
   // small desktop window want the same finger's travel.

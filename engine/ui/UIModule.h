@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +62,10 @@ class UIModule : public EngineModule {
   const DrawList& frame() const { return frame_; }
   // Made on first use, so engines that draw no text never load a font.
   FontAtlas& fonts();
+  // Output pixels per reference unit in the window (a browser canvas's
+  // backing pixels): texts bake their glyphs at that size. 1 without a
+  // window, so the golden screens keep the reference size.
+  float glyphScale() const { return view_.scale; }
 
   // State of the last frame, for routing, tests and automation.
   // The topmost raycast target under a point (nullptr: none).
@@ -87,9 +92,18 @@ class UIModule : public EngineModule {
   // The back key (Escape): clicks the topmost reachable button whose role is
   // Back, else the topmost whose role is Close. False when there is none.
   bool PressBackButton();
-  // Runs when the back key found no such button: a screen with nothing to
-  // go back to (the office of a running game) may still answer it.
-  Event<> onUnhandledBack;
+  // A screen with nothing to go back to that still answers the back key
+  // when no button does (the office of a running game: the pause menu).
+  // `answers` says whether it would now; `act` is run when it does.
+  struct BackAnswer {
+    std::function<bool()> answers;
+    std::function<void()> act;
+  };
+  [[nodiscard]] Subscription AnswerBack(BackAnswer answer);
+  // Whether the back key would do anything now. Nothing answers it on the
+  // first screen (the title): there a platform leaves the back gesture to
+  // itself (a browser goes back out of the site).
+  bool BackActs() const;
   // Every pointer press, where it lands, before it is routed to an element:
   // for whatever must hear any tap without taking it (a coach mark that any
   // tap dismisses). The press goes on to its element as usual.
@@ -169,6 +183,7 @@ class UIModule : public EngineModule {
   void ApplyScroll(ScrollRect& scroll, const Rect& viewportRect);
   static void ApplyFitter(RectTransform& rect, ContentSizeFitter& fitter, const Rect& parentRect);
   const Visit* FindVisit(const SceneObject* object) const;
+  Button* BackButton() const;
 
   ModuleContext engine_;
   std::unique_ptr<FontAtlas> fonts_;
@@ -198,6 +213,12 @@ class UIModule : public EngineModule {
   bool replacedViews_ = false;
   bool drawPending_ = false;
   uint64_t layoutPasses_ = 0;
+  // Shared with the subscriptions, which may outlive the module.
+  struct BackAnswers {
+    uint64_t lastId = 0;
+    std::vector<std::pair<uint64_t, BackAnswer>> list;
+  };
+  std::shared_ptr<BackAnswers> backAnswers_ = std::make_shared<BackAnswers>();
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/scene/FieldVisitor.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/TextShare.h"
 #include "game/DailyGame.h"
 #include "game/GameManager.h"
@@ -52,7 +53,10 @@ void EndGameUIPanel::OnStart() {
 
 void EndGameUIPanel::OnUpdate() {
   if (!awaitingJingleEnd_ || !audioManager || !audioManager->bgmAudioSource) return;
-  if (audioManager->bgmAudioSource->isPlaying()) return;
+  if (audioManager->bgmAudioSource->isPlaying()) {
+    engine::Time::WakeAfter(0.1);  // the jingle ends on its own, with no frame to tell
+    return;
+  }
   awaitingJingleEnd_ = false;
   audioManager->PlayAudioClip(musicAfterJingle, Korvane::Audio::AudioManager::ClipType::RepeatBGM);
 }

@@ -57,6 +57,7 @@ void InGameUIPanel::CountReputationTo(int reputation) {
 void InGameUIPanel::OnUpdate() {
   if (!countingReputation()) return;
   countTime_ = std::min(countSeconds_, countTime_ + engine::Time::deltaTime());
+  engine::Time::WakeAfter(0);  // a number may stay a few frames: counting on all the same
   const float t = countTime_ / countSeconds_;
   ShowReputationNumber(countFrom_ + int((reputationTarget_ - countFrom_) * t));
 }

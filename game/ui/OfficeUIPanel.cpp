@@ -18,20 +18,17 @@ void OfficeUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(phoneButton, [this] { OnClickPhoneButton(); });
   Korvane::UIButtonExtension::SetOnClickCallback(laptopButton, [this] { OnClickLaptopButton(); });
   engine::Ref<OfficeUIPanel> self = this;
-  backSubscription_ = engine::UIModule::Current().onUnhandledBack.Subscribe([self] {
-    if (self) self->OnBackKey();
+  // Only while the office is on screen; behind the laptop or on the title
+  // the back key means nothing here.
+  backAnswer_ = engine::UIModule::Current().AnswerBack({
+      [self] { return self && self->sceneObject()->activeInHierarchy(); },
+      [self] { self->OnBackKey(); },
   });
 }
 
-void OfficeUIPanel::OnDestroy() {
-  engine::UIModule::Current().onUnhandledBack.Unsubscribe(backSubscription_);
-}
+void OfficeUIPanel::OnDestroy() { backAnswer_.Cancel(); }
 
-void OfficeUIPanel::OnBackKey() {
-  // Only while the office is on screen; behind the laptop or on the title
-  // the back key means nothing here.
-  if (sceneObject()->activeInHierarchy()) uiManager()->GetPanel<PauseMenuUIPanel>()->ShowPanel();
-}
+void OfficeUIPanel::OnBackKey() { uiManager()->GetPanel<PauseMenuUIPanel>()->ShowPanel(); }
 
 void OfficeUIPanel::OnStart() {
   phoneUIPanel = uiManager()->GetPanel<PhoneUIPanel>();

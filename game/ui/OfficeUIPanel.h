@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Event.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "korvane/presentation/UIPanel.h"
@@ -33,9 +34,10 @@ class OfficeUIPanel : public Korvane::UIPanel {
 
   void OnClickPhoneButton();
   void OnClickLaptopButton();
-  // The back key with nothing in front of the office: the pause menu.
+  // The back key with nothing in front of the office (and the office on
+  // screen): the pause menu.
   void OnBackKey();
 
  private:
-  uint64_t backSubscription_ = 0;
+  engine::Subscription backAnswer_;
 };

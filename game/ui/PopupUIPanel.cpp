@@ -68,6 +68,9 @@ void PopupUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("accentColor", accentColor);
   v.Field("successColor", successColor);
   v.Field("failureColor", failureColor);
+  v.Field("verdictText", verdictText);
+  v.Field("successInk", successInk);
+  v.Field("failureInk", failureInk);
   v.Field("noteText", noteText);
   v.Field("card", card);
   v.Field("surface", surface);
@@ -153,6 +156,7 @@ void PopupUIPanel::ShowMatchResult(const ClientInfo& client1, const ClientInfo& 
                                 Draw(SuccessLines()), reputation)
                   : fmt::format("{0}\nYou lose {1} reputation in the process", Draw(FailureLines()), reputation));
   ShowPortraits(client1, &client2, result ? Outcome::Success : Outcome::Failure);
+  SetVerdict(result ? Outcome::Success : Outcome::Failure);
   FitCard();
 }
 
@@ -204,6 +208,7 @@ void PopupUIPanel::ShowPage(const engine::Color& band, const std::string& action
   actionText->SetText(action);
   resultText->SetText(result);
   SetNote("");
+  SetVerdict(Outcome::None);
   HideExtras();
   FitCard();
 }
@@ -241,6 +246,13 @@ void PopupUIPanel::ShowReveal(const std::string& kind, const std::string& perk) 
 
 void PopupUIPanel::SetBand(const engine::Color& color) {
   if (resultBand) resultBand->color = color;
+}
+
+void PopupUIPanel::SetVerdict(Outcome outcome) {
+  if (!verdictText) return;
+  verdictText->SetText(outcome == Outcome::Success ? "\u2713 Match made" : outcome == Outcome::Failure ? "\u2715 No match" : "");
+  verdictText->color = outcome == Outcome::Success ? successInk : failureInk;
+  verdictText->sceneObject()->SetActive(outcome != Outcome::None);
 }
 
 void PopupUIPanel::SetNote(const std::string& note) {

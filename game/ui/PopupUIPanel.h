@@ -37,6 +37,13 @@ class PopupUIPanel : public Korvane::UIPanel {
   engine::Color accentColor = engine::Color::FromHex("#E8506E").value();
   engine::Color successColor = engine::Color::FromHex("#3FB37F").value();
   engine::Color failureColor = engine::Color::FromHex("#D9534F").value();
+  // Optional, editor-set: a match result's verdict in words and a mark
+  // ("✓ Match made", "✕ No match") beside the band, in the deep success or
+  // failure ink, so the band's colour is never all that tells them apart;
+  // hidden on every other card.
+  engine::Ref<engine::Text> verdictText;
+  engine::Color successInk = engine::Color::FromHex("#187A4F").value();
+  engine::Color failureInk = engine::Color::FromHex("#B8322E").value();
   // Optional, editor-set: one short line under the result, telling why a
   // match failed or what the leavers cost.
   engine::Ref<engine::Text> noteText;
@@ -109,6 +116,7 @@ class PopupUIPanel : public Korvane::UIPanel {
   void ShowPage(const engine::Color& band, const std::string& action, const std::string& result);
   void SetBand(const engine::Color& color);
   enum class Outcome { None, Success, Failure };
+  void SetVerdict(Outcome outcome);
   // The row of portraits: the client alone, or the pair with the outcome
   // of their match.
   void ShowPortraits(const ClientInfo& left, const ClientInfo* right, Outcome outcome);

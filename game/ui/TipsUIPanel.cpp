@@ -199,7 +199,10 @@ void TipsUIPanel::OnUpdate() {
   }
   if (!tipShown()) {
     inFrontFor_ += engine::Time::deltaTime();
-    if (inFrontFor_ < settleSeconds) return;
+    if (inFrontFor_ < settleSeconds) {
+      engine::Time::WakeAfter(settleSeconds - inFrontFor_);
+      return;
+    }
     ShowTip(target);
     return;
   }

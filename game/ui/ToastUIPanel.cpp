@@ -222,4 +222,5 @@ void ToastUIPanel::OnUpdate() {
     hiding_ = true;
     animator->SetTrigger("hide");
   }
+  if (!hiding_) engine::Time::WakeAfter(holdSeconds - shownFor_);
 }

@@ -36,6 +36,7 @@ void FillableUIImage::OnUpdate() {
   engine::UIImage& image = Image();
   image.SetFillAmount(image.fillAmount() + fillAmountPerSec_ * dt);
   timer_ -= dt;
+  engine::Time::WakeAfter(0);  // filling on till the timer runs out
 }
 
 }  // namespace Korvane

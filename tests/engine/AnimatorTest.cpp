@@ -1,3 +1,8 @@
+#include <cmath>
+#include <utility>
+
+#include "engine/app/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/support/EngineFixture.h"
@@ -100,3 +105,33 @@ TEST_F(AnimatorTest, ATrackWithoutAnEndValueIsALoadError) {
 }
 
 }  // namespace
+
+// An idle engine asks for no frame till the next input: only a running
+// clip, a routine or a timer a component set asks for one, a long timer in
+// steps no longer than a frame may be.
+TEST_F(AnimatorTest, OnlyAClipARoutineOrATimerAsksForAFrame) {
+  engine().Step();
+  EXPECT_EQ(engine().nextFrameIn(), 0);  // the entry clip is under way
+  engine().RunFor(0.3);
+  EXPECT_TRUE(std::isinf(engine().nextFrameIn()));
+
+  int steps = 3;  // the first is taken at once
+  animator->StartRoutine([&] { return --steps > 0; });
+  engine().Step();
+  EXPECT_EQ(engine().nextFrameIn(), 0);
+  engine().Step();
+  EXPECT_TRUE(std::isinf(engine().nextFrameIn()));
+
+  for (double asked : {0.05, 2.0}) {
+    bool started = false;  // asked from inside a frame, as a component's update would
+    animator->StartRoutine([&, asked] {
+      if (!std::exchange(started, true)) return true;
+      Time::WakeAfter(asked);
+      return false;
+    });
+    engine().Step();
+    EXPECT_DOUBLE_EQ(engine().nextFrameIn(), std::min(asked, Engine::kLongestTimedRest)) << asked;
+    engine().Step();
+    EXPECT_TRUE(std::isinf(engine().nextFrameIn())) << "asked once, for one frame";
+  }
+}

@@ -31,6 +31,7 @@ TEST_F(BackKeyTest, PressesTheFrontmostBackOrCloseButtonByRole) {
   track(uitest::MakeButton("backButton", popup, {300, 1000, 100, 100}));
   engine().Step();
 
+  EXPECT_TRUE(engine::UIModule::Current().BackActs());
   PressBack();
   EXPECT_EQ(clicks, (std::vector<std::string>{"dismiss"}));
   popup->SetActive(false);
@@ -39,8 +40,30 @@ TEST_F(BackKeyTest, PressesTheFrontmostBackOrCloseButtonByRole) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"dismiss", "toTheList"}));
   office->SetActive(false);
   engine().Step();
+  EXPECT_FALSE(engine::UIModule::Current().BackActs());
   PressBack();  // nothing to go back to
   EXPECT_EQ(clicks.size(), 2u);
+}
+
+// With no button for it, a screen's answer takes the back key only while it
+// says it would; the answer ends with its subscription.
+TEST_F(BackKeyTest, AnAnswerTakesTheBackKeyOnlyWhileItSaysItWould) {
+  auto& ui = engine::UIModule::Current();
+  bool willing = false;
+  int acted = 0;
+  engine::Subscription answer = ui.AnswerBack({[&] { return willing; }, [&] { ++acted; }});
+  engine().Step();
+  EXPECT_FALSE(ui.BackActs());
+  PressBack();
+  EXPECT_EQ(acted, 0);
+  willing = true;
+  EXPECT_TRUE(ui.BackActs());
+  PressBack();
+  EXPECT_EQ(acted, 1);
+  answer.Cancel();
+  EXPECT_FALSE(ui.BackActs());
+  PressBack();
+  EXPECT_EQ(acted, 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIModule.h"
 #include "engine/ui/RectMask.h"
 #include "tests/engine/UITestSupport.h"
 #include "tests/support/EngineFixture.h"
@@ -109,6 +111,47 @@ TEST_F(UIDrawTest, TextIsAlignedInsideItsRectangleAndKeptInTheDrawListAsWritten)
   EXPECT_LE(maxX, 501);
   EXPECT_GT(minX, 250);
   EXPECT_EQ(label->lineCount(), 2);
+}
+
+// Shown at twice the reference size (a phone's canvas), glyphs are baked
+// twice as large and drawn where they fall at the reference size: lines,
+// breaks and measures stay as they are, each glyph within a pixel.
+TEST_F(UIDrawTest, GlyphsAreBakedAtTheSizeTheyAreShownAndKeepTheReferenceLayout) {
+  FontAtlas& fonts = UIModule::Current().fonts();
+  TextLayoutSettings s;
+  s.fontSize = 30;
+  TextLayoutResult one, two;
+  LayoutText(fonts, "Ada Lovelace, 27 years", s, {250, 0}, true, one);
+  s.glyphScale = 2;
+  LayoutText(fonts, "Ada Lovelace, 27 years", s, {250, 0}, true, two);
+  EXPECT_EQ(two.lineCount, 2);
+  EXPECT_EQ(two.lineCount, one.lineCount);
+  EXPECT_EQ(two.width, one.width);
+  EXPECT_EQ(two.height, one.height);
+  ASSERT_EQ(two.glyphs.size(), one.glyphs.size());
+  for (size_t i = 0; i < one.glyphs.size(); ++i) {
+    const PlacedGlyph &a = one.glyphs[i], &b = two.glyphs[i];
+    EXPECT_NEAR(b.baked.height, 2 * a.baked.height, 2) << char(a.codepoint);
+    EXPECT_NEAR(b.rect.x, a.rect.x, 1) << char(a.codepoint);
+    EXPECT_NEAR(b.rect.y, a.rect.y, 1) << char(a.codepoint);
+    EXPECT_NEAR(b.rect.height, a.rect.height, 1) << char(a.codepoint);
+  }
+
+  // A label takes the scale from the window it is shown in.
+  Text* label = MakeRect("Label", root, {100, 100, 250, 200})->AddComponent<Text>();
+  label->text = "Ada";
+  label->fontSize = 30;
+  auto firstGlyphTexels = [&] {
+    const auto& v = uitest::Frame().vertices;
+    float top = 1, bottom = 0;
+    for (size_t i = 0; i < 4 && i < v.size(); ++i) top = std::min(top, v[i].v), bottom = std::max(bottom, v[i].v);
+    return (bottom - top) * float(fonts.texture()->height());
+  };
+  engine().Step();
+  const float atReference = firstGlyphTexels();
+  UIModule::Current().SetViewport(Viewport::Fit(1440, 2560));
+  engine().Step();
+  EXPECT_NEAR(firstGlyphTexels(), 2 * atReference, 2);
 }
 
 TEST_F(UIDrawTest, AFadedOutTextStillCountsAsShownButDrawsNothing) {

@@ -80,4 +80,24 @@ TEST_F(BackKeyPlayTest, EscapeClosesTheLaptopAndThePhone) {
   EXPECT_TRUE(Shows("Laptop"));
 }
 
+// Whether back means anything decides whether the browser's back gesture
+// stays in the game: nothing on the title, something on each screen of a
+// game (the office answers it with the pause menu).
+TEST_F(BackKeyPlayTest, BackActsEverywhereButOnTheTitle) {
+  auto& ui = engine::UIModule::Current();
+  EXPECT_FALSE(ui.BackActs()) << ScreenDump();
+  Click("Credits");
+  EXPECT_TRUE(ui.BackActs()) << ScreenDump();
+  PressBack();
+  ASSERT_TRUE(Shows("Start")) << ScreenDump();
+  EXPECT_FALSE(ui.BackActs());
+  Click("Start");
+  CloseCard();
+  EXPECT_TRUE(ui.BackActs()) << ScreenDump();
+  PressBack();
+  EXPECT_TRUE(Shows("Back to title")) << ScreenDump();
+  Click("Back to title");
+  EXPECT_FALSE(ui.BackActs()) << ScreenDump();
+}
+
 }  // namespace

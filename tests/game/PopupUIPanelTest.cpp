@@ -151,8 +151,8 @@ TEST_F(PopupUIPanelTest, TheBriefingStartsWithNobodyWaitingToBeNamed) {
 
 // What each card shows above and below its lines: the portraits (one for
 // an interview, the pair for a match), the heart or the cross between a
-// pair, the burst only for a good match, and the chip naming what an
-// interview revealed.
+// pair, the burst only for a good match, the verdict in words beside the
+// band of a match's card, and the chip naming what an interview revealed.
 TEST_F(PopupUIPanelTest, EachCardShowsItsPortraitsAndOnlyAGoodMatchIsCelebrated) {
   PerkData perk;
   perk.perkName = "Night Owl";
@@ -161,16 +161,19 @@ TEST_F(PopupUIPanelTest, EachCardShowsItsPortraitsAndOnlyAGoodMatchIsCelebrated)
     std::function<void()> show;
     bool portraits, pair, heart, cross, burst;
     const char* kind;  // the chip's kind; nullptr: no chip
+    const char* verdict;  // the words beside the band; nullptr: none
   };
   const Case cases[] = {
-      {"good match", [&] { popup->ShowMatchResult(client, other, true, 10); }, true, true, true, false, true, nullptr},
+      {"good match", [&] { popup->ShowMatchResult(client, other, true, 10); }, true, true, true, false, true, nullptr,
+       "\u2713 Match made"},
       {"failed match", [&] { popup->ShowMatchResult(client, other, false, 10); }, true, true, false, true, false,
-       nullptr},
+       nullptr, "\u2715 No match"},
       {"feeling", [&] { popup->ShowInterview(client, PerkAffinity(&perk, Affinity::Dislike)); }, true, false, false,
-       false, false, "Dislike"},
-      {"perk", [&] { popup->ShowInterview(client, perk); }, true, false, false, false, false, "Perk"},
-      {"nothing to tell", [&] { popup->ShowInterviewFail(client); }, true, false, false, false, false, nullptr},
-      {"search", [&] { popup->ShowFindNewClients(2); }, false, false, false, false, false, nullptr},
+       false, false, "Dislike", nullptr},
+      {"perk", [&] { popup->ShowInterview(client, perk); }, true, false, false, false, false, "Perk", nullptr},
+      {"nothing to tell", [&] { popup->ShowInterviewFail(client); }, true, false, false, false, false, nullptr,
+       nullptr},
+      {"search", [&] { popup->ShowFindNewClients(2); }, false, false, false, false, false, nullptr, nullptr},
   };
   popup->ShowFindNewClients(1);
   engine().Step();  // the card's first frame finds the sound
@@ -189,6 +192,8 @@ TEST_F(PopupUIPanelTest, EachCardShowsItsPortraitsAndOnlyAGoodMatchIsCelebrated)
     }
     const float alpha = popup->portraits->GetComponent<engine::CanvasGroup>()->alpha;
     EXPECT_EQ(alpha < 1, c.cross) << "only a failed pair is dimmed";
+    EXPECT_EQ(popup->verdictText->sceneObject()->activeSelf(), c.verdict != nullptr);
+    if (c.verdict) EXPECT_EQ(popup->verdictText->text, c.verdict);
   }
 }
 

@@ -2,7 +2,8 @@
 
 // WCAG 2 contrast, measured on drawn pixels: what the golden screens are
 // checked with, so a text or a control that a player with low vision
-// cannot make out fails a test that names it.
+// cannot make out fails a test that names it. And colour vision without
+// red or green, so a state told by colour alone fails as well.
 
 #include <cstdint>
 
@@ -26,5 +27,15 @@ Rgb Over(const Rgb& top, double alpha, const Rgb& below);
 double RequiredTextContrast(float referencePx);
 // What a control's edge or fill needs against what is around it.
 constexpr double kControlContrast = 3.0;
+
+// What a player without working green (deuteranopia) or red (protanopia)
+// cones sees of a colour: Machado, Oliveira and Fernandes' matrices (2009)
+// at full severity, applied in linear light.
+enum class ColourVision { Deuteranopia, Protanopia };
+Rgb Simulate(ColourVision vision, const Rgb& c);
+const char* NameOf(ColourVision vision);
+// The CIE 1976 difference of two colours in L*a*b* (D65): the distance a
+// viewer sees between them, lightness and hue alike.
+double DeltaE(const Rgb& a, const Rgb& b);
 
 }  // namespace golden

@@ -5,11 +5,13 @@
 // rewrites the references (see tests/golden/README.md).
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenQuery.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
@@ -325,13 +326,19 @@ class GoldenScreens : public testsupport::ShippedGameTest, public ::testing::Wit
       });
       if (touchArea) continue;
       // The middle half of the left, right and top sides (the shadow falls
-      // below), a strip a few pixels wide on each side of the edge.
+      // below), a strip a few pixels wide on each side of the edge. A side
+      // cut by a scrolled list's clip is no edge of the control, and is left
+      // out.
+      const auto* transform = button->sceneObject()->GetComponent<engine::RectTransform>();
+      const engine::Rect whole = transform ? transform->worldRect() : r;
+      const bool topIsEdge = r.y <= whole.y + 1;
       auto strips = [&](float from, float to) {
         std::vector<golden::Rgb> all;
         const float qx = r.width / 4, qy = r.height / 4;
-        for (const engine::Rect& s : {engine::Rect(r.x - to, r.y + qy, to - from, 2 * qy),
-                                      engine::Rect(r.xMax() + from, r.y + qy, to - from, 2 * qy),
-                                      engine::Rect(r.x + qx, r.y - to, 2 * qx, to - from)}) {
+        std::vector<engine::Rect> sides = {engine::Rect(r.x - to, r.y + qy, to - from, 2 * qy),
+                                           engine::Rect(r.xMax() + from, r.y + qy, to - from, 2 * qy)};
+        if (topIsEdge) sides.push_back(engine::Rect(r.x + qx, r.y - to, 2 * qx, to - from));
+        for (const engine::Rect& s : sides) {
           auto px = PixelsIn(under, s);
           all.insert(all.end(), px.begin(), px.end());
         }
@@ -413,9 +420,10 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
 
 // title: the first screen; office: after the welcome card is closed, with
 // the first game's tip at the phone;
-// contacts: the phone's contact list; laptop: the client list; profile: a
-// client's card opened from it; partners: the partner list with a dimmed
-// partner; confirm: the confirmation of a pair who cannot work; known: the
+// contacts: the phone's contact list; lastday: the same on the starting
+// clients' last day, beside clients with days left; laptop: the client
+// list; profile: a client's card opened from it; partners: the partner list
+// scrolled to the dimmed, marked partner; confirm: the confirmation of a pair who cannot work; known: the
 // confirmation of a pair with a known hit (seed 8); result:
 // the card after a successful match; failed: a failed match with its
 // reason; leaving: the page of clients who walked out; end: a game that ran
@@ -424,9 +432,161 @@ TEST_P(GoldenScreens, MatchesItsReferenceAndKeepsItsTextsInTheirBoxes) {
 // office; settings: the settings over the title; howtoplay: How to play,
 // opened from the title.
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreens,
-                         ::testing::Values("title", "office", "contacts", "laptop", "profile", "partners", "confirm",
-                                           "known", "result", "failed", "leaving", "end", "lasted", "records",
-                                           "pause", "settings", "howtoplay"),
+                         ::testing::Values("title", "office", "contacts", "lastday", "laptop", "profile", "partners",
+                                           "confirm", "known", "result", "failed", "leaving", "end", "lasted",
+                                           "records", "pause", "settings", "howtoplay"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Every state a screen tells by colour (a client's last day, a partner not
+// their type, a match's success or failure) is told by a shape or words as
+// well: seen without green or without red (a simulated deuteranopia and
+// protanopia over the drawn frame), the place that tells it still differs
+// from the same place in the other state. Two pixels differ when, both seen
+// so, they stand kApart from each other (in CIE L*a*b*): the palette's
+// success green and failure red come to about 22 then, ink on the card's
+// surface stays over 80. A place differs when kShare of its pixels do, so
+// a changed digit alone is not enough to tell a state.
+constexpr double kApart = 40;
+constexpr double kShare = 0.03;
+
+struct ToldApart {
+  const char* state;                // named on a failure
+  const char* screen;               // the golden script that shows the first state, or what stands for it
+  const char* play;                 // commands to the first state in place of that script; nullptr: the script
+  std::vector<std::string> first;   // where it is told: these objects' rectangles, joined
+  const char* then;                 // commands from there to the other state; nullptr: the same frame
+  std::vector<std::string> second;  // where the other state is told
+};
+
+void PrintTo(const ToldApart& t, std::ostream* os) { *os << t.state; }
+
+class ColourBlindStates : public testsupport::ShippedGameTest, public ::testing::WithParamInterface<ToldApart> {
+ protected:
+  engine::EngineOptions Options() override {
+    engine::EngineOptions o = ShippedGameTest::Options();
+    o.seed = kGoldenSeed;
+    return o;
+  }
+
+  struct Place {
+    engine::Rect rect;
+    golden::GoldenImage frame;
+  };
+
+  // The frame as drawn now and the joined rectangle of the objects, as shown.
+  Place Capture(const std::vector<std::string>& paths) {
+    const engine::DrawList* frame = engine::FrameOutput::Latest();
+    Place place{{}, {}};
+    if (!frame) {
+      ADD_FAILURE() << GetParam().state << ": nothing was drawn";
+      return place;
+    }
+    place.frame = golden::GoldenImage(kWidth, kHeight, engine::SoftwareRenderer::Render(*frame, kWidth, kHeight));
+    bool any = false;
+    for (const std::string& path : paths) {
+      engine::SceneObject* object = engine::AutomationScript::FindPath(path);
+      const engine::Rect r = object ? engine::UIModule::Current().VisibleRectOf(object) : engine::Rect();
+      if (r.empty()) {
+        ADD_FAILURE() << GetParam().state << ": " << path << " is not in sight";
+        continue;
+      }
+      place.rect = any ? engine::Rect::FromMinMax({std::min(place.rect.x, r.x), std::min(place.rect.y, r.y)},
+                                                  {std::max(place.rect.xMax(), r.xMax()), std::max(place.rect.yMax(), r.yMax())})
+                       : r;
+      any = true;
+    }
+    return place;
+  }
+
+  void Play(engine::AutomationScript& script) {
+    std::string problem;
+    ASSERT_TRUE(script.Run(engine(), [](std::string_view) {}, &problem)) << problem;
+  }
+};
+
+TEST_P(ColourBlindStates, AreToldApartWithoutRedOrGreen) {
+  const ToldApart& told = GetParam();
+  engine::AutomationScript script;
+  std::string problem;
+  ASSERT_TRUE(told.play ? script.Parse(told.play, told.screen, &problem)
+                        : script.Load(GoldenDir() + "/scripts/" + told.screen + ".script", &problem))
+      << problem;
+  ASSERT_NO_FATAL_FAILURE(LoadMainScene());
+  Korvane::Toolbox::Instance()->GetManager<Korvane::SettingsManager>()->SetShowTips(false);
+  ASSERT_NO_FATAL_FAILURE(Play(script));
+  const Place first = Capture(told.first);
+  if (told.then) {
+    engine::AutomationScript more;
+    ASSERT_TRUE(more.Parse(told.then, std::string(told.state) + " (the other state)", &problem)) << problem;
+    ASSERT_NO_FATAL_FAILURE(Play(more));
+  }
+  const Place second = Capture(told.second);
+  if (HasFailure()) return;
+
+  // The larger of the two places, from each one's top left: a state that
+  // takes a line more (a mark of its own) differs over that line as well.
+  const engine::Rect a = first.rect, b = second.rect;
+  const int width = int(std::max(a.width, b.width)), height = int(std::max(a.height, b.height));
+  for (golden::ColourVision vision : {golden::ColourVision::Deuteranopia, golden::ColourVision::Protanopia}) {
+    int apart = 0, pixels = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int ax = int(a.x) + x, ay = int(a.y) + y, bx = int(b.x) + x, by = int(b.y) + y;
+        if (ax < 0 || ay < 0 || bx < 0 || by < 0 || ax >= kWidth || bx >= kWidth || ay >= kHeight || by >= kHeight)
+          continue;
+        auto rgb = [](const uint8_t* p) { return golden::Rgb{double(p[0]), double(p[1]), double(p[2])}; };
+        const golden::Rgb pa = golden::Simulate(vision, rgb(first.frame.Pixel(ax, ay)));
+        const golden::Rgb pb = golden::Simulate(vision, rgb(second.frame.Pixel(bx, by)));
+        ++pixels;
+        if (golden::DeltaE(pa, pb) >= kApart) ++apart;
+      }
+    const double share = pixels ? double(apart) / pixels : 0;
+    EXPECT_GE(share, kShare) << told.screen << ": " << told.state << " is told by colour or shade alone under "
+                             << golden::NameOf(vision) << ": "
+                             << fmt::format("{:.1f}% of the {}x{} px that tell it differ (ΔE {} or more); ", 100 * share,
+                                            width, height, kApart)
+                             << "it needs " << 100 * kShare << "%, a shape or words of its own";
+  }
+}
+
+const std::string kContact = "UIRoot/PhoneUIPanel/shell/screen/phoneInterview/contacts/content/PhoneContactItem";
+const std::string kPartner = "UIRoot/LaptopUIPanel/laptop/screen/clientSelect/partners/content/ClientItem";
+const std::string kCard = "UIRoot/PopupUIPanel/card/surface/body/content/";
+const char* const kVincentNotTheirType =
+    "click Start\nwait 1\nclick OK\nwait 1\nclick Laptop\nwait 1\n"
+    "click Henrik Campbell\nwait 1\nclick Arrange match\nwait 1\n"
+    "drag 360 1000 360 700 1.5\nwait 1.5\nexpect Not their type\n";
+const char* const kThenVincentOfferedToThabo =
+    "key Escape\nwait 1\nkey Escape\nwait 1\n"
+    "click Thabo Kelly\nwait 1\nclick Arrange match\nwait 1\nexpect Choose a partner\n";
+// Seed 7's failed match, then the successful one the result screen shows.
+const char* const kThenAGoodMatch =
+    "click OK\nwait 1\n"
+    "click @UIRoot/LaptopUIPanel/laptop/screen/clientList/cards/content/ClientItem[1]/clientItemButton\nwait 1\n"
+    "click Arrange match\nwait 1\n"
+    "click @UIRoot/LaptopUIPanel/laptop/screen/clientSelect/partners/content/ClientItem[0]/clientItemButton\nwait 1\n"
+    "click confirmMatchButton\nwait 1.5\n"
+    "expect Match made\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ColourBlindStates,
+    ::testing::Values(
+        // Henrik on his last day, Giovanni with two days left.
+        ToldApart{"a client's last day", "lastday", nullptr, {kContact + "[3]/clientItemButton/status"}, nullptr,
+                  {kContact + "[4]/clientItemButton/status"}},
+        // Vincent, not the type of Henrik (who likes women), then plain among
+        // the partners offered to Thabo (who likes men).
+        ToldApart{"a partner not their type", "partners", kVincentNotTheirType, {kPartner + "[2]/clientItemButton"},
+                  kThenVincentOfferedToThabo, {kPartner + "[1]/clientItemButton"}},
+        ToldApart{"a match's failure beside its band", "failed", nullptr, {kCard + "verdictText"}, kThenAGoodMatch,
+                  {kCard + "verdictText"}},
+        ToldApart{"a match's failure between the pair", "failed", nullptr, {kCard + "portraits/failMark"},
+                  kThenAGoodMatch, {kCard + "portraits/matchMark"}}),
+    [](const ::testing::TestParamInfo<ToldApart>& info) {
+      std::string name;
+      for (char c : std::string(info.param.state))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
 
 }  // namespace

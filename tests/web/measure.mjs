@@ -1,5 +1,6 @@
 // The browser build's figures, in headless chromium on this machine:
 //   node tests/web/measure.mjs URL
+//   node tests/web/measure.mjs --idle URL
 //   node tests/web/measure.mjs --slow-phone SITE_DIR
 // The second serves the site itself (scripts/serve-site, which logs every
 // answer) and measures a phone on a slow link: fast 3G (1.6 Mbit/s down,
@@ -9,7 +10,11 @@
 // of three, and the bytes a first visit moved against the site's size as
 // sent (each file once, compressed where the server compresses it).
 //
-// Without --slow-phone:
+// --idle gives only the figures of a game left idle on the office (the music
+// playing): the main thread's work a second and the frames it stepped, from
+// 1.5 s after the office came up (MM_IDLE_AFTER_MS sets how long after).
+//
+// Without either:
 // - navigation to the first frame shown, on a first visit (nothing cached)
 //   and on a later one (the service worker's cache), best and median of five;
 // - while idle on the office, the page's CPU per second (scripts, layout,
@@ -25,9 +30,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const slowPhone = process.argv[2] === '--slow-phone';
-const url = process.argv[slowPhone ? 3 : 2];
+const idleOnly = process.argv[2] === '--idle';
+const url = process.argv[slowPhone || idleOnly ? 3 : 2];
 if (!url) {
-  console.error('usage: node tests/web/measure.mjs URL\n       node tests/web/measure.mjs --slow-phone SITE_DIR');
+  console.error('usage: node tests/web/measure.mjs URL\n       node tests/web/measure.mjs --idle URL\n' +
+                '       node tests/web/measure.mjs --slow-phone SITE_DIR');
   process.exit(2);
 }
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -124,10 +131,57 @@ async function measureSlowPhone(browser, siteDir) {
   }
 }
 
+// Five seconds on the office with nothing touched, after the game settled.
+async function measureIdle(browser) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(url);
+  await firstFrame(page);
+  await tap(page, 'Start');
+  await tap(page, 'OK');
+  await sleep(Number(process.env.MM_IDLE_AFTER_MS || 1500));  // e.g. 60000: the music decoded whole
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const frames = () => page.evaluate(() => window.matchmaker.frames().stepped);
+  const over = async (ms) => {
+    const before = await metric(), steppedBefore = await frames();
+    await sleep(ms);
+    const after = await metric(), stepped = await frames() - steppedBefore;
+    const seconds = after.Timestamp - before.Timestamp;
+    return { after, busy: (after.TaskDuration - before.TaskDuration) / seconds,
+             script: (after.ScriptDuration - before.ScriptDuration) / seconds, frames: stepped / seconds };
+  };
+  const idle = await over(5000);
+  const after = idle.after;
+  console.log(`idle on the office: main thread busy ${(idle.busy * 1000).toFixed(1)} ms per second ` +
+              `(${(idle.busy * 100).toFixed(2)}% of a core; goal: under 3 ms), of it script ${(idle.script * 1000).toFixed(1)} ms; ` +
+              `${idle.frames.toFixed(1)} frames stepped a second`);
+  // The same with the sound output paused: what the game itself costs,
+  // against what pulling and decoding the music does.
+  await page.evaluate(() => Module.mmPage.audio && Module.mmPage.audio.suspend());
+  const silent = await over(5000);
+  console.log(`  with the sound output paused: ${(silent.busy * 1000).toFixed(1)} ms per second, ` +
+              `${silent.frames.toFixed(1)} frames stepped a second`);
+  const heap = await page.evaluate(() => wasmMemory.buffer.byteLength);
+  console.log(`memory: WASM heap ${(heap / 1048576).toFixed(1)} MB, JS heap ${(after.JSHeapUsedSize / 1048576).toFixed(1)} MB ` +
+              `(of ${(after.JSHeapTotalSize / 1048576).toFixed(1)} MB allocated); together ` +
+              `${((heap + after.JSHeapTotalSize) / 1048576).toFixed(1)} MB`);
+  await context.close();
+}
+
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 if (slowPhone) {
   try {
     await measureSlowPhone(browser, url);
+  } finally {
+    await browser.close();
+  }
+  process.exit(0);
+}
+if (idleOnly) {
+  try {
+    await measureIdle(browser);
   } finally {
     await browser.close();
   }
@@ -152,29 +206,7 @@ try {
   console.log(`first frame, first visit: ${stats(first)}`);
   console.log(`first frame, later visit: ${stats(later)}`);
 
-  const context = await browser.newContext(phone);
-  const page = await context.newPage();
-  await page.goto(url);
-  await firstFrame(page);
-  await tap(page, 'Start');
-  await tap(page, 'OK');
-  await sleep(1500);
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  const before = await metric();
-  await sleep(5000);
-  const after = await metric();
-  const seconds = after.Timestamp - before.Timestamp;
-  const busy = (after.TaskDuration - before.TaskDuration) / seconds;
-  const script = (after.ScriptDuration - before.ScriptDuration) / seconds;
-  console.log(`idle on the office: main thread busy ${(busy * 1000).toFixed(1)} ms per second ` +
-              `(${(busy * 100).toFixed(2)}% of a core), of it script ${(script * 1000).toFixed(1)} ms`);
-  const heap = await page.evaluate(() => wasmMemory.buffer.byteLength);
-  console.log(`memory: WASM heap ${(heap / 1048576).toFixed(1)} MB, JS heap ${(after.JSHeapUsedSize / 1048576).toFixed(1)} MB ` +
-              `(of ${(after.JSHeapTotalSize / 1048576).toFixed(1)} MB allocated); together ` +
-              `${((heap + after.JSHeapTotalSize) / 1048576).toFixed(1)} MB`);
-  await context.close();
+  await measureIdle(browser);
 } finally {
   await browser.close();
 }

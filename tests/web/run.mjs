@@ -127,12 +127,16 @@ async function until(check, failure, timeout = 5000) {
 // The engine has stepped `count` more frames: whatever was queued before
 // (a touch, a key, a click in the mirror) has been taken in. A game that
 // ended or a page that went away meanwhile took it with it.
+// A game gone to sleep has taken in all there was (it sleeps only with
+// nothing queued, and anything queued wakes it).
 async function framesPass(page, count = 2) {
-  const stepped = () => frames(page).then((f) => f.stepped, () => undefined);
-  const from = await stepped();
-  if (from === undefined) return;
-  await until(async () => { const now = await stepped(); return now === undefined || now >= from + count; },
-              `the game stepped fewer than ${count} frames`, 10000);
+  const seen = () => frames(page).then((f) => f, () => undefined);
+  const from = await seen();
+  if (!from || from.stepped === undefined) return;
+  await until(async () => {
+    const now = await seen();
+    return !now || now.stepped === undefined || now.resting || now.stepped >= from.stepped + count;
+  }, `the game stepped fewer than ${count} frames`, 10000);
 }
 
 // The page's own animation frames: time passing for the page whether the
@@ -149,6 +153,7 @@ async function settle(page, { quiet = 3, timeout = 10000 } = {}) {
   await page.waitForFunction((quiet) => {
     const now = window.matchmaker.frames(), since = window.mmQuietSince;
     if (now.stepped === undefined) return true;  // no game runs: nothing will move
+    if (now.resting) return true;  // the game sleeps till the next input or a timer: nothing moves
     if (!since || now.drawn !== since.drawn) {
       window.mmQuietSince = now;
       return false;
@@ -541,7 +546,7 @@ test('a second tab is told the game is open elsewhere, and Play here moves the g
     const kept = (await savedFiles(second)).find((f) => f.name === 'savedgame.dat');
     if (!kept || kept.bytes !== lastDay) throw new Error("the second tab did not start on the first tab's last save");
     const stepped = (await frames(first)).stepped;
-    await framesPass(second, 20);
+    await pageFramesPass(second, 20);
     if ((await frames(first)).stepped !== stepped)
       throw new Error('the tab that stepped aside still runs');
     await tap(second, (b) => b.path.endsWith('continueButton'));
@@ -782,7 +787,7 @@ test('storage that cannot be opened is told once, on screen too, and the game ru
   });
 });
 
-test('the back gesture and Escape go back, a phone held sideways is asked to turn, a tablet taps true, an idle game draws nothing', async ({ browser, url }) => {
+test('the back gesture and Escape go back, a phone held sideways is asked to turn, a tablet taps true, an idle game steps no frame and its music plays on', async ({ browser, url }) => {
   await withPhone(browser, {}, async ({ page }) => {
     await start(page, url);
     await tap(page, 'Start');
@@ -817,12 +822,43 @@ test('the back gesture and Escape go back, a phone held sideways is asked to tur
     if (await upright()) throw new Error('a tablet held sideways is asked to turn');
     await tap(page, 'Phone');
     await waitForText(page, 'Find clients');
-    // Nothing moves on the phone: the frames go on, the picture is not redrawn.
+    // Nothing moves on the phone: no frame is stepped, and the music goes
+    // on (the sound output pulls the mixer by itself).
     await settle(page);
-    const before = await frames(page);
-    await framesPass(page, 15);
-    const after = await frames(page);
-    if (after.drawn !== before.drawn) throw new Error(`${after.stepped - before.stepped} idle frames drew ${after.drawn - before.drawn}`);
+    await page.evaluate(() => {
+      window.loudest = 0;
+      Module.mmPage.audioNode.addEventListener('audioprocess', (e) => {
+        for (const sample of e.outputBuffer.getChannelData(0)) window.loudest = Math.max(window.loudest, Math.abs(sample));
+      });
+    });
+    const before = await page.evaluate(() => ({ ...window.matchmaker.frames(), mixed: Module.mmPage.mixedFrames }));
+    await pageFramesPass(page, 60);
+    const after = await page.evaluate(() => ({ ...window.matchmaker.frames(), mixed: Module.mmPage.mixedFrames, loudest: window.loudest }));
+    if (after.drawn !== before.drawn || after.stepped - before.stepped > 1)
+      throw new Error(`sixty idle page frames stepped ${after.stepped - before.stepped} frames and drew ${after.drawn - before.drawn}`);
+    if (after.mixed - before.mixed < 20000 || !(after.loudest > 0.01))
+      throw new Error(`sixty idle page frames mixed ${after.mixed - before.mixed} frames of sound, the loudest ${after.loudest}`);
+  });
+});
+
+test('the back gesture stays in a game and on the title leaves the site', async ({ browser, url }) => {
+  await withPhone(browser, {}, async ({ page }) => {
+    await start(page, url);
+    await tap(page, 'Start');
+    await tap(page, 'OK');
+    await waitForText(page, 'Phone');
+    // In the office, back is the pause menu (and back again closes it).
+    await page.goBack();
+    await waitForText(page, 'Back to title');
+    await page.goBack();
+    await waitForGone(page, 'Back to title');
+    if (!page.url().startsWith(url.split('?')[0])) throw new Error(`back inside a game left for ${page.url()}`);
+    await tap(page, 'Menu');
+    await tap(page, 'Back to title');
+    await waitForText(page, 'Quit');
+    // On the title it goes on to the page before the game's.
+    await page.goBack();
+    await until(() => page.url() === 'about:blank', () => `back on the title stayed on ${page.url()}`);
   });
 });
 
@@ -930,9 +966,12 @@ test("the title matches the software renderer's golden", async ({ browser, url }
     }, { shot, golden });
     console.log(`    title against the golden: ${(100 * result.share).toFixed(2)}% of pixels beyond 24, ` +
                 `mean difference ${result.mean.toFixed(2)}`);
-    if (result.share > 0.02 || result.mean > 4)
+    // The page bakes its glyphs at the canvas's scale, the golden at the
+    // reference size: shrunk, the sharper edges of the texts differ by more
+    // than 24 in about 1.8% of the pixels (1.3% with glyphs magnified).
+    if (result.share > 0.03 || result.mean > 4)
       throw new Error(`the title differs from the golden: ${(100 * result.share).toFixed(2)}% of the pixels by more ` +
-                      `than 24 (at most 2%), mean ${result.mean.toFixed(2)} (at most 4)`);
+                      `than 24 (at most 3%), mean ${result.mean.toFixed(2)} (at most 4)`);
   });
 });
 

@@ -166,8 +166,11 @@ class SdlWindow : public Platform, Window, FrameClock, InputSource, TextureCache
   bool HasTerminal() const override { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
   double Seconds() override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
   void Rest(double seconds) override {
-    if (canWaitForEvents_) SDL_WaitEventTimeout(nullptr, int(seconds * 1000));
-    else SDL_Delay(Uint32(seconds * 1000));
+    // Nothing wakes SDL's wait for a stop signal (the runner's handler only
+    // sets a flag): it is looked at again after a quarter second at most.
+    const double slice = std::min(seconds, 0.25);
+    if (canWaitForEvents_) SDL_WaitEventTimeout(nullptr, int(slice * 1000));
+    else SDL_Delay(Uint32(slice * 1000));
   }
 
   void Poll(std::vector<InputEvent>& out) override {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Image.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerNotices.h"
@@ -22,6 +23,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/storage/Storage.h"
 #include "engine/ui/ScreenMirror.h"
+#include "engine/ui/UIModule.h"
 #include "engine/core/RunningEngine.h"
 
 // The page's side, in library_web.js.
@@ -33,6 +35,7 @@ void mm_web_run_frames();  // calls mm_web_step on animation frames from now on
 void mm_web_first_frame();
 void mm_web_frames_ended();
 void mm_web_persist();
+void mm_web_wake();  // a frame soon, though the game is idle
 char* mm_web_storage_problem();  // malloc'ed, or null when storage opened
 int mm_web_share(const char* text);  // 1: the share sheet has it, 2: copied to the clipboard, 0: neither
 }
@@ -45,8 +48,10 @@ namespace {
 enum PageEvent { kDown = 0, kUp = 1, kMove = 2, kWheel = 3, kBack = 4, kResize = 5, kCancel = 6, kShown = 7,
                  kContextRestored = 8, kKey = 9 };
 
-// What a step tells the page (page.js's tick).
-enum class PageFrame { Ended = 0, Drawn = 1, Unchanged = 2 };
+// What a step tells the page (page.js's tick): the run ended, or how many
+// milliseconds the next frame may wait (0: the next animation frame;
+// infinity: till the next input).
+constexpr double kEnded = -1;
 
 const char* kVertexShader = R"(
 attribute vec2 position;
@@ -183,6 +188,8 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   }
 
   double Seconds() override { return emscripten_get_now() / 1000.0; }
+  // The page cannot block: it waits that long before the next frame (Step).
+  void Rest(double seconds) override { rest_ = seconds; }
   void RunFrames(FrameLoop loop) override {
     loop_ = std::move(loop);
     mm_web_run_frames();
@@ -257,14 +264,15 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   }
 
   // The page's calls.
-  PageFrame Step() {
+  double Step() {
+    rest_ = 0;
     const FrameResult result = loop_.frame ? loop_.frame() : FrameResult::Ended;
     if (result == FrameResult::Ended) {
       loop_ = {};
       mm_web_frames_ended();
-      return PageFrame::Ended;
+      return kEnded;
     }
-    return result == FrameResult::Unchanged ? PageFrame::Unchanged : PageFrame::Drawn;
+    return rest_ * 1000;
   }
   // The page goes to the background (hidden, or left): the engine's suspend,
   // at once, since no frame runs while the page is hidden. Only while the
@@ -273,13 +281,23 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   void Suspend() {
     if (loop_.suspend) loop_.suspend();
   }
-  // Interleaved stereo for `frames` frames, valid until the next call.
+  // `frames` frames of the left channel, then as many of the right (the
+  // page copies each whole into its output), valid until the next call.
   const float* Mix(int frames) {
     if (!mixer_ || frames <= 0) return nullptr;
     if (pulling_) std::exchange(pulling_, nullptr)();
     buffer_.resize(size_t(frames) * AudioMixer::kChannels);
     mixer_->Mix(buffer_.data(), frames);
-    return buffer_.data();
+    planar_.resize(buffer_.size());
+    for (size_t i = 0; i < size_t(frames); ++i) {
+      planar_[i] = buffer_[2 * i];
+      planar_[size_t(frames) + i] = buffer_[2 * i + 1];
+    }
+    // No thread decodes ahead here, and an idle game runs no frame to do it
+    // in: what the mixer asked for next is decoded now, after this pull, on
+    // the page's one thread as the frame would.
+    AudioDecoder::Shared().DecodeWanted();
+    return planar_.data();
   }
 
  private:
@@ -327,8 +345,9 @@ class WebPlatform : public Platform, Window, FrameClock, InputSource, AudioDevic
   FrameLoop loop_;
   std::shared_ptr<AudioMixer> mixer_;
   std::function<void()> pulling_;
-  std::vector<float> buffer_;
+  std::vector<float> buffer_, planar_;
   bool shown_ = false;
+  double rest_ = 0;  // what the last frame left to wait, in seconds
 };
 
 [[maybe_unused]] const bool registered = [] {
@@ -355,9 +374,7 @@ std::unique_ptr<Platform> MakeWebPlatform() { return std::make_unique<WebPlatfor
 // The page's calls into the game.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int mm_web_step() {
-  return int(engine::running ? engine::running->Step() : engine::PageFrame::Ended);
-}
+EMSCRIPTEN_KEEPALIVE double mm_web_step() { return engine::running ? engine::running->Step() : engine::kEnded; }
 
 // The page could not keep a file it was given (IndexedDB refused or dropped
 // the write): a failed save, as on the desktop. The page tries it again at
@@ -365,6 +382,7 @@ EMSCRIPTEN_KEEPALIVE int mm_web_step() {
 EMSCRIPTEN_KEEPALIVE void mm_web_save_failed(const char* file) {
   engine::Log::Warning(std::string("the browser did not keep ") + file + "; it is written again at the next save");
   engine::PlayerNotices::Post({engine::PlayerNotice::Kind::FileNotSaved, file});
+  mm_web_wake();  // told in the next frame, idle or not
 }
 
 EMSCRIPTEN_KEEPALIVE void mm_web_suspend() {
@@ -407,5 +425,13 @@ EMSCRIPTEN_KEEPALIVE int mm_web_mirror_press(int id, int step) {
 
 EMSCRIPTEN_KEEPALIVE int mm_web_mirror_focus(int id) {
   return engine::RunningEngine::IfRunning() && engine::RunningEngine::IfRunning()->ui && engine::ScreenMirror::Focus(id);
+}
+
+// Whether the phone's back gesture means something in the game now (a
+// screen to go back from); on the title it does not, and the page lets the
+// gesture leave the site.
+EMSCRIPTEN_KEEPALIVE int mm_web_back_acts() {
+  auto* running = engine::RunningEngine::IfRunning();
+  return running && running->ui && running->ui->BackActs();
 }
 }

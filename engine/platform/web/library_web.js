@@ -35,6 +35,10 @@ mergeInto(LibraryManager.library, {
     Module.mmPage.ended();
   },
 
+  mm_web_wake: function () {
+    Module.mmPage.wake();
+  },
+
   mm_web_persist: function () {
     Module.mmPage.persist();
   },

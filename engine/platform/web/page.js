@@ -378,8 +378,8 @@ var Module = typeof Module != 'undefined' ? Module : {};
       page.mixedFrames += frames;
       var at = Module._mm_web_mix(frames);
       if (!at) { left.fill(0); right.fill(0); return; }
-      var samples = HEAPF32.subarray(at >> 2, (at >> 2) + 2 * frames);
-      for (var i = 0; i < frames; i++) { left[i] = samples[2 * i]; right[i] = samples[2 * i + 1]; }
+      left.set(HEAPF32.subarray(at >> 2, (at >> 2) + frames));
+      right.set(HEAPF32.subarray((at >> 2) + frames, (at >> 2) + 2 * frames));
     };
     node.connect(context.destination);
     page.audio = context;
@@ -458,11 +458,26 @@ var Module = typeof Module != 'undefined' ? Module : {};
       queue.push([9, code, e.shiftKey ? 1 : 0, 0]);
     });
     // The phone's back gesture or button goes back in the page's history:
-    // an entry of our own catches it and is put back each time.
-    if (!history.state || !history.state.matchmaker) history.pushState({ matchmaker: true }, '');
+    // an entry of our own catches it and is put back each time it meant
+    // something in the game. On the title it means nothing there, so it goes
+    // on out of the site (with no earlier page, in an installed app, the
+    // next back closes it). Left without its entry so, the page gets it back
+    // at the player's next touch or key, or when the browser brings the
+    // page back from its cache.
+    function keepBackEntry() {
+      if (!history.state || !history.state.matchmaker) history.pushState({ matchmaker: true }, '');
+    }
+    keepBackEntry();
+    ['pointerdown', 'keydown'].forEach(function (name) { window.addEventListener(name, keepBackEntry, true); });
+    window.addEventListener('pageshow', function (e) { if (e.persisted) keepBackEntry(); });
     window.addEventListener('popstate', function () {
+      if (history.state && history.state.matchmaker) return;  // forward again, onto our entry
+      if (!Module._mm_web_back_acts()) {
+        history.back();
+        return;
+      }
       queue.push([4, 0, 0, 0]);
-      history.pushState({ matchmaker: true }, '');
+      keepBackEntry();
     });
     function resized() {
       page.checkUpright();
@@ -605,10 +620,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
   };
 
   // The frame loop: a step on every animation frame while the picture
-  // changes; once it shows nothing new, the next step waits 50 ms or for
-  // the next input. Browsers run no animation frame while the page is
-  // hidden, so a hidden game does nothing.
-  var idleTimer = null;
+  // changes or something is under way; otherwise the step says how long
+  // the game may sleep (a timer it set), or that it sleeps till the next
+  // input, and the page's thread stays quiet till then. Browsers run no
+  // animation frame while the page is hidden, so a hidden game does nothing.
+  var resting = false;     // no frame asked for: a timer, or the next input
+  var restTimer = null;
   var waitingUpright = false;
   function tick() {
     if (page.steppedAside) return;  // another tab has the game now
@@ -616,12 +633,15 @@ var Module = typeof Module != 'undefined' ? Module : {};
       waitingUpright = true;
       return;
     }
-    var result = Module._mm_web_step();
-    if (result === 0) return;
-    if (result === 1) mirror.stale = true;
-    if (mirror.stale && (result === 2 || performance.now() - mirror.at > 100)) page.updateMirror();
-    if (result === 1 || page.events.length) requestAnimationFrame(tick);
-    else idleTimer = setTimeout(function () { idleTimer = null; requestAnimationFrame(tick); }, 50);
+    var wait = Module._mm_web_step();
+    if (wait < 0) return;  // the run ended
+    // Something under way may have changed the screen; once the game rests
+    // (or every 100 ms while it moves), the mirror is brought up to date.
+    if (wait === 0) mirror.stale = true;
+    if (mirror.stale && (wait > 0 || performance.now() - mirror.at > 100)) page.updateMirror();
+    if (wait === 0 || page.events.length) return requestAnimationFrame(tick);
+    resting = true;
+    if (isFinite(wait)) restTimer = setTimeout(page.wake, wait);
   }
   page.runFrames = function () {
     page.started = true;
@@ -633,9 +653,10 @@ var Module = typeof Module != 'undefined' ? Module : {};
       requestAnimationFrame(tick);
       return;
     }
-    if (idleTimer === null) return;
-    clearTimeout(idleTimer);
-    idleTimer = null;
+    if (!resting) return;
+    resting = false;
+    if (restTimer !== null) clearTimeout(restTimer);
+    restTimer = null;
     requestAnimationFrame(tick);
   };
 
@@ -665,8 +686,13 @@ var Module = typeof Module != 'undefined' ? Module : {};
         return b;
       });
     },
-    // Frames the engine stepped and frames that drew a new picture.
-    frames: function () { return JSON.parse(UTF8ToString(Module._mm_web_frames())); },
+    // Frames the engine stepped and frames that drew a new picture, and
+    // whether the game sleeps (till the next input or a timer it set).
+    frames: function () {
+      var counts = JSON.parse(UTF8ToString(Module._mm_web_frames()));
+      counts.resting = resting;
+      return counts;
+    },
   };
   page.firstFrame = function () {
     page.shown = true;
