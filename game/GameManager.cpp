@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+
 #include <fmt/format.h>
 
 #include "engine/app/Engine.h"
@@ -20,12 +21,14 @@
 #include "game/ui/EndGameUIPanel.h"
 #include "game/ui/InGameUIPanel.h"
 #include "game/ui/LaptopUIPanel.h"
+#include "game/ui/Motion.h"
 #include "game/ui/OfficeUIPanel.h"
 #include "game/ui/PhoneUIPanel.h"
 #include "game/ui/PopupUIPanel.h"
 #include "game/ui/StartGameUIPanel.h"
 #include "game/ui/TipsUIPanel.h"
 #include "korvane/core/DailyLoginData.h"
+#include "korvane/presentation/SettingsManager.h"
 #include "korvane/core/FileSerializer.h"
 #include "korvane/core/Toolbox.h"
 #include "korvane/presentation/AudioManager.h"
@@ -85,6 +88,8 @@ void GameManager::OnStart() {
   endGameUIPanel = uiManager->GetPanel<EndGameUIPanel>();
   inGameUIPanel = uiManager->GetPanel<InGameUIPanel>();
   tipsUIPanel = uiManager->GetPanel<TipsUIPanel>();
+  Motion::FollowSettings();
+  lookChanged_ = toolbox->GetManager<Korvane::SettingsManager>()->onLookChanged.Listen([] { Motion::FollowSettings(); });
 }
 
 void GameManager::InitializeGame(GameSetup setup) {

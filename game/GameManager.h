@@ -195,4 +195,6 @@ class GameManager : public engine::Component {
   bool watchNext_ = false;  // the next InitializeGame starts a watched game
   bool gameInProgress_ = false;
   std::unique_ptr<SavedGameStore> savedGames_;
+  // The screens' motion follows the reduced-motion setting.
+  engine::Subscription lookChanged_;
 };

@@ -1,6 +1,8 @@
 #include "game/ui/Motion.h"
 
 #include "engine/ui/Animator.h"
+#include "korvane/core/Toolbox.h"
+#include "korvane/presentation/SettingsManager.h"
 
 namespace {
 bool reduced = false;
@@ -9,6 +11,12 @@ bool reduced = false;
 bool Motion::Reduced() { return reduced; }
 
 void Motion::SetReduced(bool value) { reduced = value; }
+
+void Motion::FollowSettings() {
+  engine::Ref<Korvane::Toolbox> toolbox = Korvane::Toolbox::Instance();
+  const Korvane::SettingsManager* settings = toolbox ? toolbox->FindManager<Korvane::SettingsManager>() : nullptr;
+  SetReduced(settings && settings->settings().reducedMotion);
+}
 
 std::string Motion::ClipFor(std::string_view effect) {
   std::string clip(effect);

@@ -17,6 +17,9 @@ namespace Motion {
 
 bool Reduced();
 void SetReduced(bool reduced);
+// Reduced when the player's setting asks for it; the game calls it at start
+// and after every change to the setting.
+void FollowSettings();
 
 // The clip an effect plays now: the effect, or its fade.
 std::string ClipFor(std::string_view effect);

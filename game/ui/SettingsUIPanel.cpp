@@ -21,12 +21,15 @@ void SettingsUIPanel::DeclareFields(engine::FieldVisitor& v) {
   v.Field("effectsValueText", effectsValueText);
   v.Field("tipsSwitch", tipsSwitch);
   v.Field("tipsSwitchText", tipsSwitchText);
+  v.Field("reducedMotionSwitch", reducedMotionSwitch);
+  v.Field("reducedMotionSwitchText", reducedMotionSwitchText);
   v.Field("closeButton", closeButton);
 }
 
 void SettingsUIPanel::OnCreate() {
   Korvane::UIButtonExtension::SetOnClickCallback(tipsSwitch, [this] { OnClickTipsSwitch(); });
   Korvane::UIButtonExtension::SetOnClickCallback(closeButton, [this] { OnClickCloseButton(); });
+  Korvane::UIButtonExtension::SetOnClickCallback(reducedMotionSwitch, [this] { OnClickReducedMotionSwitch(); });
   engine::Ref<SettingsUIPanel> self = this;
   musicSlider->onValueChanged.Subscribe([self](float v) {
     if (self) self->OnMusicChanged(v);
@@ -52,6 +55,7 @@ void SettingsUIPanel::ShowValues() {
   musicValueText->SetText(PercentText(s.musicVolume));
   effectsValueText->SetText(PercentText(s.effectsVolume));
   tipsSwitchText->SetText(s.showTips ? "Tips: on" : "Tips: off");
+  reducedMotionSwitchText->SetText(s.reducedMotion ? "Reduced motion: on" : "Reduced motion: off");
 }
 
 void SettingsUIPanel::OnMusicChanged(float percent) {
@@ -66,6 +70,11 @@ void SettingsUIPanel::OnEffectsChanged(float percent) {
 
 void SettingsUIPanel::OnClickTipsSwitch() {
   settingsManager()->SetShowTips(!settingsManager()->settings().showTips);
+  ShowValues();
+}
+
+void SettingsUIPanel::OnClickReducedMotionSwitch() {
+  settingsManager()->SetReducedMotion(!settingsManager()->settings().reducedMotion);
   ShowValues();
 }
 

@@ -11,9 +11,11 @@ class SettingsManager;
 }
 
 // The settings: music and sound-effect volumes on two sliders, each with its
-// value as a whole percentage, and the switch that shows the first-game tips
-// again in the next game. A change is heard at once, while dragging;
-// closing the panel keeps the settings for the next start.
+// value as a whole percentage, the switch that shows the first-game tips
+// again in the next game, and reduced motion (slides, shakes and bursts
+// become fades). A
+// change is heard or seen at once; closing the panel keeps the settings for
+// the next start.
 class SettingsUIPanel : public Korvane::UIPanel {
   ENGINE_TYPE(SettingsUIPanel, "SettingsUIPanel")
 
@@ -25,6 +27,8 @@ class SettingsUIPanel : public Korvane::UIPanel {
   engine::Ref<engine::Text> effectsValueText;
   engine::Ref<engine::Button> tipsSwitch;
   engine::Ref<engine::Text> tipsSwitchText;  // "Tips: on" / "Tips: off"
+  engine::Ref<engine::Button> reducedMotionSwitch;
+  engine::Ref<engine::Text> reducedMotionSwitchText;  // "Reduced motion: on" / "off"
   engine::Ref<engine::Button> closeButton;
 
   void DeclareFields(engine::FieldVisitor& v) override;
@@ -36,6 +40,7 @@ class SettingsUIPanel : public Korvane::UIPanel {
   void OnMusicChanged(float percent);
   void OnEffectsChanged(float percent);
   void OnClickTipsSwitch();
+  void OnClickReducedMotionSwitch();
   void OnClickCloseButton();
 
  private:

@@ -52,6 +52,13 @@ void SettingsManager::SetShowTips(bool show) {
   changed_ = true;
 }
 
+void SettingsManager::SetReducedMotion(bool reduced) {
+  if (reduced == settings_.reducedMotion) return;
+  settings_.reducedMotion = reduced;
+  changed_ = true;
+  onLookChanged.Invoke();
+}
+
 void SettingsManager::Save() {
   if (!changed_) return;
   // A failed save has said why; the change stays to be written next time.

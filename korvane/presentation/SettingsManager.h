@@ -9,8 +9,8 @@
 
 namespace Korvane {
 
-// The player's settings: the music and effects volumes and the tips switch,
-// kept in settings.dat. Initialising it loads the file (defaults when there
+// The player's settings: the music and effects volumes, the tips switch and
+// reduced motion, kept in settings.dat. Initialising it loads the file (defaults when there
 // is none or it cannot be used) and hands the volumes to the audio manager,
 // so it sits after the audio manager below the toolbox. A change applies at
 // once; the file is written by Save, which the settings panel calls when it
@@ -28,6 +28,10 @@ class SettingsManager : public engine::Component, public IManager {
   void SetMusicVolume(int32_t percent);
   void SetEffectsVolume(int32_t percent);
   void SetShowTips(bool show);
+  void SetReducedMotion(bool reduced);
+
+  // After reduced motion changed (what the game's motion follows).
+  engine::Event<> onLookChanged;
 
   // Writes settings.dat when something changed since it was last read or written.
   void Save();

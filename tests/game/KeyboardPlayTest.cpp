@@ -70,7 +70,7 @@ TEST_F(KeyboardPlayTest, EachPanelsFocusOrderAndTheFocusGivenBack) {
     Back();
     EXPECT_EQ(Focused(), opener);
   }
-  const Labels settings{"musicSlider", "effectsSlider", "Tips: on", "Close"};
+  const Labels settings{"musicSlider", "effectsSlider", "Tips: on", "Reduced motion: off", "Close"};
   Press("Settings");
   EXPECT_EQ(Round(), settings);
   Back();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "game/ui/Motion.h"
 #include "korvane/presentation/AudioManager.h"
 #include "korvane/presentation/SettingsManager.h"
 #include "tests/engine/UITestSupport.h"
@@ -108,10 +111,10 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.8f);
   EXPECT_FLOAT_EQ(Audio().effectsVolume, 1.0f);
   Click("Settings");
-  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicValueText"), "80%");
-  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsValueText"), "100%");
+  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicRow/musicValueText"), "80%");
+  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsRow/effectsValueText"), "100%");
   TapAt(kMusicTrack, 0.25f, 0.5f);
-  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicValueText"), "25%");
+  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicRow/musicValueText"), "25%");
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.25f);
   EXPECT_FLOAT_EQ(Audio().bgmAudioSource->outputVolume(), 0.25f);
 
@@ -133,7 +136,7 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   engine().PushInput(e);
   engine().Step();
   engine().Step();
-  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsValueText"), "50%");
+  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsRow/effectsValueText"), "50%");
   Click("Close");
   EXPECT_TRUE(fs::exists(fs::path(dataDir()) / "settings.dat"));
 
@@ -142,8 +145,8 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   EXPECT_FLOAT_EQ(Audio().effectsVolume, 0.5f);
   EXPECT_TRUE(Settings().settings().showTips);
   Click("Settings");
-  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicValueText"), "25%");
-  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsValueText"), "50%");
+  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/musicRow/musicValueText"), "25%");
+  EXPECT_EQ(TextAt("UIRoot/SettingsUIPanel/card/effectsRow/effectsValueText"), "50%");
 
   // The tips switch is kept beside the volumes.
   Settings().SetShowTips(false);
@@ -151,6 +154,45 @@ TEST_F(PauseAndSettingsTest, VolumesApplyWhileDraggingAndHoldAtTheNextStart) {
   Relaunch();
   EXPECT_FALSE(Settings().settings().showTips);
   EXPECT_FLOAT_EQ(Audio().musicVolume, 0.25f);
+}
+
+// Reduced motion applies as it is tapped (the effects play their fades) and
+// holds at the next start.
+TEST_F(PauseAndSettingsTest, ReducedMotionAppliesAtOnceAndHoldsAtTheNextStart) {
+  constexpr const char* kMotion = "UIRoot/SettingsUIPanel/card/reducedMotionSwitch/label";
+  Click("Settings");
+  EXPECT_EQ(TextAt(kMotion), "Reduced motion: off");
+  EXPECT_FALSE(Motion::Reduced());
+  Click("Reduced motion: off");
+  EXPECT_EQ(TextAt(kMotion), "Reduced motion: on");
+  EXPECT_TRUE(Motion::Reduced());
+  Click("Close");
+
+  Relaunch();
+  EXPECT_TRUE(Motion::Reduced());
+  Click("Settings");
+  Click("Reduced motion: on");
+  EXPECT_FALSE(Motion::Reduced());
+}
+
+// A settings file of the first version, before text size and reduced
+// motion, keeps what it has and gives those their defaults; a text size
+// that is none of the three is refused, naming it.
+TEST(SettingsDataTest, AFirstVersionFileLoadsAndAnUnknownTextSizeIsNamed) {
+  using Korvane::SettingsData;
+  const SettingsData old = SettingsData::FromPayload({{"musicVolume", 30}, {"effectsVolume", 40}, {"showTips", false}}, 1);
+  EXPECT_EQ(old.musicVolume, 30);
+  EXPECT_FALSE(old.showTips);
+  EXPECT_EQ(old.textSize, SettingsData::TextSize::Normal);
+  EXPECT_FALSE(old.reducedMotion);
+  nlohmann::json payload = SettingsData{}.ToPayload();
+  payload["textSize"] = 3;
+  try {
+    SettingsData::FromPayload(payload);
+    ADD_FAILURE() << "a text size of 3 was taken";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("textSize"), std::string::npos) << e.what();
+  }
 }
 
 // Going to the background or ending keeps settings changed but not yet saved.
