@@ -696,9 +696,8 @@ test('the title comes before the music, rooms and portraits, and a portrait show
       throw new Error('the portraits arrived while held back');
     release();
     await until(() => page.evaluate(() => window.matchmaker.later.done), 'the later files did not all come or fail');
-    await settle(page);  // the portrait drawn
-    const after = await shot();
-    const changed = await page.evaluate(async ([a, b]) => {
+    // The share of the card that changed since it was held back.
+    const changedSince = async (after) => page.evaluate(async ([a, b]) => {
       const load = async (b64) => createImageBitmap(await (await fetch('data:image/png;base64,' + b64)).blob());
       const [x, y] = [await load(a), await load(b)];
       const pixels = (image) => {
@@ -711,8 +710,11 @@ test('the title comes before the music, rooms and portraits, and a portrait show
       for (let i = 0; i < p.length; i += 4) if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) > 30) differ++;
       return differ / (p.length / 4);
     }, [before.toString('base64'), after.toString('base64')]);
+    // Drawn in the frame after it arrived: the card is looked at till it changes.
+    let changed = 0;
+    await until(async () => (changed = await changedSince(await shot())) >= 0.03, () =>
+      `the client card looks the same once the portraits arrived (${(100 * changed).toFixed(1)}% changed)`);
     console.log(`    the client card once its portrait arrived: ${(100 * changed).toFixed(1)}% of it changed`);
-    if (changed < 0.03) throw new Error(`the client card looks the same once the portraits arrived (${(100 * changed).toFixed(1)}% changed)`);
     const { arrived, failed } = await page.evaluate(() => window.matchmaker.later);
     if (arrived.length !== later.length - 1 || failed.join() !== 'audio/bgmHigh.ogg')
       throw new Error(`arrived ${arrived.join(', ')}; failed ${failed.join(', ')}`);
