@@ -12,8 +12,7 @@
 
 import puppeteer from 'puppeteer-core';
 import { snapshot } from 'lighthouse';
-import { spawn } from 'node:child_process';
-import net from 'node:net';
+import { freePort, serve, settledInPage } from './support.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) {
@@ -21,33 +20,10 @@ if (!siteDir) {
   process.exit(2);
 }
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-async function serve(port) {
-  const serveSite = new URL('../../scripts/serve-site', import.meta.url).pathname;
-  const server = spawn('/usr/bin/python3', [serveSite, siteDir, '--port', String(port), '--bind', '127.0.0.1'],
-                       { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-      socket.on('error', () => resolve(false));
-    });
-    if (up) return server;
-    await sleep(50);
-  }
-  server.kill();
-  throw new Error(`the site server did not start on port ${port}`);
+// The screen has settled (see settledInPage).
+async function settle(page) {
+  await page.evaluate(() => { window.mmQuietSince = null; });
+  await page.waitForFunction(settledInPage, { polling: 'raf', timeout: 10000 }, 3);
 }
 
 // A mirror button's name is its label and, in brackets, what else it shows.
@@ -60,8 +36,11 @@ async function press(page, label, nth = 0) {
     const there = await page.evaluate(() => [...document.querySelectorAll('#mirror button')].map((b) => b.textContent));
     throw new Error(`no button '${label}' (#${nth}) in the mirror; there: ${there.join(', ') || 'none'}`);
   }
+  const before = await page.evaluate(() => document.getElementById('mirror').textContent);
   await page.evaluate((l, i, f) => new Function('l', 'i', `return (${f})(l, i)`)(l, i).click(), label, nth, find.toString());
-  await sleep(800);
+  // What the press brought up, once the mirror shows it and the screen has settled.
+  await page.waitForFunction((b) => document.getElementById('mirror').textContent !== b, { timeout: 10000 }, before);
+  await settle(page);
 }
 
 // The clients' buttons of a list, in the mirror's reading order.
@@ -80,7 +59,7 @@ async function audit(page, place) {
   const flags = { onlyCategories: ['accessibility'], logLevel: 'error', screenEmulation: { disabled: true } };
   const result = await snapshot(page, { flags });
   await page.setViewport(phone);
-  await sleep(500);
+  await settle(page);
   const { lhr } = result;
   const score = Math.round(lhr.categories.accessibility.score * 100);
   const failing = lhr.categories.accessibility.auditRefs
@@ -93,7 +72,7 @@ async function audit(page, place) {
 }
 
 const port = await freePort();
-const server = await serve(port);
+const server = await serve(siteDir, port);
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], headless: true });
 const results = [];
 try {

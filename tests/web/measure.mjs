@@ -22,12 +22,10 @@
 // - memory: the WASM heap and the JS heap.
 
 import { chromium } from 'playwright-core';
-
-import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
-import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { freePort, serve, sleep } from './support.mjs';
 
 const slowPhone = process.argv[2] === '--slow-phone';
 const idleOnly = process.argv[2] === '--idle';
@@ -38,7 +36,6 @@ if (!url) {
   process.exit(2);
 }
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const firstFrame = (page, timeout = 30000) =>
   page.waitForFunction(() => window.matchmaker && window.matchmaker.firstFrameMs, null, { timeout, polling: 100 })
     .then((h) => h.jsonValue());
@@ -60,30 +57,11 @@ async function tap(page, label) {
   throw new Error(`no button '${label}'`);
 }
 
-// A port nothing listens on, from the system.
-const freePort = () => new Promise((resolve) => {
-  const probe = net.createServer();
-  probe.listen(0, '127.0.0.1', () => {
-    const { port } = probe.address();
-    probe.close(() => resolve(port));
-  });
-});
-
 async function measureSlowPhone(browser, siteDir) {
   const port = await freePort();
   const logFile = join(mkdtempSync(join(tmpdir(), 'mm-measure-')), 'served.log');
-  const server = spawn('/usr/bin/python3', [new URL('../../scripts/serve-site', import.meta.url).pathname, siteDir,
-                                            '--port', String(port), '--bind', '127.0.0.1', '--log', logFile],
-                       { stdio: 'ignore' });
+  const server = await serve(siteDir, port, { logFile });
   try {
-    for (let i = 0; i < 100; i++) {
-      const up = await new Promise((resolve) => {
-        const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-        socket.on('error', () => resolve(false));
-      });
-      if (up) break;
-      await sleep(100);
-    }
     const answers = () => (existsSync(logFile) ? readFileSync(logFile, 'utf8') : '').trim().split('\n')
       .filter(Boolean).map((line) => {
         const [path, status, encoding, bytes] = line.split(' ');

@@ -9,11 +9,10 @@
 // Exit status 0 when every test passes.
 
 import { chromium } from 'playwright-core';
-import { spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
-import net from 'node:net';
+import { freePort, serve as serveDir, settledInPage, sleep, stop } from './support.mjs';
 
 const [siteDir, goldenTitle] = process.argv.slice(2);
 if (!siteDir || !goldenTitle) {
@@ -25,45 +24,9 @@ if (!siteDir || !goldenTitle) {
 const goldenTallTitle = join(dirname(goldenTitle), 'tall', basename(goldenTitle));
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // ---------------------------------------------------------------- serving
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// The project's own static server (scripts/serve-site), which sends the
-// compressed copies and logs every answer's body size to logFile.
-const serveSite = new URL('../../scripts/serve-site', import.meta.url).pathname;
-async function serve(port, logFile, dir = siteDir) {
-  const server = spawn('/usr/bin/python3', [serveSite, dir, '--port', String(port), '--bind', '127.0.0.1',
-                                            '--log', logFile], { stdio: 'ignore' });
-  const up = () => new Promise((resolve) => {
-    const socket = net.connect(port, '127.0.0.1', () => { socket.end(); resolve(true); });
-    socket.on('error', () => resolve(false));
-  });
-  try {
-    await until(up, `the site server did not start on port ${port}`);
-  } catch (e) {
-    server.kill();
-    throw e;
-  }
-  return server;
-}
-
-async function stop(server) {
-  if (server.exitCode !== null || server.signalCode !== null) return;
-  const gone = new Promise((resolve) => server.once('exit', resolve));
-  server.kill();
-  await gone;
-}
+const serve = (port, logFile, dir = siteDir) => serveDir(dir, port, { logFile });
 
 // ------------------------------------------------------------ the page
 // A page in a fresh phone context, with every console error and uncaught
@@ -153,16 +116,7 @@ const pageFramesPass = (page, count) => page.evaluate((count) => new Promise((re
 // nothing new (the page's mirror is brought up to date on such a frame).
 async function settle(page, { quiet = 3, timeout = 10000 } = {}) {
   await page.evaluate(() => { window.mmQuietSince = null; });
-  await page.waitForFunction((quiet) => {
-    const now = window.matchmaker.frames(), since = window.mmQuietSince;
-    if (now.stepped === undefined) return true;  // no game runs: nothing will move
-    if (now.resting) return true;  // the game sleeps till the next input or a timer: nothing moves
-    if (!since || now.drawn !== since.drawn) {
-      window.mmQuietSince = now;
-      return false;
-    }
-    return now.stepped - since.stepped >= quiet;
-  }, quiet, { polling: 'raf', timeout });
+  await page.waitForFunction(settledInPage, quiet, { polling: 'raf', timeout });
 }
 
 // Waits for a reachable button the predicate picks on a settled screen,
