@@ -694,12 +694,13 @@ test('the game keeps inside the safe area and fills it, the letterbox colour bey
     await tap(page, 'OK');
     await waitForText(page, 'Phone');
     // The layout grows to the area's shape (390x763, so 720x1409) and the
-    // office fills it: Menu sits 16 reference pixels below the area's top,
-    // the desk's drawer reaches its last row, and no bar is left between.
+    // office fills it: Menu's touch area sits 4 reference pixels below the
+    // area's top (its pill 12), the desk's drawer reaches its last row, and
+    // no bar is left between.
     const scale = 390 / 720;
     const menu = (await buttons(page)).find((b) => b.label === 'Menu');
-    if (!menu || Math.abs(menu.y - (47 + 16 * scale)) > 1)
-      throw new Error(`Menu is at ${menu && menu.y}, not ${(47 + 16 * scale).toFixed(1)}: the game does not reach the safe area's top`);
+    if (!menu || Math.abs(menu.y - (47 + 4 * scale)) > 1)
+      throw new Error(`Menu is at ${menu && menu.y}, not ${(47 + 4 * scale).toFixed(1)}: the game does not reach the safe area's top`);
     const letterbox = [0x2B, 0x21, 0x40];
     const differs = (c) => c.some((v, k) => Math.abs(v - letterbox[k]) > 16);
     const bottom = await pixelAt(page, 195, 844 - 34 - 1), beyond = await pixelAt(page, 195, 844 - 20);
